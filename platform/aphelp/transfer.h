@@ -1,0 +1,73 @@
+// A transfer moves a feature handle's values from or to the device as a
+// short series of requests:
+//   - writes queued ahead of everything (a command, a scan trigger),
+//   - one GET for all scalars and fixed rows the mask selects (split in
+//     halves only when the device answers tooBig),
+//   - one GETBULK walk per table of any length,
+//   - or, for a write, one SET of every changed value the mask selects, so
+//     that the device takes them all or none.
+// Answers are checked before anything is stored: the right objects, the
+// right types, and walks that move forward.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "device/model.h"
+#include "platform/aphelp/local_copy.h"
+
+struct snmp_pdu;
+
+namespace kav::aphelp {
+
+struct FeatureHandle;
+
+class Transfer {
+ public:
+  enum class Kind { Get, Set };
+
+  // A transfer of handle's values selected by mask.  The handle must outlive
+  // the transfer (closing a handle cancels its transfers first).
+  Transfer(FeatureHandle& handle, Kind kind, uint32_t mask);
+
+  // Writes value before everything else, with its own time-out (0: the
+  // target's).
+  void writeFirst(const device::ObjectDef* def, uint32_t row, int64_t value, int timeoutMs = 0);
+
+  // The next request, or null when the transfer is complete.  *write tells
+  // whether it needs the write community, *timeoutMs a time-out of its own.
+  snmp_pdu* next(bool* write, int* timeoutMs);
+  // Takes the answer to the request next() gave last: AP_OK to go on, or an
+  // error code that ends the transfer.
+  int take(const snmp_pdu* answer);
+
+  Kind kind() const { return kind_; }
+
+ private:
+  struct Step {
+    enum Type { Write, Read, Walk } type;
+    // Write: values to send (explicit, or the local copy's changes)
+    std::vector<std::pair<LocalCopy::Key, Value>> writes;
+    bool fromLocalCopy = false;
+    int timeoutMs = 0;
+    // Read: objects and rows to fetch
+    std::vector<LocalCopy::Key> reads;
+    // Walk: the columns of one table, where each stands, which are done
+    std::vector<const device::ObjectDef*> columns;
+    std::vector<std::vector<uint32_t>> cursor;
+    std::vector<bool> done;
+    bool started = false;
+  };
+
+  int takeRead(Step& step, const snmp_pdu* answer);
+  int takeWalk(Step& step, const snmp_pdu* answer);
+  int takeWrite(Step& step, const snmp_pdu* answer);
+
+  FeatureHandle& handle_;
+  Kind kind_;
+  std::deque<Step> steps_;
+};
+
+}  // namespace kav::aphelp
