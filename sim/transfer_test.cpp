@@ -1,0 +1,524 @@
+// File transfers of the simulated device, end to end: the host's real FTP
+// server, kav7420-sim, and net-snmp's C API driving the transfer objects the
+// way the device access library does (one SET, then a poll every 200 ms).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/model.h"
+#include "sim/dcf.h"
+#include "sim/testing/ftp_process.h"
+#include "sim/testing/sim_process.h"
+#include "sim/xmlconfig.h"
+
+namespace {
+
+using kav::sim::testing::FtpProcess;
+using kav::sim::testing::runCommand;
+using kav::sim::testing::SimOptions;
+using kav::sim::testing::SimProcess;
+using Clock = std::chrono::steady_clock;
+namespace model = kav::device;
+
+const std::string kTool = std::string(KAV_BIN_DIR) + "/kav7420-fwimage";
+
+std::string oidOf(const char* name) { return model::oidText(model::instanceOid(*model::findByName(name))); }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ---- net-snmp C API ----
+
+struct Vb {
+  std::string oid;
+  u_char type = ASN_NULL;
+  long integer = 0;
+  std::string bytes;
+};
+Vb integer(const char* name, long v) { return {oidOf(name), ASN_INTEGER, v, {}}; }
+Vb text(const char* name, const std::string& v) { return {oidOf(name), ASN_OCTET_STR, 0, v}; }
+Vb null(const char* name) { return {oidOf(name), ASN_NULL, 0, {}}; }
+
+struct Reply {
+  bool answered = false;
+  long errstat = -1;
+  long errindex = -1;
+  std::vector<Vb> vbs;
+};
+
+Reply request(const std::string& peer, int command, const std::vector<Vb>& vbs, long version = SNMP_VERSION_2c,
+              int timeoutMs = 1000, int retries = 1) {
+  static const bool init = [] {
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    setenv("MIBS", "", 1);
+    snmp_disable_log();
+    init_snmp("transfer_test");
+    return true;
+  }();
+  (void)init;
+  netsnmp_session s;
+  snmp_sess_init(&s);
+  std::string peerName = peer;
+  s.peername = peerName.data();
+  s.version = version;
+  std::string community = command == SNMP_MSG_SET ? "private" : "public";
+  s.community = reinterpret_cast<u_char*>(community.data());
+  s.community_len = community.size();
+  s.timeout = timeoutMs * 1000L;
+  s.retries = retries;
+  Reply reply;
+  void* ss = snmp_sess_open(&s);
+  if (!ss) return reply;
+  netsnmp_pdu* pdu = snmp_pdu_create(command);
+  for (const Vb& v : vbs) {
+    auto parts = model::parseOid(v.oid);
+    std::vector<oid> name(parts.begin(), parts.end());
+    if (v.type == ASN_INTEGER)
+      snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_INTEGER, &v.integer, sizeof v.integer);
+    else if (v.type == ASN_NULL)
+      snmp_add_null_var(pdu, name.data(), name.size());
+    else
+      snmp_pdu_add_variable(pdu, name.data(), name.size(), v.type, v.bytes.data(), v.bytes.size());
+  }
+  netsnmp_pdu* resp = nullptr;
+  if (snmp_sess_synch_response(ss, pdu, &resp) == STAT_SUCCESS && resp) {
+    reply.answered = true;
+    reply.errstat = resp->errstat;
+    reply.errindex = resp->errindex;
+    for (netsnmp_variable_list* vb = resp->variables; vb; vb = vb->next_variable) {
+      Vb v;
+      v.type = vb->type;
+      if (vb->type == ASN_OCTET_STR)
+        v.bytes.assign(reinterpret_cast<char*>(vb->val.string), vb->val_len);
+      else if (vb->val.integer && vb->val_len)
+        v.integer = *vb->val.integer;
+      reply.vbs.push_back(v);
+    }
+  }
+  if (resp) snmp_free_pdu(resp);
+  snmp_sess_close(ss);
+  return reply;
+}
+
+std::string getText(const std::string& peer, const char* name) {
+  Reply r = request(peer, SNMP_MSG_GET, {null(name)});
+  return r.answered && !r.vbs.empty() ? r.vbs[0].bytes : "(no answer)";
+}
+
+// ---- transfers ----
+
+struct Transfer {
+  long kind;
+  std::string server, user, password, file;
+};
+
+// The one SET that starts a transfer; returns the SET's error status.
+long start(const std::string& peer, const Transfer& t, long version = SNMP_VERSION_2c) {
+  Reply r = request(peer, SNMP_MSG_SET,
+                    {integer("transferKind", t.kind), text("transferServer", t.server), text("transferUser", t.user),
+                     text("transferPassword", t.password), text("transferFileName", t.file),
+                     integer("transferStart", 1)},
+                    version);
+  return r.answered ? r.errstat : -1;
+}
+
+struct Result {
+  long status = -1;
+  std::string message;
+  int runningPolls = 0;  // answered polls that still said "running"
+};
+
+// Polls every 200 ms until the transfer has ended (or the time is up).
+Result wait(const std::string& peer, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  Result res;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    Reply r = request(peer, SNMP_MSG_GET, {null("transferStatus"), null("transferMessage")});
+    if (r.answered && r.vbs.size() == 2) {
+      res.status = r.vbs[0].integer;
+      res.message = r.vbs[1].bytes;
+      if (res.status != 1) return res;
+      ++res.runningPolls;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return res;
+}
+
+Result run(const std::string& peer, const Transfer& t) {
+  const long err = start(peer, t);
+  EXPECT_EQ(err, SNMP_ERR_NOERROR) << "kind " << t.kind;
+  if (err != SNMP_ERR_NOERROR) return {};
+  return wait(peer);
+}
+
+// Waits until a restarting device answers again.
+void waitUntilBack(const std::string& peer) {
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    if (request(peer, SNMP_MSG_GET, {null("devModelName")}, SNMP_VERSION_2c, 200, 0).answered) return;
+  }
+  ADD_FAILURE() << "the device did not come back";
+}
+
+void makeImage(const std::string& path, std::vector<std::string> args) {
+  std::vector<std::string> argv = {kTool, "--payload-size", "200000"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(path);
+  auto r = runCommand(argv);
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// A TCP port with nothing listening on 127.0.0.1.
+uint16_t closedPort() {
+  int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  ::close(s);
+  return ntohs(sa.sin_port);
+}
+
+// An FTP server that takes connections and never says a word.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(fd_, 8);  // the kernel completes connections; nobody answers them
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+SimOptions withFtp(const FtpProcess& ftp, int devices, std::string scenario) {
+  SimOptions o;
+  o.devices = devices;
+  o.scenario = std::move(scenario);
+  o.extraArgs = {"--ftp-port", std::to_string(ftp.port())};
+  return o;
+}
+
+// ---- storing the configuration ----
+
+TEST(TransferStore, ConfigurationFileIsTheDevicesOwnDcf) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 2, "[${1}]\nroot = KAV-7420b\nband_count = 2\nxml.sys/name = Second\n"));
+  for (size_t d : {0u, 1u}) {
+    SCOPED_TRACE(d);
+    const std::string root = d == 0 ? "KAV-7420" : "KAV-7420b";
+    const std::string name = sim.address(d) + ".dcf";
+    Result r = run(sim.peer(d), {5, ftp.address(), ftp.user(), ftp.password(), name});
+    EXPECT_EQ(r.status, 2) << r.message;
+    auto bytes = ftp.read(name);
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), root.size() + 1);
+    EXPECT_EQ(bytes->substr(0, root.size() + 1), root + "0");
+    // gzip itself is the referee for the body.
+    const std::string body = ftp.path("body.gz");
+    std::ofstream(body, std::ios::binary) << bytes->substr(root.size() + 1);
+    auto tested = runCommand({"gzip", "-t", body});
+    EXPECT_EQ(tested.status, 0) << tested.err;
+    EXPECT_EQ(runCommand({"gzip", "-dc", body}).out, sim.configXml(d));
+  }
+  // What the manager wrote reads back, but never the password, and the
+  // start object is a trigger.
+  Reply r = request(sim.peer(0), SNMP_MSG_GET,
+                    {null("transferUser"), null("transferPassword"), null("transferStart"), null("transferKind")});
+  ASSERT_EQ(r.vbs.size(), 4u);
+  EXPECT_EQ(r.vbs[0].bytes, ftp.user());
+  EXPECT_EQ(r.vbs[1].bytes, "");
+  EXPECT_EQ(r.vbs[2].integer, 0);
+  EXPECT_EQ(r.vbs[3].integer, 5);
+}
+
+// ---- firmware ----
+
+TEST(TransferFirmware, StagedWrittenAndRunningAfterTheRestart) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, "restart_seconds = 1\nflash_ms = 1500\n"));
+  makeImage(ftp.path("fw.bin"), {"--version", "1.10.002"});
+  const std::string peer = sim.peer();
+  const std::string before = getText(peer, "devFirmwareVersion");
+  ASSERT_EQ(before, "1.00.018");
+
+  Result fetched = run(peer, {10, ftp.address(), ftp.user(), ftp.password(), "fw.bin"});
+  EXPECT_EQ(fetched.status, 2) << fetched.message;
+  EXPECT_EQ(readFile(sim.stateDir() + "/" + sim.address() + "/staging.img"), *ftp.read("fw.bin"));
+
+  // Writing takes flash_ms: the device keeps answering the polls, and a
+  // second start meanwhile is refused (badValue in SNMPv1) without
+  // disturbing the first.
+  ASSERT_EQ(start(peer, {11, "", "", "", ""}), SNMP_ERR_NOERROR);
+  EXPECT_EQ(start(peer, {5, ftp.address(), ftp.user(), ftp.password(), "x.dcf"}), SNMP_ERR_INCONSISTENTVALUE);
+  EXPECT_EQ(start(peer, {12, "", "", "", ""}, SNMP_VERSION_1), SNMP_ERR_BADVALUE);
+  Result written = wait(peer);
+  EXPECT_EQ(written.status, 2) << written.message;
+  EXPECT_EQ(written.message, "image 1.10.002 written");
+  EXPECT_GE(written.runningPolls, 4);
+  EXPECT_FALSE(ftp.read("x.dcf"));
+  // Written, not yet running.
+  EXPECT_EQ(getText(peer, "devFirmwareVersion"), before);
+
+  // Kind 12 answers done at once, then the device is away for a while.
+  ASSERT_EQ(start(peer, {12, "", "", "", ""}), SNMP_ERR_NOERROR);
+  EXPECT_FALSE(request(peer, SNMP_MSG_GET, {null("devModelName")}, SNMP_VERSION_2c, 300, 0).answered);
+  waitUntilBack(peer);
+  Reply r = request(peer, SNMP_MSG_GET, {null("transferStatus"), null("devFirmwareVersion")});
+  ASSERT_EQ(r.vbs.size(), 2u);
+  EXPECT_EQ(r.vbs[0].integer, 2);
+  EXPECT_EQ(r.vbs[1].bytes, "1.10.002");
+  sim.restart();
+  EXPECT_EQ(getText(peer, "devFirmwareVersion"), "1.10.002");
+
+  // A restart while an image is being written abandons it.
+  makeImage(ftp.path("fw3.bin"), {"--version", "1.10.003"});
+  ASSERT_EQ(run(peer, {10, ftp.address(), ftp.user(), ftp.password(), "fw3.bin"}).status, 2);
+  ASSERT_EQ(start(peer, {11, "", "", "", ""}), SNMP_ERR_NOERROR);
+  ASSERT_EQ(request(peer, SNMP_MSG_SET, {integer("sysCommand", 0)}).errstat, SNMP_ERR_NOERROR);
+  waitUntilBack(peer);
+  Result abandoned = wait(peer);
+  EXPECT_EQ(abandoned.status, 3);
+  EXPECT_EQ(abandoned.message, "transfer interrupted by a restart");
+  ASSERT_EQ(request(peer, SNMP_MSG_SET, {integer("sysCommand", 0)}).errstat, SNMP_ERR_NOERROR);
+  waitUntilBack(peer);
+  EXPECT_EQ(getText(peer, "devFirmwareVersion"), "1.10.002");
+}
+
+TEST(TransferFirmware, FetchAndInstallRestartsByItself) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, "restart_seconds = 1\nflash_ms = 0\n"));
+  makeImage(ftp.path("fw.bin"), {"--version", "2.0.1"});
+  Result r = run(sim.peer(), {1, ftp.address(), ftp.user(), ftp.password(), "fw.bin"});
+  EXPECT_EQ(r.status, 2) << r.message;
+  EXPECT_EQ(r.message, "image 2.0.1 written, restarting");
+  // Done is reported before the device goes away.
+  EXPECT_EQ(getText(sim.peer(), "devFirmwareVersion"), "1.00.018");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  waitUntilBack(sim.peer());
+  EXPECT_EQ(getText(sim.peer(), "devFirmwareVersion"), "2.0.1");
+}
+
+TEST(TransferFirmware, ImagesNotForThisDeviceAreRefused) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, "restart_seconds = 1\nflash_ms = 0\n"));
+  const std::string peer = sim.peer();
+  const std::string staging = sim.stateDir() + "/" + sim.address() + "/staging.img";
+  // Nothing staged yet.
+  Result none = run(peer, {11, "", "", "", ""});
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(none.message, "no staged image");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--model", "OTHER"}, "image is for model OTHER"},
+      {{"--corrupt", "payload"}, "image checksum mismatch"},
+      {{"--corrupt", "length"}, "image length mismatch: header says 200000 bytes, image has 199999"},
+      {{"--corrupt", "header"}, "image header damaged"},
+      {{"--corrupt", "magic"}, "not a firmware image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--version", "9.9.9"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    makeImage(ftp.path("bad.bin"), args);
+    ASSERT_EQ(run(peer, {10, ftp.address(), ftp.user(), ftp.password(), "bad.bin"}).status, 2);
+    Result checked = run(peer, {11, "", "", "", ""});
+    EXPECT_EQ(checked.status, 500);
+    EXPECT_EQ(checked.message, c.message);
+    Result installed = run(peer, {1, ftp.address(), ftp.user(), ftp.password(), "bad.bin"});
+    EXPECT_EQ(installed.status, 500);
+    EXPECT_EQ(installed.message, c.message);
+    EXPECT_TRUE(request(peer, SNMP_MSG_GET, {null("devModelName")}, SNMP_VERSION_2c, 1500, 0).answered);
+  }
+  // Nothing was written: a restart keeps the version.
+  EXPECT_FALSE(std::filesystem::exists(sim.stateDir() + "/" + sim.address() + "/written-firmware"));
+  ASSERT_EQ(start(peer, {12, "", "", "", ""}), SNMP_ERR_NOERROR);
+  waitUntilBack(peer);
+  EXPECT_EQ(getText(peer, "devFirmwareVersion"), "1.00.018");
+  EXPECT_TRUE(std::filesystem::exists(staging));
+}
+
+// ---- failures ----
+
+TEST(TransferFailures, ServerProblemsChangeNothing) {
+  FtpProcess ftp;
+  SilentServer silent;
+  const uint16_t closed = closedPort();
+  // The scenario sends device 1 to a port where nothing listens, device 2
+  // to a server that never answers.  (The host's server takes 3 s to refuse
+  // a login, so only device 2 gives up after 1 s of silence.)
+  SimProcess sim(withFtp(ftp, 3,
+                         "flash_ms = 0\n[${1}]\nftp_port = " + std::to_string(closed) + "\n[${2}]\nftp_port = " +
+                             std::to_string(silent.port()) + "\nftp_timeout_seconds = 1\n"));
+  makeImage(ftp.path("fw.bin"), {"--version", "1.10.002"});
+  const std::string good = readFile(ftp.path("fw.bin"));
+  auto deviceFile = [&](size_t d, const char* name) { return sim.stateDir() + "/" + sim.address(d) + "/" + name; };
+  // Every device has a staged image and a configuration to keep.
+  ASSERT_EQ(run(sim.peer(0), {10, ftp.address(), ftp.user(), ftp.password(), "fw.bin"}).status, 2);
+  std::vector<std::string> configs;
+  for (size_t d = 0; d < 3; ++d) configs.push_back(sim.configXml(d));
+
+  const std::string server = ftp.address();
+  const std::string closedServer = server + ":" + std::to_string(closed);
+  const std::string silentServer = server + ":" + std::to_string(silent.port());
+  struct Case {
+    size_t device;
+    Transfer transfer;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0, {10, server, ftp.user(), "wrong", "fw.bin"}, "FTP login refused"},
+      {0, {4, server, "nobody", ftp.password(), "fw.bin"}, "FTP login refused"},
+      {0, {10, server, ftp.user(), ftp.password(), "nothere.bin"}, "file not found on server: nothere.bin"},
+      {0, {4, server, ftp.user(), ftp.password(), "no/such/folder.dcf"},
+       "file not found on server: no/such/folder.dcf"},
+      {0, {10, "ftp.example.com", ftp.user(), ftp.password(), "fw.bin"}, "not an FTP server address: ftp.example.com"},
+      {0, {10, server, ftp.user(), ftp.password(), ""}, "no file name given"},
+      {0, {5, server, ftp.user(), ftp.password(), "/etc/passwd"}, "bad file name: /etc/passwd"},
+      {0, {9, server, ftp.user(), ftp.password(), "fw.bin"}, "unsupported transfer kind 9"},
+      {0, {4, server, ftp.user(), ftp.password(), "fw.bin"}, "not a configuration file"},
+      {1, {10, server, ftp.user(), ftp.password(), "fw.bin"}, "cannot connect to FTP server " + closedServer},
+      {1, {5, server, ftp.user(), ftp.password(), "x.dcf"}, "cannot connect to FTP server " + closedServer},
+      {2, {1, server, ftp.user(), ftp.password(), "fw.bin"}, "FTP server " + silentServer + " does not answer"},
+      {2, {4, server, ftp.user(), ftp.password(), "a.dcf"}, "FTP server " + silentServer + " does not answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto t0 = Clock::now();
+    Result r = run(sim.peer(c.device), c.transfer);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(8));
+  }
+  for (size_t d = 0; d < 3; ++d) {
+    EXPECT_EQ(sim.configXml(d), configs[d]) << d;
+    EXPECT_EQ(getText(sim.peer(d), "devFirmwareVersion"), "1.00.018") << d;
+    EXPECT_FALSE(std::filesystem::exists(deviceFile(d, "written-firmware"))) << d;
+  }
+  EXPECT_EQ(readFile(deviceFile(0, "staging.img")), good);
+  EXPECT_FALSE(std::filesystem::exists(deviceFile(1, "staging.img")));
+  EXPECT_FALSE(ftp.read("x.dcf"));
+  // No download is left behind.
+  for (size_t d = 0; d < 3; ++d)
+    for (const auto& e : std::filesystem::directory_iterator(sim.stateDir() + "/" + sim.address(d)))
+      EXPECT_FALSE(e.path().filename().string().starts_with("download.")) << e.path();
+}
+
+// ---- configuration, certificates, ACL, language pack ----
+
+TEST(TransferFiles, ConfigurationFileIsTakenOnlyWhenItIsForThisDevice) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, "restart_seconds = 1\n"));
+  const std::string peer = sim.peer();
+  kav::sim::ConfigDoc mine;
+  ASSERT_TRUE(mine.parse(sim.configXml(), nullptr));
+  mine.set("sys/name", "Restored");
+  ftp.put("mine.dcf", *kav::sim::dcfBytes(mine, nullptr));
+  kav::sim::ConfigDoc other = mine;
+  other.setRootName("KAV-7420b");
+  other.set("sys/name", "Other");
+  ftp.put("other.dcf", *kav::sim::dcfBytes(other, nullptr));
+  std::string damaged = *kav::sim::dcfBytes(mine, nullptr);
+  damaged.resize(damaged.size() - 10);
+  ftp.put("damaged.dcf", damaged);
+
+  const std::string before = sim.configXml();
+  for (auto [file, message] : {std::pair{"other.dcf", "configuration file is for KAV-7420b"},
+                               std::pair{"damaged.dcf", "configuration file damaged"}}) {
+    Result r = run(peer, {4, ftp.address(), ftp.user(), ftp.password(), file});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.message, message);
+    EXPECT_EQ(sim.configXml(), before);
+  }
+  Result r = run(peer, {4, ftp.address(), ftp.user(), ftp.password(), "mine.dcf"});
+  EXPECT_EQ(r.status, 2) << r.message;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // it restarts with it
+  waitUntilBack(peer);
+  EXPECT_EQ(getText(peer, "devSystemName"), "Restored");
+  EXPECT_EQ(sim.configXml(), mine.text());
+}
+
+TEST(TransferFiles, CertificateKeyAclAndLanguagePack) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, ""));
+  const std::string peer = sim.peer();
+  const std::string dir = sim.stateDir() + "/" + sim.address();
+  const std::string cert = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  const std::string key = "-----BEGIN RSA PRIVATE KEY-----\nMIIE\n-----END RSA PRIVATE KEY-----\n";
+  ftp.put("cert.pem", cert);
+  ftp.put("key.pem", key);
+  ftp.put("lang.pack", std::string(5000, 'L'));
+  ftp.put("clients.acl", "# front desk\r\n00:11:22:33:44:55\r\naabbccddeeff\r\n");
+  ftp.put("broken.acl", "00:11:22:33:44:55\nnot-a-mac\n");
+  struct Case {
+    long kind;
+    const char* file;
+    long status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {3, "cert.pem", 3, "not a PEM private key"},
+      {2, "key.pem", 3, "not a PEM certificate"},
+      {2, "cert.pem", 2, "SSL certificate stored"},
+      {3, "key.pem", 2, "SSL key stored"},
+      {8, "lang.pack", 2, "language pack stored"},
+      {6, "broken.acl", 3, "ACL file line 2: not a MAC address"},
+      {6, "clients.acl", 2, "access control list of 2 addresses taken"},
+      {7, "stored.acl", 2, "access control list stored as stored.acl"},
+  };
+  for (const Case& c : cases) {
+    Result r = run(peer, {c.kind, ftp.address(), ftp.user(), ftp.password(), c.file});
+    EXPECT_EQ(r.status, c.status) << c.kind << " " << c.file;
+    EXPECT_EQ(r.message, c.message) << c.kind << " " << c.file;
+  }
+  EXPECT_EQ(readFile(dir + "/ssl/cert.pem"), cert);
+  EXPECT_EQ(readFile(dir + "/ssl/key.pem"), key);
+  EXPECT_EQ(readFile(dir + "/langpack.bin"), std::string(5000, 'L'));
+  kav::sim::ConfigDoc doc;
+  ASSERT_TRUE(doc.parse(sim.configXml(), nullptr));
+  EXPECT_EQ(doc.childTexts("wlan/inf[id=1]/acl", "mac"),
+            (std::vector<std::string>{"00:11:22:33:44:55", "AA:BB:CC:DD:EE:FF"}));
+  EXPECT_EQ(doc.get("wlan/inf[id=1]/acl/mode"), "0");
+  EXPECT_EQ(ftp.read("stored.acl"), "00:11:22:33:44:55\nAA:BB:CC:DD:EE:FF\n");
+  // sysCommand 4 clears the language pack.
+  ASSERT_EQ(request(peer, SNMP_MSG_SET, {integer("sysCommand", 4)}).errstat, SNMP_ERR_NOERROR);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/langpack.bin"));
+}
+
+}  // namespace
