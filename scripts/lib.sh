@@ -33,6 +33,9 @@ kav_build() {
   local dir=$1; shift
   local gen=()
   command -v ninja >/dev/null && gen=(-G Ninja)
+  # ccache, when the machine has it, lets several checkouts share compiled objects.
+  command -v ccache >/dev/null &&
+    gen+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$KAV_ROOT" -B "$dir" "${gen[@]}" "$@" >/dev/null
   else
