@@ -642,10 +642,16 @@ void Device::startTransfer() {
   job.target.sourceAddress = addressText_;
   job.target.silenceSeconds = settings_.ftpTimeoutSeconds;
   const std::string server = writtenText("transfer.server");
-  const bool known = (kind >= 1 && kind <= 8) || kind == 10 || kind == 11;
+  const bool known = (kind >= 1 && kind <= 8) || (kind >= 10 && kind <= 15);
   if (!known) return setTransferResult(kTransferFailed, "unsupported transfer kind " + std::to_string(kind));
-  if (kind != 11) {
-    // Everything but kind 11 goes to the server.
+  if (kind == 14) {
+    // The copy and the server kind 13 kept; nothing else is needed.
+    if (!savedTransfer_) return setTransferResult(kTransferFailed, "no configuration saved for transfer");
+    job.target = savedTransfer_->target;
+    job.upload = std::move(savedTransfer_->bytes);
+    savedTransfer_.reset();
+  } else if (kind != 11 && kind != 15) {
+    // Everything else goes to the server.
     auto address = device::parseIpv4(server);
     if (!address) return setTransferResult(kTransferFailed, "not an FTP server address: " + server);
     job.target.server = device::ipv4Text(*address);
@@ -653,6 +659,12 @@ void Device::startTransfer() {
       return setTransferResult(kTransferFailed, why);
   }
   std::string error;
+  if (kind == 13) {
+    auto bytes = dcfBytes(config_, &error);
+    if (!bytes) return setTransferResult(kTransferFailed, error);
+    savedTransfer_ = SavedTransfer{std::move(*bytes), job.target};
+    return setTransferResult(kTransferDone, "configuration saved for transfer");
+  }
   if (kind == 5) {
     auto bytes = dcfBytes(config_, &error);
     if (!bytes) return setTransferResult(kTransferFailed, error);

@@ -158,6 +158,12 @@ class Device {
   // read, the image written to flash, and a restart the device has
   // announced.
   TransferWorker transfer_;
+  // What kind 13 kept for kind 14: the configuration file and where to put it.
+  struct SavedTransfer {
+    std::string bytes;
+    ftp::Target target;
+  };
+  std::optional<SavedTransfer> savedTransfer_;
   long transferStatus_ = kTransferIdle;
   std::string transferMessage_;
   std::string writtenFirmware_;

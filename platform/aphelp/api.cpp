@@ -187,7 +187,14 @@ int apPlugSysUpGradeFTPEx(AP_HANDLE handle, int kind, const char* server, const 
                           const char* fileName, int timeoutMs, AP_CALLBACK callback, void* context, int mode) {
   if (!Registry::get().feature(handle, Feature::SysCommand)) return AP_E_HANDLE;
   // The device numbers its transfers its own way.
-  int deviceKind = kind == 3 ? 5 : kind == 7 ? 10 : kind == 8 ? 11 : kind == 9 ? 12 : 0;
+  int deviceKind = kind == 3    ? 5
+                   : kind == 7  ? 10
+                   : kind == 8  ? 11
+                   : kind == 9  ? 12
+                   : kind == 10 ? 13
+                   : kind == 11 ? 14
+                   : kind == 12 ? 15
+                                : 0;
   if (!deviceKind) return AP_E_ARGUMENT;
   Transfer::FileTransfer f;
   f.kind = deviceKind;

@@ -162,8 +162,11 @@ AP_EXPORT int apSysCommandObjClose(AP_HANDLE handle);
    of the handle sends it, waiting at most timeMs for the device's answer. */
 AP_EXPORT int apSysCommand(AP_HANDLE handle, int code, int timeMs);
 /* Makes the device transfer a file with an FTP server (kind 3 store its
-   configuration file, 7 fetch a firmware image into its staging area, 8 check
-   and write the fetched image, 9 restart with it).  The completion comes when
+   configuration file, 7 fetch a file into its staging area, 8 check and
+   write the fetched file as its firmware, 9 restart with it, 10 keep a copy
+   of its configuration file and the server, account and file name given,
+   11 store that copy there (the texts are empty), 12 take the fetched file
+   as its configuration, without restarting).  The completion comes when
    the device reports the transfer ended (status 0, AP_WRONG_IMAGE, or an
    error with the device's message) or after timeoutMs; for kind 9 as soon as
    the device took the command. */
