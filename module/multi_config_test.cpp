@@ -143,12 +143,14 @@ TEST_F(MultiConfig, TemplateReachesEveryDeviceWithItsProgressInOrder) {
 
 TEST_F(MultiConfig, FailuresEndWithOneReportAndLeaveTheDeviceAsItWas) {
   HostWithFtp host;
+  QStringList texts;
+  host.window().onProgressText = [&](const QString& t) { texts << t; };
   SimProcess sim(fleet(2, host.port(), "[${1}]\nsilent = 1\n"));
   SimProcess far({.devices = 1, .extraArgs = {"--ftp-port", std::to_string(host.port())}});
   useDevices(sim, 500);
 
   // A template with nothing the application can use.
-  writeTemplate("NO_SUCH_KEY=1\n");
+  writeTemplate("[System]\nUsername\nSYS_Mask=\n");
   const std::string before = sim.configXml(0);
   Report useless, silent, outside;
   start(sim.address(0), useless);
@@ -160,7 +162,7 @@ TEST_F(MultiConfig, FailuresEndWithOneReportAndLeaveTheDeviceAsItWas) {
   const std::string updateFail = "Device(" + sim.address(0) + "), Update XML file by telplete file Fail.";
   EXPECT_EQ(useless.calls, 1);
   EXPECT_EQ(useless.status, 0);
-  EXPECT_EQ(useless.result, "FAIL|" + fields(sim.address(0)) + "|" + updateFail);
+  EXPECT_EQ(useless.result, "FAIL|" + fields(sim.address(0)) + "|" + updateFail) << texts.join("\n").toStdString();
   EXPECT_EQ(useless.message, "ERROR, Because of the " + updateFail);
   EXPECT_EQ(sim.configXml(0), before) << "nothing was sent back";
 
@@ -189,7 +191,13 @@ TEST_F(MultiConfig, ASecondJobForARunningDeviceIsRefused) {
   EXPECT_EQ(second.result,
             "FAIL|" + fields(sim.address()) + "|A configuration job for this device is still running.");
 
-  // Once the first has ended, the address takes a job again.
+  // Once the first has ended (and the device is back from its restart),
+  // the address takes a job again.
+  ASSERT_TRUE(waitUntil([&] {
+    return kav::sim::testing::runCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t1", sim.peer(),
+                                          "1.3.6.1.4.1.32473.10.37.38.1.1.0"})
+               .status == 0;
+  }, std::chrono::seconds(15)));
   Report third;
   start(sim.address(), third);
   ASSERT_TRUE(waitUntil([&] { return third.calls > 0; }, std::chrono::seconds(60)));

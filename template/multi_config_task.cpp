@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -141,11 +142,9 @@ int CMultiConfigTask::LiveTasks() { return gLiveTasks; }
 
 std::string CMultiConfigTask::TempFolderFor(const std::string& templatePath) {
   // The folder named Temp beside the folder that holds the template.
-  QDir folder = QFileInfo(QString::fromStdString(templatePath)).absoluteDir();
-  folder.cdUp();
-  std::string parent = folder.absolutePath().toStdString();
-  if (parent.empty() || parent.back() != '/') parent += '/';
-  return parent + "Temp/";
+  const std::string file = QFileInfo(QString::fromStdString(templatePath)).absoluteFilePath().toStdString();
+  const std::string folder = folderOf(file);
+  return folderOf(folder) + "/Temp/";
 }
 
 void CMultiConfigTask::Start(std::unique_ptr<MultiConfigJob> job) {
