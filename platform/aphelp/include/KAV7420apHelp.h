@@ -220,7 +220,6 @@ AP_EXPORT AP_HANDLE apWirelessOpen(AP_HANDLE session, int reserved);
    device-information handle; the completion's first argument points at an
    AP_BASIC_CONFIG. */
 AP_EXPORT int apPlugGetBasicConfig(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode);
-AP_EXPORT int apWirelessGetList(AP_HANDLE handle, int band, char* a, char* b, char* c, char* d, int r1, int r2);
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
