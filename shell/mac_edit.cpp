@@ -34,6 +34,10 @@ void CMacEdit::SetMac(const QString& text) {
   setText(out.toUpper());
 }
 
+QString CMacEdit::Compact() const {
+  return text().isEmpty() ? QStringLiteral("000000000000") : MacToCompact(text());
+}
+
 void CMacEdit::InitIfEmpty() {
   if (!text().isEmpty()) return;
   setMaxLength(kLength);  // (before placing the caret: it re-sets the text)
