@@ -50,9 +50,10 @@ CBinderBase::Row& CBinderBase::AddRow(std::vector<QWidget*> controls, Row::Excha
 // A choice the user makes may change what else is enabled.
 void CBinderBase::Watch(QWidget* control) {
   if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    QObject::connect(combo, &QComboBox::currentIndexChanged, page_, [this] { ApplyRules(); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, watcher_.get(), [this] { ApplyRules(); });
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    if (button->isCheckable()) QObject::connect(button, &QAbstractButton::toggled, page_, [this] { ApplyRules(); });
+    if (button->isCheckable())
+      QObject::connect(button, &QAbstractButton::toggled, watcher_.get(), [this] { ApplyRules(); });
   }
 }
 

@@ -93,7 +93,7 @@ class CBinderBase {
     long long min = 0, max = -1;  // Range; max < min: none
   };
 
-  explicit CBinderBase(QWidget* page) : page_(page) {}
+  explicit CBinderBase(QWidget* page) : page_(page), watcher_(std::make_unique<QObject>()) {}
   virtual ~CBinderBase() = default;
   CBinderBase(const CBinderBase&) = delete;
   CBinderBase& operator=(const CBinderBase&) = delete;
@@ -121,6 +121,9 @@ class CBinderBase {
   void Watch(QWidget* control);
 
   QWidget* page_;
+  // The receiver of the controls' change signals: the connections end with
+  // the binder, even when the page's controls outlive it for a moment.
+  std::unique_ptr<QObject> watcher_;
   std::vector<std::unique_ptr<Row>> rows_;
   std::vector<std::pair<QWidget*, Predicate>> rules_;
   QStringList missing_;

@@ -1,6 +1,7 @@
 #include "shell/data_exchange.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +40,9 @@ void CDataExchange::ComboCode(QComboBox* control, const CValueSet& set, int& cod
     code = set.CodeAt(control->currentIndex());
     return;
   }
+  // A box holding fewer entries than the set falls back to its first entry.
   const int index = set.IndexOf(code);
-  control->setCurrentIndex(index < control->count() ? index : -1);  // a box holding fewer entries
+  control->setCurrentIndex(index >= 0 && index < control->count() ? index : (control->count() > 0 ? 0 : -1));
 }
 
 void CDataExchange::ComboText(QComboBox* control, QString& value) {
@@ -74,10 +76,14 @@ void CDataExchange::Radio(const std::vector<QAbstractButton*>& group, int& index
   }
   for (QAbstractButton* b : group) {
     // Exclusive buttons would refuse to uncheck the last checked one.
+    QButtonGroup* buttons = b->group();
+    const bool groupExclusive = buttons && buttons->exclusive();
+    if (buttons) buttons->setExclusive(false);
     const bool exclusive = b->autoExclusive();
     b->setAutoExclusive(false);
     b->setChecked(i++ == index);
     b->setAutoExclusive(exclusive);
+    if (buttons) buttons->setExclusive(groupExclusive);
   }
 }
 

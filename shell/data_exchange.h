@@ -41,7 +41,8 @@ class CDataExchange {
   void Check(QAbstractButton* control, bool& value);
   void ComboIndex(QComboBox* control, int& value);
   // By value-set code: loading selects set.IndexOf(code) (a code outside
-  // the set selects what the set says); saving takes set.CodeAt(index).
+  // the set selects what the set says; an index the box does not hold, its
+  // first entry); saving takes set.CodeAt(index).
   void ComboCode(QComboBox* control, const CValueSet& set, int& code);
   // By text: loading selects the entry whose text equals `value` (trimmed),
   // else the first entry; saving takes the current text.
