@@ -181,6 +181,30 @@ class CRecordBinder : public CBinderBase {
       text = QString::number(value);
     });
   }
+  // A combo box selected by text and a text field (a channel list, a
+  // reduced list): loading selects the entry with the field's text, else
+  // the first; saving takes the current text.
+  template <std::size_t N>
+  Row& ComboText(const char* name, char (Record::*field)[N]) {
+    auto* c = Find<QComboBox>(name);
+    return AddRow({c}, [c, field](CDataExchange& dx, void* rec, QString& text, const Row& row) {
+      if (!c) return;
+      char* f = (static_cast<Record*>(rec)->*field);
+      if (dx.IsLoading()) text = FieldText(f, N);
+      dx.ComboText(c, text);
+      if (dx.IsSaving()) SetField(f, N, text);
+    });
+  }
+  // A row of the page's own translation, in its place among the others:
+  // `exchange` moves the value between `controls` and the record (loading
+  // or saving, as dx says) and leaves in `text` what the row's checks see.
+  Row& Custom(std::vector<QWidget*> controls,
+              std::function<void(CDataExchange& dx, Record& record, QString& text)> exchange) {
+    return AddRow(std::move(controls), [exchange = std::move(exchange)](CDataExchange& dx, void* rec, QString& text,
+                                                                        const Row&) {
+      exchange(dx, *static_cast<Record*>(rec), text);
+    });
+  }
   // A check box: checked is 1, unchecked 0 (any non-zero value checks it).
   Row& CheckBox(const char* name, int32_t Record::*field) {
     auto* c = Find<QAbstractButton>(name);

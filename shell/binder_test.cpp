@@ -28,6 +28,8 @@ struct Record {
   int32_t renewal;
   char mac[13];
   char model[16];
+  char channel[4];
+  int32_t tens;
 };
 
 constexpr CValueEntry kWidthEntries[] = {{1, "20MHz"}, {2, "Auto 20/40MHz"}};
@@ -50,6 +52,10 @@ class Binder : public ::testing::Test {
     periodic = Make<QRadioButton>("periodic");
     mac = Make<CMacEdit>("mac");
     model = Make<QLabel>("model");
+    channel = Make<QComboBox>("channel");
+    channel->addItems({"1", "6", "11"});
+    tens = Make<QComboBox>("tens");
+    tens->addItems({"0", "10", "20"});
 
     auto isStatic = [this] { return mode->currentIndex() == 0; };
     binder.ComboIndex("mode", &Record::mode);
@@ -61,6 +67,14 @@ class Binder : public ::testing::Test {
     binder.Radio({"manual", "periodic"}, &Record::renewal);
     binder.Mac("mac", &Record::mac);
     binder.Static("model", &Record::model);
+    binder.ComboText("channel", &Record::channel);
+    // A translation of the page's own: the value is ten times the index.
+    binder.Custom({tens}, [this](CDataExchange& dx, Record& r, QString& text) {
+      int index = r.tens / 10;
+      dx.ComboIndex(tens, index);
+      if (dx.IsSaving()) r.tens = index * 10;
+      text = QString::number(r.tens);
+    });
     page.show();
   }
 
@@ -82,6 +96,8 @@ class Binder : public ::testing::Test {
     r.renewal = 1;
     std::strcpy(r.mac, "00AABBCCDDEE");
     std::memcpy(r.model, "KAV-7420-UNTERMINATED", sizeof r.model);  // no terminator
+    std::strcpy(r.channel, "11");
+    r.tens = 10;
     return r;
   }
 
@@ -94,6 +110,7 @@ class Binder : public ::testing::Test {
   QRadioButton *manual, *periodic;
   CMacEdit* mac;
   QLabel* model;
+  QComboBox *channel, *tens;
 };
 
 TEST_F(Binder, LoadFillsTheControlsAndAppliesTheRules) {
@@ -108,6 +125,8 @@ TEST_F(Binder, LoadFillsTheControlsAndAppliesTheRules) {
   EXPECT_TRUE(periodic->isChecked());
   EXPECT_EQ(mac->text(), "00:AA:BB:CC:DD:EE");
   EXPECT_EQ(model->text(), "KAV-7420-UNTERMI");  // cut at the field's width
+  EXPECT_EQ(channel->currentText(), "11");
+  EXPECT_EQ(tens->currentIndex(), 1);
   EXPECT_TRUE(ip->isEnabled());
   mode->setCurrentIndex(1);  // a choice of the user runs the rules
   EXPECT_FALSE(ip->isEnabled());
@@ -120,6 +139,8 @@ TEST_F(Binder, LoadFillsTheControlsAndAppliesTheRules) {
   on->setChecked(false);
   manual->setChecked(true);
   mac->SetMac("02ffeeddccbb");
+  channel->setCurrentIndex(1);
+  tens->setCurrentIndex(2);
   Record r = Sample();
   ASSERT_TRUE(binder.Save(r));
   EXPECT_TRUE(ui.Calls().empty());
@@ -129,6 +150,8 @@ TEST_F(Binder, LoadFillsTheControlsAndAppliesTheRules) {
   EXPECT_EQ(r.on, 0);
   EXPECT_EQ(r.renewal, 0);
   EXPECT_STREQ(r.mac, "02FFEEDDCCBB");
+  EXPECT_STREQ(r.channel, "6");
+  EXPECT_EQ(r.tens, 20);
   EXPECT_EQ(std::memcmp(r.model, Sample().model, sizeof r.model), 0);  // a static text is never taken
   // A check that does not apply (dynamic mode) is skipped.
   mode->setCurrentIndex(1);
