@@ -311,3 +311,8 @@ CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
   wait_->show();
   return wait_;
 }
+
+void CDevicePage::EndWaitDialog() {
+  if (wait_) wait_->Close();
+  if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+}

@@ -187,6 +187,9 @@ class CDevicePage : public QWidget {
   // Disables the frame and shows the wait dialog with `text`; the end of
   // the long operation closes it.
   CWaitDlg* ShowWaitDialog(const QString& text);
+  // Closes the wait dialog, if one is open, and enables the frame again
+  // (the end of a wait a page times itself, such as the System page's).
+  void EndWaitDialog();
   CWaitDlg* WaitDialog() const { return wait_; }
 
   bool event(QEvent* event) override;

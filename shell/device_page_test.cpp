@@ -56,6 +56,7 @@ class SimPage : public CDevicePage {
 
   using CDevicePage::BeginLongOperation;
   using CDevicePage::CallAsync;
+  using CDevicePage::EndWaitDialog;
   using CDevicePage::HoldBusy;
   using CDevicePage::SetStatusText;
   using CDevicePage::StartTimer;
@@ -283,6 +284,7 @@ TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
   system->onFrameCommand = [&](int command) {
     if (command != kCmdSaveAndActive) return false;
     system->HoldBusy(true);
+    system->ShowWaitDialog("Device is activing,Please Wait...");
     system->ReadFromDevice(true);  // a read that ends while the page is held
     system->StartTimer(1, 300);
     return true;
@@ -291,6 +293,7 @@ TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
     if (id != 1) return;
     answerAtEnd = BusyAnswer(system);
     readsDoneAtEnd = system->getDone;
+    system->EndWaitDialog();
     system->HoldBusy(false);
   };
   frame->RunCommand(kCmdSaveAndActive);
@@ -301,6 +304,8 @@ TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
   EXPECT_FALSE(system->IsBusy());
   EXPECT_EQ(BusyAnswer(system), 0);
   EXPECT_EQ(apArray->refreshes, 1);
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_TRUE(waitUntil([&] { return system->WaitDialog() == nullptr; }));
 }
 
 // A library call with a completion on behalf of the page: the handler runs
