@@ -79,7 +79,8 @@ struct Transfer {
 
 }  // namespace
 
-struct QxTFTPServer::Impl {
+// Hidden: only the class itself leaves the library.
+struct __attribute__((visibility("hidden"))) QxTFTPServer::Impl {
   QxTFTPServer* q = nullptr;
 
   // Settings; the thread reads them when a transfer starts.
