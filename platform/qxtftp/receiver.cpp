@@ -116,6 +116,13 @@ void Receiver::onPacket(const uint8_t* p, size_t n, int64_t nowMs, Bytes& reply)
   }
 }
 
+void Receiver::afterReply(Bytes& reply) {
+  reply.clear();
+  if (state_ != State::Receiving) return;
+  std::string why;
+  if (!sink_.idle(why)) fail(kDiskFull, why, reply);
+}
+
 void Receiver::onTimer(int64_t nowMs, Bytes& reply) {
   reply.clear();
   if (nowMs < deadline_) return;

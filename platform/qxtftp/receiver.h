@@ -19,6 +19,9 @@ class Sink {
   virtual bool write(const uint8_t* p, size_t n, std::string& error) = 0;
   virtual bool commit(std::string& error) = 0;
   virtual void discard() = 0;
+  // Slow work (writing out a full buffer) done after the answer to a block
+  // went out, so that the client sends its next block meanwhile.
+  virtual bool idle(std::string& error) { return true; }
 };
 
 struct Timing {
@@ -45,6 +48,9 @@ class Receiver {
   // Handles the passing of time: a retransmission, giving up, or the end of
   // the wait after the last ACK.  Call it at or after deadline().
   void onTimer(int64_t nowMs, Bytes& reply);
+  // Call after sending onPacket's reply; fills reply with an error packet to
+  // send when the deferred write failed.
+  void afterReply(Bytes& reply);
   int64_t deadline() const { return deadline_; }
   // Ends the transfer from the server's side (an abort or a stop); reply is
   // the error packet to send.

@@ -16,12 +16,12 @@ namespace {
 std::string errnoText(int e) { return std::strerror(e); }
 
 // Writes through a buffer: one system call per 256 KB rather than one per
-// block.
+// block, made after the block's ACK went out.
 class TemporaryFile : public Sink {
  public:
   TemporaryFile(int dirFd, int fd, std::string temporary, std::string final)
       : dirFd_(dirFd), fd_(fd), temporary_(std::move(temporary)), final_(std::move(final)) {
-    buffer_.reserve(kBuffer);
+    buffer_.reserve(kCapacity);
   }
   ~TemporaryFile() override { discard(); }
 
@@ -30,10 +30,14 @@ class TemporaryFile : public Sink {
       error = "File already closed";
       return false;
     }
-    if (buffer_.size() + n > kBuffer && !flush(error)) return false;
-    if (n >= kBuffer) return writeAll(p, n, error);
+    if (buffer_.size() + n > kCapacity && !flush(error)) return false;
+    if (n >= kCapacity) return writeAll(p, n, error);
     buffer_.insert(buffer_.end(), p, p + n);
     return true;
+  }
+
+  bool idle(std::string& error) override {
+    return fd_ < 0 || buffer_.size() < kFlushAt || flush(error);
   }
 
   bool commit(std::string& error) override {
@@ -70,7 +74,10 @@ class TemporaryFile : public Sink {
   }
 
  private:
-  static constexpr size_t kBuffer = 256 * 1024;
+  // Written out from idle() once past kFlushAt; the room above it takes the
+  // largest blocks without a write in the middle of a block.
+  static constexpr size_t kFlushAt = 256 * 1024;
+  static constexpr size_t kCapacity = kFlushAt + 128 * 1024;
 
   bool flush(std::string& error) {
     if (buffer_.empty()) return true;

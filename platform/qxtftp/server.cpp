@@ -270,6 +270,8 @@ void QxTFTPServer::Impl::onTransferPacket(Transfer& t, int64_t now) {
   Bytes reply;
   t.rx->onPacket(buffer.data(), static_cast<size_t>(n), now, reply);
   sendTo(t.fd, reply, t.peer);
+  t.rx->afterReply(reply);
+  sendTo(t.fd, reply, t.peer);
 }
 
 void QxTFTPServer::Impl::loop() {
