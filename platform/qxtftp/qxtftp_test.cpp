@@ -226,6 +226,19 @@ TEST_F(TftpServerTest, OtherClientsUploadFilesByteForByte) {
   EXPECT_EQ(entries(root_).size(), n);
 }
 
+TEST_F(TftpServerTest, OneClientSendsSeveralFilesFromOnePortIntoAFolder) {
+  // tftp-hpa sends every file of one command from the same port, the next
+  // request while the server still waits for a repeat of the last block.
+  QDir().mkpath(served("sub"));
+  const Bytes a = randomBytes(1500, 1), b = randomBytes(512, 2);
+  writeFile(local("a"), a);
+  writeFile(local("b"), b);
+  QString out;
+  run("tftp", {"-m", "binary", "127.0.0.1", port_, "-c", "put", local("a"), local("b"), "sub"}, &out);
+  EXPECT_EQ(readFile(served("sub/a")), std::optional<Bytes>(a)) << out.toStdString();
+  EXPECT_EQ(readFile(served("sub/b")), std::optional<Bytes>(b));
+}
+
 TEST_F(TftpServerTest, NetasciiUploadArrivesAsLocalText) {
   // tftp-hpa's default mode sends LF as CR LF and a bare CR as CR NUL; both
   // come back as they were, also across block boundaries.

@@ -55,6 +55,10 @@ class Receiver {
   // Ends the transfer from the server's side (an abort or a stop); reply is
   // the error packet to send.
   void cancel(const std::string& why, Bytes& reply) { fail(kNotDefined, why, reply); }
+  // Ends the wait for a repeat of the last block: the client has moved on.
+  void stopWaiting() {
+    if (state_ == State::Dallying) state_ = State::Done;
+  }
 
   State state() const { return state_; }
   // Finished: the file is complete under its name (Dallying or Done).

@@ -155,12 +155,20 @@ void QxTFTPServer::Impl::startTransfer(const Request& request, const sockaddr_in
     refuse({kAccessViolation, "This server only takes files; read requests are refused"});
     return;
   }
-  // A repeated request from a client whose first answer was lost: answer
-  // again from the transfer already made for it instead of starting another.
   for (auto& t : transfers) {
-    if (!samePeer(t->peer, from)) continue;
-    if (t->rx->state() == Receiver::State::Receiving && !t->rx->anyData())
-      sendTo(t->fd, t->rx->firstReply(), t->peer);
+    if (!samePeer(t->peer, from) || t->rx->state() == Receiver::State::Done ||
+        t->rx->state() == Receiver::State::Failed)
+      continue;
+    // A client that sends its next file from the same port (tftp-hpa's
+    // does) has seen its last file through: the old transfer ends.
+    if (t->rx->finished()) {
+      t->rx->stopWaiting();
+      continue;
+    }
+    // A repeated request from a client whose first answer was lost: answer
+    // again from the transfer already made for it instead of starting
+    // another.  Once data flows, a repeat is a late copy and is dropped.
+    if (!t->rx->anyData()) sendTo(t->fd, t->rx->firstReply(), t->peer);
     return;
   }
   if (transfers.size() >= kMaxTransfers) {
