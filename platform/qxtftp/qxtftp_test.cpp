@@ -228,7 +228,9 @@ TEST_F(TftpServerTest, OtherClientsUploadFilesByteForByte) {
 
 TEST_F(TftpServerTest, OneClientSendsSeveralFilesFromOnePortIntoAFolder) {
   // tftp-hpa sends every file of one command from the same port, the next
-  // request while the server still waits for a repeat of the last block.
+  // request while the server still waits for a repeat of the last block
+  // (longer here than the client's patience).
+  server_.SetTimeout(10000, 3);
   QDir().mkpath(served("sub"));
   const Bytes a = randomBytes(1500, 1), b = randomBytes(512, 2);
   writeFile(local("a"), a);
