@@ -325,9 +325,50 @@ TEST_F(TftpServerTest, RefusedRequestsGetErrorPacketsAndWriteNothing) {
     EXPECT_EQ(answer->number(), c.code);
     EXPECT_EQ(entries(root_), before);
   }
+  // Inside a transfer: a malformed packet or a request ends it, a packet
+  // from another port gets "Unknown transfer ID" and disturbs nothing.
+  for (const Bytes& bad : {Bytes("\0\3\0", 3), request(2, "again", "octet"), Bytes("\0\x09xyz", 5)}) {
+    RawClient client, stranger;
+    auto ack = ask(client, request(2, "partial", "octet"));
+    ASSERT_TRUE(ack && ack->opcode() == 4);
+    client.send(ack->fromPort, dataPacket(1, Bytes(512, 'p')));
+    ASSERT_TRUE(client.receive());
+    stranger.send(ack->fromPort, dataPacket(2, "x"));
+    auto other = stranger.receive();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->number(), 5u);
+    client.send(ack->fromPort, bad);
+    auto answer = client.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->opcode(), 5u);
+    EXPECT_EQ(answer->number(), 4u);
+    EXPECT_TRUE(waitUntil([&] { return server_.ActiveTransfers() == 0; }));
+    EXPECT_EQ(entries(root_), before);
+  }
   EXPECT_EQ(entries(outside), QStringList{"target"});
   EXPECT_EQ(readFile(outside + "/target"), std::optional<Bytes>("keep"));
   EXPECT_FALSE(QFile::exists(outside + "/abs"));
+}
+
+TEST_F(TftpServerTest, TooManyTransfersAtOnceAreRefusedAndCleanedUp) {
+  std::vector<std::unique_ptr<RawClient>> clients;
+  int accepted = 0;
+  std::optional<Packet> refusal;
+  for (int i = 0; i < 80 && !refusal; ++i) {
+    clients.push_back(std::make_unique<RawClient>());
+    auto answer = ask(*clients.back(), request(2, "many-" + std::to_string(i), "octet"));
+    ASSERT_TRUE(answer);
+    if (answer->opcode() == 4)
+      ++accepted;
+    else
+      refusal = answer;
+  }
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->number(), 0u);  // "Server busy"
+  EXPECT_GE(accepted, 16);
+  EXPECT_EQ(server_.ActiveTransfers(), accepted);
+  server_.Stop();
+  EXPECT_EQ(entries(root_), QStringList{});
 }
 
 TEST_F(TftpServerTest, OversizedFilesAreCutOffAndLeaveNothing) {

@@ -41,8 +41,9 @@ int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Enough for many devices at once, few enough that a flood of requests
-// cannot exhaust the process's descriptors (three per transfer).
+// Transfers in progress at once: enough for many devices, few enough that a
+// flood of requests cannot exhaust the process's descriptors (three per
+// transfer in progress, one per finished transfer still waiting).
 constexpr size_t kMaxTransfers = 64;
 
 bool samePeer(const sockaddr_in& a, const sockaddr_in& b) {
@@ -171,7 +172,11 @@ void QxTFTPServer::Impl::startTransfer(const Request& request, const sockaddr_in
     if (!t->rx->anyData()) sendTo(t->fd, t->rx->firstReply(), t->peer);
     return;
   }
-  if (transfers.size() >= kMaxTransfers) {
+  // Finished transfers waiting for a repeat of their last block hold only
+  // their socket; they count towards a looser bound.
+  const auto unfinished = std::count_if(transfers.begin(), transfers.end(),
+                                        [](const auto& t) { return !t->rx->finished(); });
+  if (static_cast<size_t>(unfinished) >= kMaxTransfers || transfers.size() >= 4 * kMaxTransfers) {
     refuse({kNotDefined, "Server busy, try again later"});
     return;
   }
