@@ -350,6 +350,37 @@ TEST_F(TftpServerTest, RefusedRequestsGetErrorPacketsAndWriteNothing) {
   EXPECT_FALSE(QFile::exists(outside + "/abs"));
 }
 
+TEST_F(TftpServerTest, OptionsAreNegotiatedAsAsked) {
+  using Options = std::vector<std::pair<Bytes, Bytes>>;
+  struct Case {
+    const char* what;
+    Options asked;
+    Bytes answer;  // the whole first answer
+  } cases[] = {
+      {"no options: plain ACK 0", {}, u16(4) + u16(0)},
+      {"all three, names in any case",
+       {{"BlkSize", "1024"}, {"tsize", "5000"}, {"TIMEOUT", "3"}},
+       u16(6) + Bytes("blksize\0" "1024\0tsize\0" "5000\0timeout\0" "3\0", 34)},
+      {"block size above the largest: the largest", {{"blksize", "70000"}},
+       u16(6) + Bytes("blksize\0" "65464\0", 14)},
+      {"unknown option and bad timeout left out", {{"windowsize", "4"}, {"timeout", "0"}, {"tsize", "7"}},
+       u16(6) + Bytes("tsize\0" "7\0", 8)},
+      {"nothing acknowledged: plain ACK 0", {{"timeout", "256"}, {"colour", "blue"}}, u16(4) + u16(0)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient client;
+    auto answer = ask(client, request(2, "opt-" + std::to_string(n++), "octet", c.asked));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->bytes, c.answer);
+    client.send(answer->fromPort, dataPacket(1, "done"));
+    auto ack = client.receive();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->bytes, u16(4) + u16(1));
+  }
+}
+
 TEST_F(TftpServerTest, TooManyTransfersAtOnceAreRefusedAndCleanedUp) {
   std::vector<std::unique_ptr<RawClient>> clients;
   int accepted = 0;
