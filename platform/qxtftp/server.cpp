@@ -236,7 +236,7 @@ void QxTFTPServer::Impl::onRequest(int64_t now) {
   local.s_addr = htonl(INADDR_ANY);
   for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c))
     if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
-      local = reinterpret_cast<const in_pktinfo*>(CMSG_DATA(c))->ipi_addr;
+      local = reinterpret_cast<const in_pktinfo*>(CMSG_DATA(c))->ipi_spec_dst;  // ours, also for a broadcast
   if (n > 0 && (mh.msg_flags & MSG_TRUNC)) {
     sendTo(listenFd, makeError(kIllegalOperation, "Request too long"), from);
     return;
