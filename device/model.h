@@ -53,7 +53,7 @@ struct Use {
   Feature feature;
   uint32_t group;
 };
-inline constexpr int kMaxUses = 3;
+inline constexpr int kMaxUses = 5;
 
 struct ObjectDef {
   const char* name;                // MIB descriptor

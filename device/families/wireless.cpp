@@ -64,7 +64,8 @@ const ObjectDef kRows[] = {
     {.name = "dot11AssociationFull", .uses = {{WL, wireless::kBasicDigest}}, .oid = "2.1.3.3.1.1.1.17",
      .table = "dot11RadioTable", .store = Derived, .where = "association_full",
      .description = "1 when the radio has as many clients as it accepts, else 0."},
-    {.name = "dot11Band", .uses = {{DI, deviceinfo::kRadios | deviceinfo::kIdentity}, {WL, wireless::kBasicDigest | wireless::kRadio}, {ST, statistics::kTrafficDigest}},
+    {.name = "dot11Band", .uses = {{DI, deviceinfo::kRadios | deviceinfo::kIdentity}, {WL, wireless::kBasicDigest | wireless::kRadio}, {ST, statistics::kTrafficDigest},
+              {AA, aparray::kModes}, {FI, filter::kPartition}},
      .oid = "2.1.3.3.1.1.1.34", .table = "dot11RadioTable", .access = ReadWrite, .store = Derived,
      .where = "band", .minValue = 0, .maxValue = 1, .description = "Band of the radio: 0 2.4GHz, 1 5GHz."},
 

@@ -1,10 +1,14 @@
 // Device information family.
+#include "device/families/device_info.h"
 #include "platform/aphelp/api/support.h"
 #include "platform/aphelp/records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;
 using kav::device::Feature;
+
+static_assert(AP_MASK_LAN == kav::device::deviceinfo::kLan);
+static_assert(AP_MASK_DEVICE_INFO == (kav::device::deviceinfo::kIdentity | kav::device::deviceinfo::kRadios));
 
 extern "C" {
 
