@@ -221,11 +221,7 @@ const std::vector<Device::Instance>& Device::instances() {
       instances_.push_back({std::move(base), &def, 0});
       continue;
     }
-    std::string_view table = def.table;
-    if (table == "dot11RadioTable") rows = static_cast<uint32_t>(settings_.bandCount);
-    else if (table == "dot11ClientRefreshTable") rows = 1;
-    else if (table == "dot11ClientTable") rows = static_cast<uint32_t>(clients_.size());
-    else if (table == "dot11NeighbourTable") rows = static_cast<uint32_t>(neighbours_.size());
+    rows = tableRowCount(def.table);
     for (uint32_t r = 1; r <= rows; ++r) {
       auto name = base;
       name.push_back(r);
@@ -338,9 +334,18 @@ struct Device::Sources {
   static Value client(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static Value neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
+  // How many rows a table of the model has on this device.
+  struct TableRows {
+    const char* table;
+    uint32_t (*rows)(const Device&);
+  };
+
   static const Source kRuntime[];
   static const Source kDerived[];
   static const WriteEffect kEffects[];
+  static const TableRows kTables[];
+
+  static const TableRows* tableRows(std::string_view table);
 
   static const Source* find(std::span<const Source> table, std::string_view where) {
     for (const Source& src : table)
@@ -553,6 +558,19 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
     {"transfer.file", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
 };
 
+const Device::Sources::TableRows Device::Sources::kTables[] = {
+    {"dot11RadioTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
+    {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
+    {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
+    {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+};
+
+const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
+  for (const TableRows& t : kTables)
+    if (table == t.table) return &t;
+  return nullptr;
+}
+
 const Device::Sources::WriteEffect* Device::Sources::effect(std::string_view where) {
   for (const WriteEffect& e : kEffects)
     if (where == e.where) return &e;
@@ -564,6 +582,12 @@ bool Device::servesRuntime(std::string_view where) {
 }
 bool Device::servesDerived(std::string_view where) { return Sources::find(Sources::kDerived, where); }
 bool Device::hasWriteEffect(std::string_view where) { return Sources::effect(where); }
+bool Device::servesTable(std::string_view table) { return Sources::tableRows(table); }
+
+uint32_t Device::tableRowCount(std::string_view table) const {
+  const auto* t = Sources::tableRows(table);
+  return t ? t->rows(*this) : 0;
+}
 
 Value Device::writtenValue(const ObjectDef& def, uint32_t row) const {
   if (auto it = written_.find({def.where, row}); it != written_.end()) return it->second;

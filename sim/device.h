@@ -138,10 +138,12 @@ class Device {
   static bool servesRuntime(std::string_view where);
   static bool servesDerived(std::string_view where);
   static bool hasWriteEffect(std::string_view where);
+  static bool servesTable(std::string_view table);
 
  private:
   struct Sources;  // the tables of value sources and write effects (device.cpp)
   Value writtenValue(const device::ObjectDef& def, uint32_t row) const;
+  uint32_t tableRowCount(std::string_view table) const;
   long apMode(uint32_t row) const;      // 0..4, a value outside reads as 0
   long securityOf(uint32_t row) const;  // security summary of the primary SSID
   Value ssidMac(const device::ObjectDef& def, uint32_t row, uint32_t n) const;

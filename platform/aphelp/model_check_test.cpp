@@ -54,6 +54,7 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
     }
   }
   EXPECT_EQ(rows, objects().size());
+  for (const TableDef& t : tables()) EXPECT_TRUE(kav::sim::Device::servesTable(t.name)) << "no row count for " << t.name;
 }
 
 TEST(DeviceModel, BindingTablesFitTheirRecordsAndObjects) {
