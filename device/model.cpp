@@ -49,6 +49,7 @@ const TableDef kTables[] = {
 const Family kFamilies[] = {
     {"device information", deviceInfoObjects},
     {"wireless", wirelessObjects},
+    {"security", securityObjects},
     {"filter", filterObjects},
     {"clients", clientObjects},
     {"monitor", monitorObjects},

@@ -24,6 +24,7 @@ struct Family {
 
 std::span<const ObjectDef> deviceInfoObjects();
 std::span<const ObjectDef> wirelessObjects();
+std::span<const ObjectDef> securityObjects();
 std::span<const ObjectDef> filterObjects();
 std::span<const ObjectDef> statisticsObjects();
 std::span<const ObjectDef> clientObjects();
