@@ -6,33 +6,13 @@
 
 #include "device/families/filter.h"
 #include "platform/aphelp/api/support.h"
+#include "platform/aphelp/filter_records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;
 using kav::device::Feature;
 
 static_assert(AP_MASK_FILTER & kav::device::filter::kPartition);
-
-namespace {
-
-constexpr size_t kSsids = 8;
-
-// The eight partition codes of the device's comma-separated text; a missing
-// or unreadable entry, or one outside 0 to 2, reads as 0 (enabled).
-std::array<int32_t, kSsids> partitionCodes(std::string_view text) {
-  std::array<int32_t, kSsids> codes{};
-  for (size_t i = 0; i < kSsids && !text.empty(); ++i) {
-    const size_t comma = text.find(',');
-    std::string_view item = text.substr(0, comma);
-    int32_t v = 0;
-    auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-    codes[i] = ec == std::errc() && p == item.data() + item.size() && v >= 0 && v <= 2 ? v : 0;
-    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-  }
-  return codes;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -54,11 +34,11 @@ int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegri
     if (partition) {
       const auto codes = partitionCodes(v.text("dot11PartitionCodes", row));
       if (partition->buffer) {
-        const size_t n = std::min(kSsids, static_cast<size_t>(std::max(partition->count, 0)));
+        const size_t n = std::min(kPartitionSsids, static_cast<size_t>(std::max(partition->count, 0)));
         std::memcpy(partition->buffer, codes.data(), n * sizeof(int32_t));
         partition->count = static_cast<int32_t>(n);
       } else {
-        partition->count = static_cast<int32_t>(kSsids);
+        partition->count = static_cast<int32_t>(kPartitionSsids);
       }
     }
     return AP_OK;
