@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +74,28 @@ TEST(DeviceModel, BindingTablesFitTheirRecordsAndObjects) {
   std::string problems = checkBindings(bad, 100);
   for (const char* what : {"no such object", "narrower", "a number field for a text", "past the end", "read-only"})
     EXPECT_NE(problems.find(what), std::string::npos) << what << " in\n" << problems;
+}
+
+// The library's own code names objects too (accessors, transforms): every
+// name-shaped text in its sources must be an object or a table of the model.
+TEST(DeviceModel, ObjectNamesInTheLibrarysCodeResolve) {
+  namespace fs = std::filesystem;
+  const std::regex kName(R"re("([a-z][a-z0-9]*[A-Z][A-Za-z0-9]*)")re");
+  size_t seen = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(KAV_SOURCE_DIR) / "platform/aphelp")) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() != ".cpp" || path.ends_with("_test.cpp")) continue;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator m(source.begin(), source.end(), kName), end; m != end; ++m) {
+      const std::string name = (*m)[1];
+      ++seen;
+      EXPECT_TRUE(findByName(name) || findTable(name)) << name << " in " << path;
+    }
+  }
+  EXPECT_GT(seen, 50u);
 }
 
 // A value of the object's kind that fits both the object and the field.
