@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/aphelp/records.h"
+
 namespace kav::aphelp {
 
 static_assert(sizeof(AP_WEP_SETTINGS) == 76);
@@ -60,6 +62,22 @@ int64_t deviceAuthentication(int authentication, int32_t wpaMode) {
   }
 }
 
+// The four WEP keys of a radio: text, format and size of each.
+struct WepKey {
+  const char* text;
+  const char* format;
+  const char* length;
+};
+const WepKey kWepKeys[] = {
+    {"dot11WepKey1", "dot11WepKeyFormat1", "dot11WepKeyLength1"},
+    {"dot11WepKey2", "dot11WepKeyFormat2", "dot11WepKeyLength2"},
+    {"dot11WepKey3", "dot11WepKeyFormat3", "dot11WepKeyLength3"},
+    {"dot11WepKey4", "dot11WepKeyFormat4", "dot11WepKeyLength4"},
+};
+
+// The key a key index names; an index outside 1 to 4 names the first.
+const WepKey& wepKey(int64_t index) { return kWepKeys[index >= 1 && index <= 4 ? index - 1 : 0]; }
+
 int64_t deviceCipher(int32_t cipher) { return cipher == 2 ? 3 : cipher == 3 ? 2 : 4; }
 
 }  // namespace
@@ -91,6 +109,11 @@ int32_t fillSecurity(const LocalCopy& v, uint32_t row, AP_SECURITY_DETAIL* d) {
   fill(kWpaPersonal, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
   fill(kRadius, v, &d->radius, sizeof d->radius, row);
   d->wep.encryption = cipher == 1 ? 1 : 0;
+  // The key in use: its text, format and size.
+  const WepKey& key = wepKey(v.number("dot11WepKeyIndex", row, 1));
+  copyField(d->wep.key, sizeof d->wep.key, v.text(key.text, row));
+  d->wep.keyType = static_cast<int32_t>(v.number(key.format, row, 0));
+  d->wep.keySize = static_cast<int32_t>(v.number(key.length, row, 0));
   d->wpaPersonal.wpaMode = d->radius.wpaMode = wpaModeOf(auth);
   d->wpaPersonal.cipher = d->radius.cipher = cipherOf(cipher);
   return authenticationOf(auth);
@@ -104,12 +127,20 @@ int takeSecurity(LocalCopy& v, uint32_t row, int authentication, const void* blo
   }
   const int64_t auth = deviceAuthentication(authentication, wpaMode);
   if (auth < 0) return AP_E_ARGUMENT;
+  if (block && authentication <= 3) {
+    const auto* s = static_cast<const AP_WEP_SETTINGS*>(block);
+    if (s->keyIndex < 1 || s->keyIndex > 4) return AP_E_ARGUMENT;  // nothing changed
+  }
   v.change("dot11Authentication", row, auth);
   if (!block) return AP_OK;
   if (authentication <= 3) {
     const auto* s = static_cast<const AP_WEP_SETTINGS*>(block);
     v.change("dot11CipherMode", row, s->encryption ? 1 : 0);
     take(kWep, v, s, sizeof *s, row, true);
+    const WepKey& key = wepKey(s->keyIndex);
+    v.change(key.text, row, fieldText(s->key, sizeof s->key));
+    if (s->keyType == 1 || s->keyType == 2) v.change(key.format, row, s->keyType);
+    if (s->keySize > 0) v.change(key.length, row, s->keySize);
   } else if (authentication == 4) {
     const auto* s = static_cast<const AP_WPA_PERSONAL_SETTINGS*>(block);
     v.change("dot11CipherMode", row, deviceCipher(s->cipher));

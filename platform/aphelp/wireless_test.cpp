@@ -122,6 +122,44 @@ TEST_F(Wireless, SettingsOfABandWrittenInOneSetReadBackThroughLibraryAndMib) {
   apHandleClose(s);
 }
 
+TEST_F(Wireless, WepKeyOfTheChosenIndex) {
+  SimProcess sim(1);
+  AP_HANDLE s = session(sim);
+  AP_HANDLE h = apWirelessOpen(s, 0);
+  read(sim, h, AP_MASK_WIRELESS_BASIC);
+  AP_WEP_SETTINGS wep{};
+  wep.encryption = 1;
+  wep.keyType = 1;  // ASCII
+  wep.keySize = 128;
+  wep.keyIndex = 3;
+  std::strcpy(wep.key, "abcdefghijklm");
+  AP_SECURITY_REQUEST req{0, 2, &wep};
+  ASSERT_EQ(apWirelessSetSecurity(h, 1, 0, 2, &req), AP_OK);
+  ASSERT_EQ(apSnmpSendSetRequest(h, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);
+  // A key index outside 1 to 4 changes nothing.
+  wep.keyIndex = 9;
+  EXPECT_EQ(apWirelessSetSecurity(h, 1, 0, 2, &req), AP_E_ARGUMENT);
+  apHandleClose(h);
+
+  h = apWirelessOpen(s, 0);
+  read(sim, h, AP_MASK_WIRELESS_BASIC);
+  AP_SECURITY_DETAIL detail{};
+  AP_SECURITY_REQUEST out{0, 0, &detail};
+  int32_t auth = -1;
+  EXPECT_EQ(apWirelessGetSecurity(h, 1, 0, &auth, &out), 2) << "summary shared key";
+  EXPECT_EQ(auth, 2);
+  EXPECT_EQ(detail.wep.encryption, 1);
+  EXPECT_EQ(detail.wep.keyIndex, 3);
+  EXPECT_EQ(detail.wep.keyType, 1);
+  EXPECT_EQ(detail.wep.keySize, 128);
+  EXPECT_STREQ(detail.wep.key, "abcdefghijklm");
+  EXPECT_EQ(snmpget(sim, {"KAV7420-MIB::dot11WepKey3.1", "KAV7420-MIB::dot11WepKey1.1"}),
+            "abcdefghijklm\n0000000000\n")
+      << "the other keys keep theirs";
+  apHandleClose(h);
+  apHandleClose(s);
+}
+
 TEST_F(Wireless, OperationModesThroughTheApArrayAndFilterHandles) {
   SimProcess sim(1,
                  "[*]\nband_count = 2\n"
