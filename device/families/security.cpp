@@ -76,6 +76,12 @@ const ObjectDef kRows[] = {
     {.name = "dot11WepKeyLength4", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.51",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/wepkey[id=4]/keylength",
      .minValue = 0, .maxValue = 152, .description = "Size of WEP key 4 in bits (64, 128 or 152)."},
+    {.name = "dot11KeyRenewal", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.52",
+     .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/autorekey/ssid/enable",
+     .minValue = 0, .maxValue = 1, .description = "WPA-Personal key renewal: 0 manual, 1 periodical key change."},
+    {.name = "dot11WepRekeyInterval", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.53",
+     .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/d_wep_rekey_interval",
+     .minValue = 0, .maxValue = 9999999, .description = "802.1x key update interval, seconds."},
 };
 
 }  // namespace

@@ -186,6 +186,9 @@ TEST(DeviceModel, SecurityCodesRoundTrip) {
     in.wep.keyIndex = 3;
     in.wpaPersonal.wpaMode = in.radius.wpaMode = c.wpaMode;
     in.wpaPersonal.cipher = in.radius.cipher = c.cipher;
+    in.radius.groupKeyInterval = 900;
+    in.wpaPersonal.keyRenewal = 1;
+    in.wpaPersonal.opMode = c.wpaMode;  // access point mode for the first WPA case only
     std::strcpy(in.radius.server, "10.0.0.2");
     in.radius.port = 1812;
     const void* block = c.authentication <= 3 ? static_cast<const void*>(&in.wep)
@@ -196,6 +199,11 @@ TEST(DeviceModel, SecurityCodesRoundTrip) {
     ASSERT_EQ(kav::aphelp::takeSecurity(v, 1, c.authentication, block), AP_OK);
     EXPECT_EQ(v.number("dot11Authentication", 1, -1), c.deviceAuth);
     EXPECT_EQ(v.number("dot11CipherMode", 1, -1), c.deviceCipher);
+    // The interval of the 802.1x block is its key update interval; the key
+    // renewal is written in access point mode only.
+    if (c.authentication == 5) EXPECT_EQ(v.number("dot11GroupKeyInterval", 1), 900);
+    if (c.authentication == 6) EXPECT_EQ(v.number("dot11WepRekeyInterval", 1), 900);
+    if (c.authentication == 4) EXPECT_EQ(v.has("dot11KeyRenewal", 1), c.wpaMode == 0);
     AP_SECURITY_DETAIL out{};
     EXPECT_EQ(kav::aphelp::fillSecurity(v, 1, &out), c.authentication);
     if (c.authentication == 4 || c.authentication == 5) {

@@ -34,9 +34,22 @@ const Binding kWpaPersonal[] = {
     {"dot11GroupKeyInterval", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, groupKeyInterval), Int32, true},
     {"dot11WpaPassphrase", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, passphrase), Text, true},
 };
+// Periodical key change; written only in access point mode.
+const Binding kKeyRenewal[] = {
+    {"dot11KeyRenewal", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, keyRenewal), Int32, true},
+};
+// WPA-Enterprise (authentication 5).
 const Binding kRadius[] = {
     {"dot11GroupKeyInterval", 0, FIELD(AP_RADIUS_SETTINGS, groupKeyInterval), Int32, true},
-    {"dot11GroupKeyInterval", 0, FIELD(AP_RADIUS_SETTINGS, keyInterval), Int32},
+    {"dot11WepRekeyInterval", 0, FIELD(AP_RADIUS_SETTINGS, keyInterval), Int32},
+    {"dot11RadiusServer", 0, FIELD(AP_RADIUS_SETTINGS, server), Text, true},
+    {"dot11RadiusPort", 0, FIELD(AP_RADIUS_SETTINGS, port), Int32, true},
+    {"dot11RadiusSecret", 0, FIELD(AP_RADIUS_SETTINGS, secret), Text, true},
+};
+// 802.1x (authentication 6): the same block, its interval the key update
+// interval.
+const Binding kDot1x[] = {
+    {"dot11WepRekeyInterval", 0, FIELD(AP_RADIUS_SETTINGS, groupKeyInterval), Int32, true},
     {"dot11RadiusServer", 0, FIELD(AP_RADIUS_SETTINGS, server), Text, true},
     {"dot11RadiusPort", 0, FIELD(AP_RADIUS_SETTINGS, port), Int32, true},
     {"dot11RadiusSecret", 0, FIELD(AP_RADIUS_SETTINGS, secret), Text, true},
@@ -107,6 +120,7 @@ int32_t fillSecurity(const LocalCopy& v, uint32_t row, AP_SECURITY_DETAIL* d) {
   const int64_t cipher = v.number("dot11CipherMode", row, 0);
   fill(kWep, v, &d->wep, sizeof d->wep, row);
   fill(kWpaPersonal, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
+  fill(kKeyRenewal, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
   fill(kRadius, v, &d->radius, sizeof d->radius, row);
   d->wep.encryption = cipher == 1 ? 1 : 0;
   // The key in use: its text, format and size.
@@ -145,10 +159,14 @@ int takeSecurity(LocalCopy& v, uint32_t row, int authentication, const void* blo
     const auto* s = static_cast<const AP_WPA_PERSONAL_SETTINGS*>(block);
     v.change("dot11CipherMode", row, deviceCipher(s->cipher));
     take(kWpaPersonal, v, s, sizeof *s, row, true);
+    if (s->opMode == 0) take(kKeyRenewal, v, s, sizeof *s, row, true);
+  } else if (authentication == 5) {
+    const auto* s = static_cast<const AP_RADIUS_SETTINGS*>(block);
+    v.change("dot11CipherMode", row, deviceCipher(s->cipher));
+    take(kRadius, v, s, sizeof *s, row, true);
   } else {
     const auto* s = static_cast<const AP_RADIUS_SETTINGS*>(block);
-    if (authentication == 5) v.change("dot11CipherMode", row, deviceCipher(s->cipher));
-    take(kRadius, v, s, sizeof *s, row, true);
+    take(kDot1x, v, s, sizeof *s, row, true);
   }
   return AP_OK;
 }
@@ -157,7 +175,9 @@ const std::vector<BindingTable>& wirelessTables() {
   static const std::vector<BindingTable> tables = {
       {"AP_WEP_SETTINGS", kWep, sizeof(AP_WEP_SETTINGS)},
       {"AP_WPA_PERSONAL_SETTINGS", kWpaPersonal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+      {"AP_WPA_PERSONAL_SETTINGS renewal", kKeyRenewal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_RADIUS_SETTINGS", kRadius, sizeof(AP_RADIUS_SETTINGS)},
+      {"AP_RADIUS_SETTINGS 802.1x", kDot1x, sizeof(AP_RADIUS_SETTINGS)},
   };
   return tables;
 }

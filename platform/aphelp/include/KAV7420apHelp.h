@@ -280,7 +280,9 @@ typedef struct AP_WPA_PERSONAL_SETTINGS {
   char renewalTime[12];     /* 152: "HH:MM" */
   int32_t renewalHours;     /* 164 */
   char currentKey[128];     /* 168 */
-  int32_t opMode;           /* 296 */
+  int32_t opMode;           /* 296: the operation mode (0 access point); in any
+                               other mode the fields from keyRenewal to
+                               currentKey are not written */
   int32_t reserved1;
 } AP_WPA_PERSONAL_SETTINGS; /* 304 bytes */
 
