@@ -32,7 +32,7 @@ sim_start() {
   "$BIN/kav7420-sim" --devices "$SIM_ADDRS" --port "$SIM_PORT" --state "$SIM_STATE/state" \
     --scenario "$SIM_STATE/scenario.ini" ${SIM_EXTRA:-} > "$SIM_STATE/sim.out" 2>&1 &
   SIM_PID=$!
-  for _ in $(seq 200); do grep -q '^ready' "$SIM_STATE/sim.out" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do grep -q '^ready' "$SIM_STATE/sim.out" 2>/dev/null && return 0; sleep 0.1; done
   echo "the simulator did not start" >&2; cat "$SIM_STATE/sim.out" >&2; return 1
 }
 

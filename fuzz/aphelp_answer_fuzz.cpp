@@ -1,7 +1,8 @@
 // Device answers as the device access library takes them: the fuzz input
 // becomes the answers to whatever a transfer asks (a device-information
 // read, a walk of the detected access points, the progress of a file
-// transfer), and the records are filled from what was taken.
+// transfer, a wireless or filter read), and the records are filled from
+// what was taken.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "device/model.h"
+#include "platform/aphelp/binding.h"
+#include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/transfer.h"
+#include "platform/aphelp/wireless_records.h"
 
 namespace {
 
@@ -86,10 +90,11 @@ snmp_pdu* answerTo(const snmp_pdu* request, Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 3;
-  h.feature = which == 0 ? kav::device::Feature::DeviceInfo
-              : which == 1 ? kav::device::Feature::Monitor
-                           : kav::device::Feature::SysCommand;
+  const uint8_t which = in.byte() % 5;
+  static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
+                                                   kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
+                                                   kav::device::Feature::Filter};
+  h.feature = kFeatures[which];
   h.monitorKind = 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
@@ -115,5 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AP_TRAFFIC_DIGEST traffic;
   fillTraffic(h.values, &traffic);
   neighbours(h.values);
+  for (uint32_t row = 1; row <= kRadioRows; ++row) {
+    AP_SECURITY_DETAIL detail;
+    fillSecurity(h.values, row, &detail);
+    partitionCodes(h.values.text("dot11PartitionCodes", row));
+  }
+  for (const BindingTable& t : bindingTables()) {
+    std::vector<char> any(t.recordSize, 0);
+    fill(t.bindings, h.values, any.data(), any.size(), 1);
+  }
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // The value group of the device-information handle that holds the wired
 // IP settings, the subnet mask among them.
-constexpr uint32_t kLanSettingsMask = 2;
+constexpr uint32_t kLanSettingsMask = AP_MASK_LAN;
 
 char* copyText(const char* s) { return strdup(s ? s : ""); }
 

@@ -196,6 +196,15 @@ bool Server::writeStats(std::string* error) const {
   for (const auto& d : devices_)
     text += d->addressText() + ' ' + std::to_string(d->stats.received) + ' ' + std::to_string(d->stats.answered) +
             '\n';
+  // The last requests of every device: "address seq type name name ...".
+  std::string requests;
+  for (const auto& d : devices_)
+    for (const Stats::Request& r : d->stats.recent) {
+      requests += d->addressText() + ' ' + std::to_string(r.seq) + ' ' + r.type;
+      for (const std::string& n : r.names) requests += ' ' + n;
+      requests += '\n';
+    }
+  if (!writeFileAtomic(opts_.stateDir + "/requests.txt", requests, error)) return false;
   return writeFileAtomic(opts_.stateDir + "/stats.txt", text, error);
 }
 

@@ -26,7 +26,7 @@ class QPushButton;
 class CLanPage : public CDevicePage {
   Q_OBJECT
  public:
-  static constexpr uint32_t kLanGroup = 2;
+  static constexpr uint32_t kLanGroup = AP_MASK_LAN;
 
   CLanPage(AP_HANDLE session, QWidget* parent);
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <cstring>
 
-#include "module/local_address.h"
+#include "platform/localaddr/local_address.h"
 #include "shell/main_frame.h"
 #include "shell/record_fields.h"
 #include "shell/text_checks.h"
@@ -105,7 +105,7 @@ void CHomePage::Fill(const AP_DEVICE_INFO& r) {
   if (!mode24.isEmpty() && !mode5.isEmpty()) {
     if (CMainFrame* frame = Frame()) frame->SetModeTexts(mode24, mode5);
   }
-  kav::module::RememberCurrentDevice(FieldText(r.ipAddress).toStdString(), FieldText(r.subnetMask).toStdString());
+  kav::localaddr::RememberCurrentDevice(FieldText(r.ipAddress).toStdString(), FieldText(r.subnetMask).toStdString());
 
   SetValue(1397, FieldText(r.modelName));
   SetValue(1398, FieldText(r.firmwareVersion));
