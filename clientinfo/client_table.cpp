@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace kav::clientinfo {
 namespace {
 
 CClientTable* g_instance = nullptr;
+uint32_t g_answersTaken = 0;
 
 char* Copy(const std::string& text) { return strdup(text.c_str()); }
 
@@ -31,6 +33,8 @@ CClientTable::~CClientTable() {
 
 CClientTable* CClientTable::Instance() { return g_instance; }
 
+uint32_t CClientTable::AnswersTaken() { return g_answersTaken; }
+
 void CClientTable::SetSnmpParameter(uint32_t address, const char* readCommunity, const char* writeCommunity,
                                     int32_t port, int32_t timeout) {
   char text[INET_ADDRSTRLEN] = "0.0.0.0";
@@ -41,7 +45,8 @@ void CClientTable::SetSnmpParameter(uint32_t address, const char* readCommunity,
   m_readCommunity = readCommunity ? readCommunity : "";
   m_writeCommunity = writeCommunity ? writeCommunity : "";
   m_port = static_cast<uint16_t>(port);
-  m_timeout = timeout;
+  // No request waits longer than ten minutes, whatever the host asks.
+  m_timeout = std::clamp<int32_t>(timeout, 0, kMaxTimeoutMs);
 }
 
 size_t CClientTable::PendingRows(const std::string& address) const {
@@ -77,6 +82,7 @@ void CClientTable::GetClientInfo(const char* address, KAV7420ClientInfoCallback 
 }
 
 void CClientTable::OnRefresh(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>&, void* context) {
+  ++g_answersTaken;
   CClientTable* self = Instance();
   if (!self) return;
   if (result.status != 0) {
@@ -87,6 +93,7 @@ void CClientTable::OnRefresh(const QxSnmpResult& result, const std::shared_ptr<C
 }
 
 void CClientTable::StartWalk(const std::string& address, void* context) {
+  m_walkSteps[address] = 0;
   try {
     auto list = CQxVarList::BuildList(kClientTableVars, MVT_UMV);
     Aim(m_session, address);
@@ -99,16 +106,36 @@ void CClientTable::StartWalk(const std::string& address, void* context) {
 }
 
 void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context) {
+  ++g_answersTaken;
   CClientTable* self = Instance();
-  // A failed step ends the walk; its rows wait for the next walk.
-  if (!self || result.status != 0) return;
-  if (list->Count() != kClientColumnCount) return;
+  if (!self) return;
+  // A failed step ends the walk, and the host hears so: a table cut short
+  // must not pass for a complete one.  Its rows wait for the next walk.
+  if (result.status != 0) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, result.message, context);
+    return;
+  }
+  if (list->Count() != kClientColumnCount) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, CQXException::Text(qx::kBadKeyCount), context);
+    return;
+  }
 
   // The texts of this step, before the list travels on with the next one.
   RowTexts texts;
   for (int column = 0; column < kClientColumnCount; ++column) texts[column] = (*list)[column].value;
   const std::string& mac = texts[kMac];
   const bool client = mac != kNotDone && !mac.empty() && mac != "000000000000";
+  // A MAC address is six bytes; a row with another one is a broken answer,
+  // and so is a walk that never ends.
+  if ((client && mac.size() != 12) || ++self->m_walkSteps[result.address] > kMaxWalkSteps) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, CQXException::Text(qx::kBadAnswer), context);
+    return;
+  }
+  // A display text keeps the width the device gives it.
+  if (texts[kSsidIndex].size() > kMaxTextLength) texts[kSsidIndex].resize(kMaxTextLength);
 
   // The next step is sent first, so that its round trip overlaps the
   // band read below: a row costs the time of one round trip, not two.
@@ -117,9 +144,12 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
     // The band of the device's radio, read only for a row that uses it.
     self->AddRow(result.address, self->ReadBand(result.address), texts);
   } else if (result.endOfWalk && mac == kNotDone) {
+    self->EndWalk(result.address);
     self->Deliver(result, context);
   }
 }
+
+void CClientTable::EndWalk(const std::string& address) { m_walkSteps.erase(address); }
 
 std::string CClientTable::ReadBand(const std::string& address) {
   try {
@@ -165,6 +195,7 @@ void CClientTable::Continue(const QxSnmpResult& result, const std::shared_ptr<CQ
     if (m_session.Ready()) m_session.WalkAsync(&CClientTable::OnRow, false, context);
   } catch (const CQXException& e) {
     // The walk cannot go on: say so instead of leaving the host waiting.
+    EndWalk(result.address);
     Fail(result.address, e.Message(), context);
   }
 }
