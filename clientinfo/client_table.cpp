@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -125,17 +126,15 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
   // The texts of this step, before the list travels on with the next one.
   RowTexts texts;
   for (int column = 0; column < kClientColumnCount; ++column) texts[column] = (*list)[column].value;
-  const std::string& mac = texts[kMac];
-  const bool client = mac != kNotDone && !mac.empty() && mac != "000000000000";
-  // A MAC address is six bytes; a row with another one is a broken answer,
-  // and so is a walk that never ends.
-  if ((client && mac.size() != 12) || ++self->m_walkSteps[result.address] > kMaxWalkSteps) {
+  const StepRow row = ReadStep(texts);
+  // A walk that never ends is as broken as a broken row.
+  if (row == StepRow::Broken || ++self->m_walkSteps[result.address] > kMaxWalkSteps) {
     self->EndWalk(result.address);
     self->Fail(result.address, CQXException::Text(qx::kBadAnswer), context);
     return;
   }
-  // A display text keeps the width the device gives it.
-  if (texts[kSsidIndex].size() > kMaxTextLength) texts[kSsidIndex].resize(kMaxTextLength);
+  const bool client = row == StepRow::Client;
+  const std::string& mac = texts[kMac];
 
   // The next step is sent first, so that its round trip overlaps the
   // band read below: a row costs the time of one round trip, not two.
@@ -150,6 +149,30 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
 }
 
 void CClientTable::EndWalk(const std::string& address) { m_walkSteps.erase(address); }
+
+CClientTable::StepRow CClientTable::ReadStep(RowTexts& texts) {
+  const std::string& mac = texts[kMac];
+  if (mac == kNotDone || mac.empty() || mac == "000000000000") return StepRow::None;
+  // A MAC address is six bytes.
+  if (mac.size() != 12) return StepRow::Broken;
+  // A display text keeps the width the device gives it.
+  if (texts[kSsidIndex].size() > kMaxTextLength) texts[kSsidIndex].resize(kMaxTextLength);
+  return StepRow::Client;
+}
+
+ClientRow* CClientTable::MakeRow(const std::string& band, const RowTexts& texts) {
+  auto* row = static_cast<ClientRow*>(calloc(1, sizeof(ClientRow)));
+  row->band = Copy(band);
+  row->mac = Copy(texts[kMac]);
+  row->authentication = Copy(texts[kAuthentication]);
+  // Decimal, like atoi, but a number past 32 bits is held at the edge
+  // instead of being undefined.
+  row->rssi = static_cast<int32_t>(
+      std::clamp<long long>(std::strtoll(texts[kRssi].c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+  row->powerSave = Copy(texts[kPowerSave]);
+  row->ssidIndex = Copy(texts[kSsidIndex]);
+  return row;
+}
 
 std::string CClientTable::ReadBand(const std::string& address) {
   try {
@@ -175,16 +198,7 @@ void CClientTable::AddRow(const std::string& address, const std::string& band, c
   const std::string& mac = list[kMac];
   const std::string& ssid = list[kSsidIndex];
   std::string key = ssid + '\n' + band + '\n' + mac;
-  if (entry->keys.insert(std::move(key)).second) {
-    auto* row = static_cast<ClientRow*>(calloc(1, sizeof(ClientRow)));
-    row->band = Copy(band);
-    row->mac = Copy(mac);
-    row->authentication = Copy(list[kAuthentication]);
-    row->rssi = static_cast<int32_t>(std::atoi(list[kRssi].c_str()));
-    row->powerSave = Copy(list[kPowerSave]);
-    row->ssidIndex = Copy(ssid);
-    entry->rows.push_back(row);
-  }
+  if (entry->keys.insert(std::move(key)).second) entry->rows.push_back(MakeRow(band, list));
   if (created) m_pending.push_back(std::move(created));
 }
 

@@ -50,6 +50,17 @@ class CClientTable {
   // gets both answers.
   void GetClientInfo(const char* address, KAV7420ClientInfoCallback callback, void* context);
 
+  // The six column texts of one walk step, in the table's order.
+  using RowTexts = std::array<std::string, 6>;
+  // What one step's texts are: a client, no client (an empty or all-zero
+  // MAC, or the end of the table), or a broken answer (a MAC address that
+  // is not six bytes).  A client's SSID index text is cut to its width.
+  enum class StepRow { Client, None, Broken };
+  static StepRow ReadStep(RowTexts& texts);
+  // The host's row of a client (heap copies; FreeRow frees it).
+  static ClientRow* MakeRow(const std::string& band, const RowTexts& texts);
+  static void FreeRow(ClientRow* row);
+
   // For tests: the stored parameters, the shared session and the rows a
   // device has gathered in a walk that has not been delivered.
   const std::string& StoredAddress() const { return m_address; }
@@ -63,7 +74,6 @@ class CClientTable {
     std::unordered_set<std::string> keys;  // SSID index, band and MAC of every row
   };
 
-  using RowTexts = std::array<std::string, 6>;  // the six columns of one step
 
   static void OnRefresh(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context);
   static void OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context);
@@ -76,7 +86,6 @@ class CClientTable {
   void Deliver(const QxSnmpResult& result, void* context);
   void EndWalk(const std::string& address);
   void Fail(const std::string& address, const std::string& message, void* context) const;
-  static void FreeRow(ClientRow* row);
 
   std::string m_address = "0.0.0.0";
   std::string m_readCommunity;
