@@ -115,6 +115,13 @@ ConfigDoc ConfigDoc::defaults(const std::string& rootName, int bandCount) {
 }
 
 bool ConfigDoc::parse(const std::string& text, std::string* error) {
+  // The document is read as UTF-8, and what it prints must read back: a
+  // text that is not UTF-8 could print as one that ends inside a character.
+  const std::string_view content = std::string_view(text).substr(0, text.find('\0'));
+  if (!tmpl::IsValidUtf8(content)) {
+    if (error) *error = "XML error: the text is not UTF-8";
+    return false;
+  }
   TiXmlDocument doc;
   // The guarded parse the template code uses too: TinyXML would read past
   // the end of a text that stops inside a UTF-8 character.

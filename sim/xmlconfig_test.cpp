@@ -130,6 +130,7 @@ TEST(ConfigDoc, OutsideTextsParseSafelyAndReadBackWhatTheyWrite) {
       {"ends in a UTF-8 lead byte", std::string("<a>x") + '\xCA', false},
       {"ends inside a three-byte character", std::string("<R><a>\xE2\x82"), false},
       {"empty", "", false},
+      {"not UTF-8 (a lone 0xFF before the end)", std::string("<R><a>1</a></R><~x\xFF>"), false},
       {"a quote in the declaration's version", "<?xml version=\"1.0&quot;\" ?><R><a>1</a></R>", true},
       {"markup in the declaration's encoding", "<?xml version=\"1.0\" encoding=\"&lt;x&gt;\" ?><R><a>1</a></R>", true},
       {"a plain declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><R><a>1</a></R>", true},
