@@ -115,8 +115,9 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
     return false;
   }
   if (p.isSet("timeout")) o->timeout = p.value("timeout").toInt(&ok);
-  if (!ok || o->timeout <= 0) {
-    *error = "--timeout takes a positive number of milliseconds";
+  // Ten minutes at most: what the module's libraries wait for one answer.
+  if (!ok || o->timeout <= 0 || o->timeout > 600000) {
+    *error = "--timeout takes a number of milliseconds from 1 to 600000";
     return false;
   }
   o->json = p.isSet("json");

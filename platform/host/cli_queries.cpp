@@ -2,7 +2,9 @@
 // each device's answer is copied out of the module's callback, and the
 // answers are printed together once every device answered or the time ran out.
 #include <arpa/inet.h>
+#include <dlfcn.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +43,18 @@ struct Run {
 Run* gRun = nullptr;
 
 QString text(const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); }
+
+// The client information library's count of the answers it has taken, if
+// the module brought the library in (it is one of the module's own
+// libraries, so it is looked up among those already loaded).
+using ClientProgress = uint32_t (*)();
+ClientProgress clientProgress() {
+  void* library = dlopen("libKAV7420PlugClientInfo.so", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  auto progress = reinterpret_cast<ClientProgress>(dlsym(library, "KAV7420PlugClientInfoProgress"));
+  dlclose(library);  // still loaded: the module holds it
+  return progress;
+}
 QJsonValue textOrNull(const char* s) { return s ? QJsonValue(text(s)) : QJsonValue(QJsonValue::Null); }
 
 void onBasicConfig(QueryStatus* st, int32_t hasData, void** records, void* context) {
@@ -181,10 +195,28 @@ int runQueries(ModuleApi& api, const QueryOptions& o, const QStringList& address
   }
   if (run.outstanding > 0) {
     // The traffic query gives no answer at all when a device is silent, so
-    // the wait ends on a deadline; client walks get longer.
-    int deadline = o.timeoutMs + 2000;
-    if (cmd == "clients" || cmd == "neighbours") deadline = o.timeoutMs * 3 + 10000;
-    QTimer::singleShot(deadline, &run.loop, &QEventLoop::quit);
+    // the wait ends when nothing has moved for a while: no device answered
+    // and no client walk took a step.  A long table on a slow device takes
+    // as long as it makes progress.
+    qint64 idleLimit = qint64{o.timeoutMs} + 2000;
+    if (cmd == "clients" || cmd == "neighbours") idleLimit = qint64{o.timeoutMs} * 3 + 10000;
+    ClientProgress progress = clientProgress();
+    uint32_t seen = progress ? progress() : 0;
+    int outstanding = run.outstanding;
+    QElapsedTimer idle;
+    idle.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &run.loop, [&] {
+      const uint32_t now = progress ? progress() : 0;
+      if (now != seen || run.outstanding != outstanding) {
+        seen = now;
+        outstanding = run.outstanding;
+        idle.restart();
+      } else if (idle.elapsed() >= idleLimit) {
+        run.loop.quit();
+      }
+    });
+    watch.start(100);
     run.loop.exec();
   }
   gRun = nullptr;
