@@ -11,6 +11,7 @@
 
 #include "device/addresses.h"
 #include "platform/host/cli.h"
+#include "platform/host/ftp_job.h"
 #include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/settings_dialog.h"
@@ -61,26 +62,35 @@ int main(int argc, char** argv) {
   host->onProgressText = [window](const QString& t) { window->log(t); };
 
   // The FTP server devices use, while the settings choose this computer's.
+  // It starts only when a job needs it: when the module names the folder a
+  // device is to fetch from or store into.  It then serves that folder alone
+  // (a batch upgrade's private copy of the image for fetching only), on the
+  // addresses the selected devices are told, with this run's own password.
   kav::host::FtpServer ftp;
   auto serve = [&](const QString& home) {
-    kav::host::AdvanceSystem a = kav::host::AdvanceSystem::load();
     ftp.stop();
-    if (a.ftpMethod != 0 || home.isEmpty() || a.ftpUserName.isEmpty()) return;
+    if (home.isEmpty() || !kav::host::ownFtpServer()) return;
+    const auto rights = home == window->imageFolder() ? kav::host::FtpServer::Rights::Fetch
+                                                      : kav::host::FtpServer::Rights::Both;
+    // The pages pick the address by the mask the device reported, a batch by
+    // the list's mask column: listen on what either gives.
+    auto devices = window->selectedDevices();
+    for (size_t i = 0, n = devices.size(); i < n; ++i) devices.emplace_back(devices[i].first, QString());
     QString error;
-    if (ftp.start({home, a.ftpUserName, a.ftpPasswordTmp, "0.0.0.0", a.ftpPort}, &error))
+    if (kav::host::serveJob(ftp, home, rights, kav::host::listenAddresses(devices), &error))
       window->log(QStringLiteral("FTP server on port %1 serves %2").arg(ftp.port()).arg(home));
     else
       window->log("FTP server: " + error);
   };
-  host->homeFolder = [&] { return ftp.running() ? ftp.home() : kav::host::AdvanceSystem::load().homedir; };
+  host->homeFolder = [&] { return ftp.running() ? ftp.home() : QString(); };
   host->moveHomeFolder = [&](const QString& home) {
     if (home != ftp.home() || !ftp.running()) serve(home);
   };
-  serve(kav::host::AdvanceSystem::load().homedir);
   QToolBar* hostBar = window->addToolBar("Host");
   hostBar->addAction("Settings...", window, [&] {
     kav::host::SettingsDialog dialog(window);
-    if (dialog.exec() == QDialog::Accepted) serve(dialog.values().homedir);
+    // New settings take effect with the next job.
+    if (dialog.exec() == QDialog::Accepted) ftp.stop();
   });
   if (p.isSet("devices")) {
     std::string why;

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -254,12 +256,34 @@ void MainWindow::upgradeFirmware() {
   upgradeAction_->setEnabled(false);
   abortAction_->setEnabled(true);
   log("Firmware upgrade with " + image);
+  // The devices fetch a copy in a private folder of its own: nothing else is
+  // served beside it, and nobody can change it under the running batch.
+  QTemporaryDir jobDir;
+  const QString copy = jobDir.filePath(QFileInfo(image).fileName());
+  if (!jobDir.isValid() || !QFile::copy(image, copy)) {
+    log("Firmware upgrade: cannot copy the image " + image);
+    upgradeAction_->setEnabled(true);
+    abortAction_->setEnabled(false);
+    return;
+  }
+  imageFolder_ = jobDir.path();
   const int rc = api_.upgradeFirmware(ownServer ? &hostServer : nullptr, list_, nullptr,
-                                      QFile::encodeName(image).constData(), t.sendMs, t.writeMs, t.extraMs, t.resetMs);
+                                      QFile::encodeName(copy).constData(), t.sendMs, t.writeMs, t.extraMs, t.resetMs);
+  imageFolder_.clear();
   upgradeAction_->setEnabled(true);
   abortAction_->setEnabled(false);
   log(rc == 0 ? QStringLiteral("Firmware upgrade finished")
               : QStringLiteral("Firmware upgrade: no selected device of this model to upgrade"));
+}
+
+std::vector<std::pair<QString, QString>> MainWindow::selectedDevices() const {
+  std::vector<std::pair<QString, QString>> out;
+  for (int r = 0; r < list_->rowCount(); ++r) {
+    if (!list_->item(r, kAddress)->isSelected()) continue;
+    const QTableWidgetItem* mask = list_->item(r, kNetmask);
+    out.emplace_back(list_->item(r, kAddress)->text(), mask ? mask->text() : QString());
+  }
+  return out;
 }
 
 void MainWindow::abortUpgrade() { api_.upFirCallBack(); }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QPlainTextEdit;
@@ -38,6 +40,11 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   void addDevices(const QStringList& addresses);
+  // The selected rows as (address, mask); the mask is empty when unknown.
+  std::vector<std::pair<QString, QString>> selectedDevices() const;
+  // While a batch upgrade runs: the private folder holding its copy of the
+  // image, which devices only fetch from; empty otherwise.
+  QString imageFolder() const { return imageFolder_; }
   QTableWidget* deviceList() const { return list_; }
   void log(const QString& text);
   // What "Upgrade firmware..." hands to the module, and how it asks the
@@ -67,6 +74,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* log_ = nullptr;
   QAction* upgradeAction_ = nullptr;
   QAction* abortAction_ = nullptr;
+  QString imageFolder_;
 };
 
 }  // namespace kav::host

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -40,6 +42,10 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
   kav::host::ModuleApi api;
   ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
   const QString image = images.filePath("fw.bin");
+  {
+    QFile other(images.filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  }
   auto made = kav::sim::testing::runCommand(
       {KAV_BIN_DIR "/kav7420-fwimage", "--version", "1.10.002", image.toStdString()});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -74,8 +80,11 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     EXPECT_FALSE(abort->isEnabled());
     window->chooseImage = [&] { return image; };
     bool abortable = false;
+    QStringList served;  // what the FTP server's folder holds while the batch runs
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
+      if (served.isEmpty() && host.ftp().running() && host.ftp().home() != images.path())
+        served = QDir(host.ftp().home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
       abortable = abortable || (abort->isEnabled() && !upgrade->isEnabled());
       if (c.abortAt && abort->isEnabled() && cell(list, 0, MainWindow::kStep) == c.abortAt &&
           cell(list, 1, MainWindow::kStep) == c.abortAt)
@@ -91,7 +100,9 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     for (int r : {0, 1}) EXPECT_EQ(cell(list, r, MainWindow::kProgress), c.progress);
     EXPECT_EQ(cell(list, 2, MainWindow::kProgress), "");
     EXPECT_EQ(cell(list, 2, MainWindow::kStep), "");
-    EXPECT_EQ(host.ftp().home(), images.path());
+    // The devices fetched a copy in a folder of its own, not the folder the
+    // image came from with the operator's other files.
+    EXPECT_EQ(served, QStringList{"fw.bin"});
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("log")->toPlainText().contains("Firmware upgrade finished"));
   }
 }
