@@ -36,7 +36,8 @@ const char* const kUsage =
     "\n"
     "Talks to KAV-7420 access points through the KAV-7420 module.\n"
     "ADDRESS is one address (127.0.1.1), a range (127.0.1.1-127.0.1.50 or\n"
-    "127.0.1.1-50), a comma list of those, or a file with one of those per line.\n"
+    "127.0.1.1-50), a comma list of those, or a file with one of those per line;\n"
+    "an address given twice counts once, and one run takes at most 65536.\n"
     "\n"
     "Commands:\n"
     "  caps                     the module's model, description and capabilities\n"
@@ -53,6 +54,7 @@ const char* const kUsage =
     "                           wait until it is closed (--close-after MS closes it itself)\n"
     "  backup ADDRESS... --to FOLDER\n"
     "                           devices store their configuration files as FOLDER/ADDRESS.dcf\n"
+    "                           (a file counts once it arrived complete and unpacks)\n"
     "  upgrade ADDRESS... --image FILE\n"
     "                           devices fetch the firmware image, write it and restart\n"
     "  batch-upgrade ADDRESS... --image FILE [--send-timeout MS] [--write-timeout MS]\n"
@@ -66,7 +68,8 @@ const char* const kUsage =
     "                           make a configuration template from a device configuration file\n"
     "  gui                      the host's window (the default when a display exists)\n"
     "\n"
-    "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error.\n";
+    "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
+    "(an unknown command among them).\n";
 
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
