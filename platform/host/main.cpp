@@ -11,7 +11,6 @@
 
 #include "device/addresses.h"
 #include "platform/host/cli.h"
-#include "platform/host/ftp_job.h"
 #include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/settings_dialog.h"
@@ -61,36 +60,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<kav::host::HostMessageWindow> host(kav::host::createHostWindows(window));
   host->onProgressText = [window](const QString& t) { window->log(t); };
 
-  // The FTP server devices use, while the settings choose this computer's.
-  // It starts only when a job needs it: when the module names the folder a
-  // device is to fetch from or store into.  It then serves that folder alone
-  // (a batch upgrade's private copy of the image for fetching only), on the
-  // addresses the selected devices are told, with this run's own password.
-  kav::host::FtpServer ftp;
-  auto serve = [&](const QString& home) {
-    ftp.stop();
-    if (home.isEmpty() || !kav::host::ownFtpServer()) return;
-    const auto rights = home == window->imageFolder() ? kav::host::FtpServer::Rights::Fetch
-                                                      : kav::host::FtpServer::Rights::Both;
-    // The pages pick the address by the mask the device reported, a batch by
-    // the list's mask column: listen on what either gives.
-    auto devices = window->selectedDevices();
-    for (size_t i = 0, n = devices.size(); i < n; ++i) devices.emplace_back(devices[i].first, QString());
-    QString error;
-    if (kav::host::serveJob(ftp, home, rights, kav::host::listenAddresses(devices), &error))
-      window->log(QStringLiteral("FTP server on port %1 serves %2").arg(ftp.port()).arg(home));
-    else
-      window->log("FTP server: " + error);
-  };
-  host->homeFolder = [&] { return ftp.running() ? ftp.home() : QString(); };
-  host->moveHomeFolder = [&](const QString& home) {
-    if (home != ftp.home() || !ftp.running()) serve(home);
-  };
+  // The FTP server starts only when the module names a folder for a job.
+  host->homeFolder = [window] { return window->servedFolder(); };
+  host->moveHomeFolder = [window](const QString& folder) { window->serveForModule(folder); };
   QToolBar* hostBar = window->addToolBar("Host");
   hostBar->addAction("Settings...", window, [&] {
     kav::host::SettingsDialog dialog(window);
     // New settings take effect with the next job.
-    if (dialog.exec() == QDialog::Accepted) ftp.stop();
+    if (dialog.exec() == QDialog::Accepted) window->ftpServer().stop();
   });
   if (p.isSet("devices")) {
     std::string why;

@@ -16,6 +16,7 @@ class QTableWidget;
 namespace kav::host {
 
 struct ModuleApi;
+class FtpServer;
 
 // Times of the batch firmware upgrade the host hands to the module, in
 // milliseconds: fetching the image (device after device), checking and
@@ -45,6 +46,17 @@ class MainWindow : public QMainWindow {
   // While a batch upgrade runs: the private folder holding its copy of the
   // image, which devices only fetch from; empty otherwise.
   QString imageFolder() const { return imageFolder_; }
+
+  // The FTP server devices use while the settings choose this computer's.
+  // It starts only when a job needs it: when the module names the folder a
+  // device is to fetch from or store into (message 1232).  It then serves
+  // that folder alone (a batch upgrade's private copy of the image, for
+  // fetching only), on the addresses the selected devices are told, with
+  // this run's own password.
+  void serveForModule(const QString& folder);
+  // What the server serves; empty while it does not run (message 1231).
+  QString servedFolder() const;
+  FtpServer& ftpServer() { return *ftp_; }
   QTableWidget* deviceList() const { return list_; }
   void log(const QString& text);
   // What "Upgrade firmware..." hands to the module, and how it asks the
@@ -75,6 +87,7 @@ class MainWindow : public QMainWindow {
   QAction* upgradeAction_ = nullptr;
   QAction* abortAction_ = nullptr;
   QString imageFolder_;
+  FtpServer* ftp_ = nullptr;
 };
 
 }  // namespace kav::host

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <fstream>
 
+#include "platform/host/ftp_server.h"
+#include "platform/host/host_settings.h"
 #include "platform/host/module_api.h"
 #include "platform/host/testing/built_module.h"
 #include "platform/host/testing/host_with_ftp.h"
@@ -105,6 +107,35 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     EXPECT_EQ(served, QStringList{"fw.bin"});
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("log")->toPlainText().contains("Firmware upgrade finished"));
   }
+}
+
+TEST(MainWindow, TheFtpServerStartsOnlyWhenTheModuleNamesAFolder) {
+  kav::testing::ensureApp();
+  QTemporaryDir configHome, folder;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+  kav::host::AdvanceSystem settings;
+  settings.ftpPort = kav::host::testing::freeTcpPort();
+  settings.ftpUserName = "device";
+  settings.ftpPasswordTmp = "a password kept for months";
+  settings.homedir = folder.path();
+  QString error;
+  ASSERT_TRUE(settings.save(&error)) << error.toStdString();
+  kav::host::ModuleApi api;
+  ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
+  MainWindow window(api, kav::host::testing::freeTcpPort(), 200);
+  window.addDevices({"127.0.0.1"});
+  window.deviceList()->selectRow(0);
+  // Nothing serves the stored home folder before a job: the module hears
+  // of no folder, so it names its own.
+  EXPECT_FALSE(window.ftpServer().running());
+  EXPECT_EQ(window.servedFolder(), "");
+  window.serveForModule(folder.path());
+  EXPECT_TRUE(window.ftpServer().running());
+  EXPECT_EQ(window.servedFolder(), folder.path());
+  EXPECT_EQ(window.ftpServer().settings().addresses, QStringList{"127.0.0.1"});
+  // The run's own password, where the module reads the account.
+  EXPECT_EQ(kav::host::AdvanceSystem::load().ftpPasswordTmp, kav::host::FtpServer::runPassword());
+  EXPECT_EQ(window.ftpServer().settings().password, kav::host::FtpServer::runPassword());
 }
 
 }  // namespace
