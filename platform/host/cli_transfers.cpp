@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/host/cli_commands.h"
@@ -298,22 +299,23 @@ int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o)
   // the job's own, where nothing else lies, and each file is checked before
   // it takes its place in the operator's folder.
   const bool own = ownFtpServer();
-  QTemporaryDir jobDir(folder + "/.orvane-backup-XXXXXX");
+  std::optional<QTemporaryDir> jobDir;
   FtpServer server;
   if (own) {
-    if (!jobDir.isValid()) {
-      err << "orvane: cannot make a folder in " << folder << ": " << jobDir.errorString() << "\n";
+    jobDir.emplace(folder + "/.orvane-backup-XXXXXX");
+    if (!jobDir->isValid()) {
+      err << "orvane: cannot make a folder in " << folder << ": " << jobDir->errorString() << "\n";
       return 2;
     }
     const QStringList listen = listenAddressesOf(batch);
     QString error;
-    if (!listen.isEmpty() && !serveJob(server, jobDir.path(), FtpServer::Rights::Store, listen, &error)) {
+    if (!listen.isEmpty() && !serveJob(server, jobDir->path(), FtpServer::Rights::Store, listen, &error)) {
       err << "orvane: " << error << "\n";
       return 2;
     }
-    pinHomeFolder(host, jobDir.path());
+    pinHomeFolder(host, jobDir->path());
   }
-  batch.folder = own ? jobDir.path() : folder;
+  batch.folder = own ? jobDir->path() : folder;
   batch.check = own;
   const QByteArray folderArgument = (batch.folder + "/").toLocal8Bit();
   runJobs(batch, o.timeoutMs + 15000, [&](DeviceJob* j) {
