@@ -376,7 +376,8 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
     list.item(row, MainWindow::kModel)->setText(QString::fromLatin1(caps.model));
     const bool live = answered[static_cast<size_t>(row)];
     list.item(row, MainWindow::kNetmask)->setText(live ? maskOf(api, address.toLatin1()) : "255.255.255.0");
-    if (live) reached.emplace_back(address, list.item(row, MainWindow::kNetmask)->text());
+    // Every row's address: the batch tries silent rows too.
+    reached.emplace_back(address, list.item(row, MainWindow::kNetmask)->text());
   }
   fillMacAddresses(api, list, answered, o.timeoutMs);
   FtpServer server;
