@@ -31,10 +31,6 @@ bool serveJob(FtpServer& server, const QString& folder, FtpServer::Rights rights
     return false;
   }
   const QString password = FtpServer::runPassword();
-  if (settings.ftpPasswordTmp != password) {
-    settings.ftpPasswordTmp = password;
-    if (!settings.save(error)) return false;
-  }
   FtpServer::Settings s;
   s.home = folder;
   s.user = settings.ftpUserName;
@@ -42,7 +38,18 @@ bool serveJob(FtpServer& server, const QString& folder, FtpServer::Rights rights
   s.port = settings.ftpPort;
   s.addresses = addresses;
   s.rights = rights;
-  return server.start(s, error);
+  // The password is written only once this run's server listens: a run
+  // that fails to start (the port taken by another run) must not change the
+  // account the other run's devices are told.
+  if (!server.start(s, error)) return false;
+  if (settings.ftpPasswordTmp != password) {
+    settings.ftpPasswordTmp = password;
+    if (!settings.save(error)) {
+      server.stop();
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace kav::host

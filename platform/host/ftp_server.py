@@ -47,13 +47,41 @@ def peer_gone(channel):
 
 
 class Dtp(DTPHandler):
+    """The end of an upload is the client closing the data connection, which
+    a client that dies does too, at about the time it closes the control
+    connection (in either order).  So an upload is judged a little after its
+    data connection closed: complete only if the client is still there."""
+
+    SETTLE_SECONDS = 0.3
+
     def handle_close(self):
-        if self.receive and not self._closed and peer_gone(self.cmd_channel):
+        if self.receive and not self._closed:
+            if not getattr(self, "_settling", False):
+                self._settling = True
+                # The closed socket would keep reporting its end meanwhile.
+                self.del_channel()
+                self.ioloop.call_later(self.SETTLE_SECONDS, self._settle)
+            return
+        super().handle_close()
+
+    def close(self):
+        # Closed while settling: the control connection went first.
+        if self.receive and getattr(self, "_settling", False) and not getattr(self, "_settled", False):
+            self.transfer_finished = False
+        super().close()
+
+    def _settle(self):
+        if self._closed:
+            return
+        self._settled = True
+        if getattr(self.cmd_channel, "_closed", True) or peer_gone(self.cmd_channel):
             self.transfer_finished = False
             self._resp = ("426 Transfer aborted.", logging.debug)
             self.close()
             return
-        super().handle_close()
+        self.transfer_finished = True
+        self._resp = ("226 Transfer complete.", logging.debug)
+        self.close()
 
 
 class Handler(FTPHandler):
