@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "device/addresses.h"
 #include "platform/host/address_operands.h"
+#include "platform/host/cli_fleet.h"
 #include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/testing/host_with_ftp.h"
@@ -159,6 +162,36 @@ TEST(HostCli, EachAddressCountsOnceAndTheCapHoldsForTheRun) {
   kav::host::AddressOperands bad;
   EXPECT_FALSE(bad.addOperand(dir.filePath("bad"), &error));
   EXPECT_TRUE(error.contains(dir.filePath("bad") + ", line 2")) << error.toStdString();
+}
+
+// A fleet keeps at most a thousand devices in flight, and a device that never
+// answers ends by its deadline, not the run's.
+TEST(HostCli, FleetBoundsTheDevicesInFlightAndEndsSilentOnes) {
+  kav::testing::ensureApp();
+  const size_t count = 2500;
+  int running = 0, most = 0;
+  std::vector<int> expired;
+  kav::host::Fleet* fleet = nullptr;
+  kav::host::Fleet f(
+      count, 50,
+      [&](size_t i) {
+        most = std::max(most, ++running);
+        if (i % 500 == 7) return;  // silent
+        QTimer::singleShot(0, [&, i] {
+          --running;
+          fleet->done(i);
+        });
+      },
+      [&](size_t i) {
+        --running;
+        expired.push_back(static_cast<int>(i));
+      });
+  fleet = &f;
+  f.run();
+  EXPECT_LE(most, kav::host::Fleet::kInFlight);
+  EXPECT_EQ(running, 0);
+  EXPECT_EQ(expired, (std::vector<int>{7, 507, 1007, 1507, 2007}));
+  for (size_t i = 0; i < count; ++i) ASSERT_TRUE(f.isDone(i)) << i;
 }
 
 // The command line in this process, with what it prints.
