@@ -6,13 +6,12 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build orvane kav7420-sim KAV7420AP
 DEVICES=${DEVICES:-50}
-FTP_PORT=$((40000 + RANDOM % 20000))
+FTP_PORT=$(free_port tcp)
 export XDG_CONFIG_HOME=$(mktemp -d)
 WORK=$(mktemp -d)
 SIM_EXTRA="--ftp-port $FTP_PORT"
 trap 'sim_stop; rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
-echo bench-password | "$BIN/orvane" settings --ftp-method 0 --ftp-user bench --ftp-password-stdin \
-  --ftp-port "$FTP_PORT" >/dev/null
+"$BIN/orvane" settings --ftp-method 0 --ftp-user bench --ftp-port "$FTP_PORT" >/dev/null
 sim_start "$DEVICES"
 first=${SIM_ADDRS%%-*}
 for round in 1 2 3; do

@@ -9,8 +9,15 @@ DEVICES=${DEVICES:-1000}
 ulimit -n 8192 2>/dev/null || true
 trap sim_stop EXIT
 sim_start "$DEVICES"
-for round in 1 2 3; do
-  mod=$("$BIN/snmp-bench" module-basic "$SIM_ADDRS" "$SIM_PORT")
-  plain=$("$BIN/snmp-bench" plain-async "$SIM_ADDRS" "$SIM_PORT")
-  echo "round $round: $mod | $plain | module/plain rate $(ratio "$(echo "$mod" | cut -d' ' -f4)" "$(echo "$plain" | cut -d' ' -f4)")"
+# The order alternates: whichever runs first meets a freshly started simulator.
+for round in 1 2 3 4; do
+  if [ $((round % 2)) -eq 1 ]; then
+    mod=$("$BIN/snmp-bench" module-basic "$SIM_ADDRS" "$SIM_PORT")
+    plain=$("$BIN/snmp-bench" plain-async "$SIM_ADDRS" "$SIM_PORT")
+  else
+    plain=$("$BIN/snmp-bench" plain-async "$SIM_ADDRS" "$SIM_PORT")
+    mod=$("$BIN/snmp-bench" module-basic "$SIM_ADDRS" "$SIM_PORT")
+  fi
+  first=$([ $((round % 2)) -eq 1 ] && echo module || echo plain)
+  echo "round $round ($first first): $mod | $plain | module/plain rate $(ratio "$(echo "$mod" | cut -d' ' -f4)" "$(echo "$plain" | cut -d' ' -f4)")"
 done

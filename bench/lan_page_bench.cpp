@@ -29,6 +29,7 @@
 
 #include "KAV7420apHelp.h"
 #include "bench/plain_snmp.h"
+#include "device/families/device_info.h"
 #include "device/model.h"
 #include "pages/network/lan_page.h"
 #include "pages/pages.h"
@@ -56,7 +57,7 @@ class TimedLanPage : public CLanPage {
 
 // The instances of the LAN group: the four scalars.
 std::vector<std::vector<oid>> lanInstances() {
-  return kav::bench::instancesOf(Feature::DeviceInfo, kav::device::group::kLan);
+  return kav::bench::instancesOf(Feature::DeviceInfo, kav::device::deviceinfo::kLan);
 }
 
 // Runs the event loop until pred() holds; false after 5 s.

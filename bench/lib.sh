@@ -8,11 +8,22 @@ bench_build() {
   cmake --build "$BUILD" -j"$(nproc)" --target "$@" >/dev/null
 }
 
+# free_port tcp|udp: a port of 127.0.0.1 that nothing uses now (the system
+# picks it, so it never collides with a running server).
+free_port() {
+  /usr/bin/python3 -c '
+import socket, sys
+kind = socket.SOCK_STREAM if sys.argv[1] == "tcp" else socket.SOCK_DGRAM
+s = socket.socket(socket.AF_INET, kind)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' "$1"
+}
+
 # sim_start DEVICES [SCENARIO_TEXT]: sets SIM_PID, SIM_PORT, SIM_STATE, SIM_ADDRS
 sim_start() {
   local n=$1 scenario=${2:-}
   SIM_STATE=$(mktemp -d)
-  SIM_PORT=$((20000 + RANDOM % 20000))
+  SIM_PORT=$(free_port udp)
   local prefix="127.$((100 + RANDOM % 100)).$((RANDOM % 200))"
   local last=$n
   if [ "$n" -le 250 ]; then
@@ -29,10 +40,17 @@ sim_start() {
     done
   fi
   printf '%s\n' "$scenario" > "$SIM_STATE/scenario.ini"
+  # The output file exists before the simulator starts, so waiting for its
+  # "ready" line never reads a file that is not there yet.
+  : > "$SIM_STATE/sim.out"
   "$BIN/kav7420-sim" --devices "$SIM_ADDRS" --port "$SIM_PORT" --state "$SIM_STATE/state" \
-    --scenario "$SIM_STATE/scenario.ini" ${SIM_EXTRA:-} > "$SIM_STATE/sim.out" 2>&1 &
+    --scenario "$SIM_STATE/scenario.ini" ${SIM_EXTRA:-} >> "$SIM_STATE/sim.out" 2>&1 &
   SIM_PID=$!
-  for _ in $(seq 200); do grep -q '^ready' "$SIM_STATE/sim.out" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do
+    grep -q '^ready' "$SIM_STATE/sim.out" 2>/dev/null && return 0
+    kill -0 "$SIM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
   echo "the simulator did not start" >&2; cat "$SIM_STATE/sim.out" >&2; return 1
 }
 

@@ -20,6 +20,7 @@
 
 #include "KAV7420apHelp.h"
 #include "device/addresses.h"
+#include "device/families/wireless.h"
 #include "device/model.h"
 #include "bench/plain_snmp.h"
 #include "platform/host/module_api.h"
@@ -95,7 +96,7 @@ int onPlain(int op, netsnmp_session*, int, netsnmp_pdu*, void*) {
 }
 
 int plainAsync(const std::vector<std::string>& addresses, int port) {
-  auto names = instancesOf(Feature::Wireless, kav::device::group::kBasicDigest);
+  auto names = instancesOf(Feature::Wireless, kav::device::wireless::kBasicDigest);
   std::vector<netsnmp_session*> sessions;
   for (const auto& addr : addresses) sessions.push_back(openPlain(addr, port, onPlain));
   QElapsedTimer t;

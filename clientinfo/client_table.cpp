@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +15,7 @@ namespace kav::clientinfo {
 namespace {
 
 CClientTable* g_instance = nullptr;
+uint32_t g_answersTaken = 0;
 
 char* Copy(const std::string& text) { return strdup(text.c_str()); }
 
@@ -31,6 +34,8 @@ CClientTable::~CClientTable() {
 
 CClientTable* CClientTable::Instance() { return g_instance; }
 
+uint32_t CClientTable::AnswersTaken() { return g_answersTaken; }
+
 void CClientTable::SetSnmpParameter(uint32_t address, const char* readCommunity, const char* writeCommunity,
                                     int32_t port, int32_t timeout) {
   char text[INET_ADDRSTRLEN] = "0.0.0.0";
@@ -41,7 +46,8 @@ void CClientTable::SetSnmpParameter(uint32_t address, const char* readCommunity,
   m_readCommunity = readCommunity ? readCommunity : "";
   m_writeCommunity = writeCommunity ? writeCommunity : "";
   m_port = static_cast<uint16_t>(port);
-  m_timeout = timeout;
+  // No request waits longer than ten minutes, whatever the host asks.
+  m_timeout = std::clamp<int32_t>(timeout, 0, kMaxTimeoutMs);
 }
 
 size_t CClientTable::PendingRows(const std::string& address) const {
@@ -77,6 +83,7 @@ void CClientTable::GetClientInfo(const char* address, KAV7420ClientInfoCallback 
 }
 
 void CClientTable::OnRefresh(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>&, void* context) {
+  ++g_answersTaken;
   CClientTable* self = Instance();
   if (!self) return;
   if (result.status != 0) {
@@ -87,6 +94,7 @@ void CClientTable::OnRefresh(const QxSnmpResult& result, const std::shared_ptr<C
 }
 
 void CClientTable::StartWalk(const std::string& address, void* context) {
+  m_walkSteps[address] = 0;
   try {
     auto list = CQxVarList::BuildList(kClientTableVars, MVT_UMV);
     Aim(m_session, address);
@@ -99,16 +107,34 @@ void CClientTable::StartWalk(const std::string& address, void* context) {
 }
 
 void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context) {
+  ++g_answersTaken;
   CClientTable* self = Instance();
-  // A failed step ends the walk; its rows wait for the next walk.
-  if (!self || result.status != 0) return;
-  if (list->Count() != kClientColumnCount) return;
+  if (!self) return;
+  // A failed step ends the walk, and the host hears so: a table cut short
+  // must not pass for a complete one.  Its rows wait for the next walk.
+  if (result.status != 0) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, result.message, context);
+    return;
+  }
+  if (list->Count() != kClientColumnCount) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, CQXException::Text(qx::kBadKeyCount), context);
+    return;
+  }
 
   // The texts of this step, before the list travels on with the next one.
   RowTexts texts;
   for (int column = 0; column < kClientColumnCount; ++column) texts[column] = (*list)[column].value;
+  const StepRow row = ReadStep(texts);
+  // A walk that never ends is as broken as a broken row.
+  if (row == StepRow::Broken || ++self->m_walkSteps[result.address] > kMaxWalkSteps) {
+    self->EndWalk(result.address);
+    self->Fail(result.address, CQXException::Text(qx::kBadAnswer), context);
+    return;
+  }
+  const bool client = row == StepRow::Client;
   const std::string& mac = texts[kMac];
-  const bool client = mac != kNotDone && !mac.empty() && mac != "000000000000";
 
   // The next step is sent first, so that its round trip overlaps the
   // band read below: a row costs the time of one round trip, not two.
@@ -117,8 +143,35 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
     // The band of the device's radio, read only for a row that uses it.
     self->AddRow(result.address, self->ReadBand(result.address), texts);
   } else if (result.endOfWalk && mac == kNotDone) {
+    self->EndWalk(result.address);
     self->Deliver(result, context);
   }
+}
+
+void CClientTable::EndWalk(const std::string& address) { m_walkSteps.erase(address); }
+
+CClientTable::StepRow CClientTable::ReadStep(RowTexts& texts) {
+  const std::string& mac = texts[kMac];
+  if (mac == kNotDone || mac.empty() || mac == "000000000000") return StepRow::None;
+  // A MAC address is six bytes.
+  if (mac.size() != 12) return StepRow::Broken;
+  // A display text keeps the width the device gives it.
+  if (texts[kSsidIndex].size() > kMaxTextLength) texts[kSsidIndex].resize(kMaxTextLength);
+  return StepRow::Client;
+}
+
+ClientRow* CClientTable::MakeRow(const std::string& band, const RowTexts& texts) {
+  auto* row = static_cast<ClientRow*>(calloc(1, sizeof(ClientRow)));
+  row->band = Copy(band);
+  row->mac = Copy(texts[kMac]);
+  row->authentication = Copy(texts[kAuthentication]);
+  // Decimal, like atoi, but a number past 32 bits is held at the edge
+  // instead of being undefined.
+  row->rssi = static_cast<int32_t>(
+      std::clamp<long long>(std::strtoll(texts[kRssi].c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+  row->powerSave = Copy(texts[kPowerSave]);
+  row->ssidIndex = Copy(texts[kSsidIndex]);
+  return row;
 }
 
 std::string CClientTable::ReadBand(const std::string& address) {
@@ -145,16 +198,7 @@ void CClientTable::AddRow(const std::string& address, const std::string& band, c
   const std::string& mac = list[kMac];
   const std::string& ssid = list[kSsidIndex];
   std::string key = ssid + '\n' + band + '\n' + mac;
-  if (entry->keys.insert(std::move(key)).second) {
-    auto* row = static_cast<ClientRow*>(calloc(1, sizeof(ClientRow)));
-    row->band = Copy(band);
-    row->mac = Copy(mac);
-    row->authentication = Copy(list[kAuthentication]);
-    row->rssi = static_cast<int32_t>(std::atoi(list[kRssi].c_str()));
-    row->powerSave = Copy(list[kPowerSave]);
-    row->ssidIndex = Copy(ssid);
-    entry->rows.push_back(row);
-  }
+  if (entry->keys.insert(std::move(key)).second) entry->rows.push_back(MakeRow(band, list));
   if (created) m_pending.push_back(std::move(created));
 }
 
@@ -165,6 +209,7 @@ void CClientTable::Continue(const QxSnmpResult& result, const std::shared_ptr<CQ
     if (m_session.Ready()) m_session.WalkAsync(&CClientTable::OnRow, false, context);
   } catch (const CQXException& e) {
     // The walk cannot go on: say so instead of leaving the host waiting.
+    EndWalk(result.address);
     Fail(result.address, e.Message(), context);
   }
 }

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -180,7 +182,9 @@ TEST_F(ClientTableTest, FailuresBeforeTheWalkAnswerStatusOne) {
   }
 }
 
-TEST_F(ClientTableTest, FailedWalkEndsSilentlyAndItsRowsJoinTheNextWalk) {
+// A walk step that fails ends the walk with a failure for the host (never
+// a shorter table, never silence); the rows read so far join the next walk.
+TEST_F(ClientTableTest, FailedWalkAnswersAFailureAndItsRowsJoinTheNextWalk) {
   std::string first;
   for (int i = 1; i <= 20; ++i) first += "client = 0000000000" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " 0 1 -40 0 1\n";
   // Slow answers, so that the walk can be caught in the middle.
@@ -190,8 +194,13 @@ TEST_F(ClientTableTest, FailedWalkEndsSilentlyAndItsRowsJoinTheNextWalk) {
   ASSERT_TRUE(testing::RunUntil([&] { return m_table->PendingRows(sim.address()) >= 3; }));
   sim.setScenario(first + "silent = 1\n");
   ASSERT_TRUE(testing::RunUntil([&] { return CQxSnmpFramework::Outstanding() == 0; }));
+  ASSERT_TRUE(testing::RunUntil([] { return !g_answers.empty(); }));
   testing::RunUntil([] { return false; }, 300);
-  EXPECT_TRUE(g_answers.empty()) << "a failed step answers nothing";
+  ASSERT_EQ(g_answers.size(), 1u) << "one answer";
+  EXPECT_EQ(g_answers[0].status, 1);
+  EXPECT_EQ(g_answers[0].message, "(SNMPClass) SNMP request timed out!");
+  EXPECT_EQ(g_answers[0].count, 0);
+  EXPECT_FALSE(g_answers[0].arrayGiven);
   const size_t partial = m_table->PendingRows(sim.address());
   ASSERT_GE(partial, 3u);
   ASSERT_LT(partial, 15u);
@@ -233,7 +242,8 @@ TEST_F(ClientTableTest, SecondRequestTakesOverTheCallbackSlot) {
   EXPECT_EQ(g_answers[1].context, &context2);
 }
 
-// An agent whose get-next never moves on: the walk still ends and answers.
+// An agent whose get-next never moves on: the walk ends and answers that
+// the answers were broken.
 TEST_F(ClientTableTest, AgentThatRepeatsItselfStillGetsAnAnswer) {
   const testing::Oid mac = testing::OidOf("1.3.6.1.4.1.32473.10.37.38.2.1.3.3.4.2.1.2.1");
   testing::CFakeAgent agent([&](const testing::FakeRequest& request) {
@@ -254,9 +264,69 @@ TEST_F(ClientTableTest, AgentThatRepeatsItselfStillGetsAnAnswer) {
     return response;
   });
   Answer a = Ask(agent.Address(), agent.Port());
-  EXPECT_EQ(a.status, 0);
-  EXPECT_EQ(a.rows, (std::vector<Row>{{"5GHz", "000102030405", "OPEN", 1, "On", "1"}}));
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.message, "(SNMPClass) Invalid Pdu!");
+  EXPECT_TRUE(a.rows.empty());
+  EXPECT_EQ(m_table->PendingRows(agent.Address()), 1u) << "the row read before stays for the next walk";
   EXPECT_LE(agent.Requests(), 6) << "refresh, two get-next steps and their band reads";
+}
+
+// A device that spoils its answers part way through a table of 60 clients:
+// the host hears of a failure, never of a table with fewer (or no) clients,
+// and no text grows past the width the device model gives it.
+TEST_F(ClientTableTest, BrokenAnswersFailTheWalkInsteadOfShorteningTheTable) {
+  using testing::CClientTableAgent;
+  using testing::FakeRequest;
+  using testing::FakeResponse;
+  using testing::FakeValue;
+  constexpr int kClients = 60, kSpoiledStep = 30;
+  struct Case {
+    const char* what;
+    std::function<void(const FakeRequest&, FakeResponse&)> spoil;
+  } cases[] = {
+      {"a MAC address of the wrong type", [](const FakeRequest&, FakeResponse& r) { r.bindings[0].value = FakeValue::Int(5); }},
+      {"an RSSI of the wrong type", [](const FakeRequest&, FakeResponse& r) { r.bindings[3].value = FakeValue::Str("-40"); }},
+      {"a null value", [](const FakeRequest&, FakeResponse& r) { r.bindings[2].value = FakeValue{}; }},
+      {"identifiers that go back", [](const FakeRequest&, FakeResponse& r) {
+         for (int c = 0; c < 6; ++c) r.bindings[c].name = CClientTableAgent::Column(2 + c, 1);
+       }},
+      {"identifiers that repeat the request", [](const FakeRequest& q, FakeResponse& r) {
+         for (int c = 0; c < 6; ++c) r.bindings[c].name = q.bindings[c].name;
+       }},
+      {"a binding missing", [](const FakeRequest&, FakeResponse& r) { r.bindings.pop_back(); }},
+      {"a binding too many", [](const FakeRequest&, FakeResponse& r) { r.bindings.push_back(r.bindings[0]); }},
+      {"bindings in another order", [](const FakeRequest&, FakeResponse& r) { std::swap(r.bindings[0], r.bindings[5]); }},
+      {"a 30,000-byte MAC address", [](const FakeRequest&, FakeResponse& r) {
+         r.bindings[0].value = FakeValue::Octets(std::vector<uint8_t>(30000, 0xAB));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CClientTableAgent agent(kClients, [&](int step, const FakeRequest& q, FakeResponse& r) {
+      if (step == kSpoiledStep && r.bindings.size() == 6) c.spoil(q, r);
+    });
+    Answer a = Ask(agent.Address(), agent.Port());
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(a.message, "(SNMPClass) Invalid Pdu!");
+    EXPECT_EQ(a.count, 0);
+    EXPECT_FALSE(a.arrayGiven);
+    m_table = std::make_unique<CClientTable>();  // no rows left over for the next case
+  }
+
+  // The same device unspoilt gives all its clients; an overlong SSID index
+  // text is cut.
+  CClientTableAgent agent(kClients, [](int step, const FakeRequest&, FakeResponse& r) {
+    if (step == kSpoiledStep && r.bindings.size() == 6) r.bindings[5].value = FakeValue::Str(std::string(1000, 's'));
+  });
+  Answer a = Ask(agent.Address(), agent.Port());
+  EXPECT_EQ(a.status, 0);
+  ASSERT_EQ(a.count, kClients);
+  size_t longest = 0;
+  for (const Row& r : a.rows) {
+    EXPECT_EQ(r.mac.size(), 12u);
+    longest = std::max(longest, r.ssid.size());
+  }
+  EXPECT_EQ(longest, CClientTable::kMaxTextLength);
 }
 
 }  // namespace

@@ -109,3 +109,7 @@ extern "C" KAV7420_CLIENTINFO_API void KAV7420PlugGetClinetInfor(const char* add
   record.model = kav::clientinfo::CClientTable::kModelName;
   callback(&record, 0, nullptr, context);
 }
+
+extern "C" KAV7420_CLIENTINFO_API uint32_t KAV7420PlugClientInfoProgress(void) {
+  return kav::clientinfo::CClientTable::AnswersTaken();
+}

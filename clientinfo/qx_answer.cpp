@@ -60,24 +60,35 @@ int ApplyAnswer(CQxVarList& list, const QxRequestShape& shape, const netsnmp_pdu
   }
   try {
     const netsnmp_variable_list* vb = response.variables;
-    for (size_t n = 0; n < shape.sent.size(); ++n, vb = vb ? vb->next_variable : nullptr) {
+    for (size_t n = 0; n < shape.sent.size(); ++n, vb = vb->next_variable) {
+      // Every variable asked has its binding, in order.
+      if (!vb) return qx::kBadAnswer;
       QxVariable& var = list[shape.sent[n]];
       if (shape.walk) {
-        if (!vb || IsException(vb->type) || !vb->name || !InSubtree(vb->name, vb->name_length, var.base) ||
-            Compare(vb->name, vb->name_length, shape.asked[n]) <= 0) {
+        if (IsException(vb->type)) {
           LeaveSubtree(var);
           continue;
         }
+        // A get-next answer comes after what was asked: one that repeats
+        // it or goes back is not the end of the table but a broken answer.
+        if (!vb->name || Compare(vb->name, vb->name_length, shape.asked[n]) <= 0) return qx::kBadAnswer;
+        if (!InSubtree(vb->name, vb->name_length, var.base)) {
+          LeaveSubtree(var);
+          continue;
+        }
+        if (!AnswerFits(*var.desc, *vb)) return qx::kBadAnswer;
         var.value = AnswerText(*var.desc, *vb);
         var.current = ToOid(vb->name, vb->name_length);
         continue;
       }
-      if (!vb) return MapSnmpResult(SnmpOutcome::LibraryError, SNMPERR_BAD_PARSE);
       if (IsException(vb->type)) return MapSnmpResult(SnmpOutcome::Exception, vb->type);
       if (shape.command == SNMP_MSG_SET) continue;  // the values are the ones sent
+      if (!AnswerFits(*var.desc, *vb)) return qx::kBadAnswer;
       var.value = AnswerText(*var.desc, *vb);
       if (vb->name && vb->name_length) var.current = ToOid(vb->name, vb->name_length);
     }
+    // Nor more bindings than were asked for.
+    if (vb) return qx::kBadAnswer;
   } catch (const CQXException& e) {
     return e.Code();
   }

@@ -30,12 +30,15 @@ struct QxRequestShape {
 };
 
 // Fills list from a response and returns the framework code of the
-// outcome.  In a walk a variable whose answer lies outside its subtree,
-// is an end-of-view exception, or does not come after the identifier it
-// was asked with reads "(NOTDONE)", keeps its base identifier and is not
-// asked again; endOfWalk is set once every variable is so.  A noSuchName
-// error ends a walk without being an error.  Never throws: a syntax
-// without a text form gives -511.
+// outcome.  In a walk a variable whose answer lies past its subtree or is
+// an exception (end of the view) reads "(NOTDONE)", keeps its base
+// identifier and is not asked again; endOfWalk is set once every variable
+// is so.  A noSuchName error ends a walk without being an error.  An answer
+// that does not fit its request gives -411 and no end of the walk: a
+// binding missing or too many, a get-next answer that repeats or goes
+// back before the identifier asked, or a value of a type the variable's
+// syntax does not read.  Never throws: a syntax without a text form gives
+// -511.
 int ApplyAnswer(CQxVarList& list, const QxRequestShape& shape, const netsnmp_pdu& response, bool& endOfWalk);
 
 }  // namespace kav::clientinfo

@@ -38,6 +38,7 @@ namespace qx {
 inline constexpr int kOk = 0;
 inline constexpr int kNoSuchName = -102;
 inline constexpr int kTimeout = -405;
+inline constexpr int kBadAnswer = -411;  // an answer that does not fit its request
 inline constexpr int kReadVarFile = -501;
 inline constexpr int kCreateSession = -506;
 inline constexpr int kLoadBoots = -507;

@@ -318,7 +318,8 @@ const Oid kColumnB = OidOf("1.3.6.1.4.1.99.1.1.3");
 // Rows 1 and 2 answer normally; what comes after row 2 is the case's.
 using Misbehaviour = std::function<void(const Oid& asked, FakeResponse&)>;
 
-TEST_F(FrameworkTest, WalkEndsOnAnswersThatLeaveRepeatOrGoBack) {
+// Leaving the table ends a walk; repeating or going back is a broken answer.
+TEST_F(FrameworkTest, WalkEndsOnAnswersThatLeaveAndFailsOnOnesThatRepeatOrGoBack) {
   static const QxVarDesc kColumns[] = {
       {"1.3.6.1.4.1.99.1.1.2", "a", kSynInteger, kAccReadOnly, nullptr, {}},
       {"1.3.6.1.4.1.99.1.1.3", "b", kSynDisplayStr, kAccReadOnly, nullptr, {}},
@@ -339,7 +340,7 @@ TEST_F(FrameworkTest, WalkEndsOnAnswersThatLeaveRepeatOrGoBack) {
          r.bindings = {{asked, FakeValue::Int(7)}, {Oid(kColumnB.begin(), kColumnB.end()), FakeValue::Str("x")}};
          r.bindings[1].name.push_back(2);
        },
-       0},
+       -411},
       {"goes back to row 1",
        [](const Oid&, FakeResponse& r) {
          Oid a = kColumnA, b = kColumnB;
@@ -347,7 +348,7 @@ TEST_F(FrameworkTest, WalkEndsOnAnswersThatLeaveRepeatOrGoBack) {
          b.push_back(1);
          r.bindings = {{a, FakeValue::Int(1)}, {b, FakeValue::Str("one")}};
        },
-       0},
+       -411},
       {"end of the view (v2c exception)",
        [](const Oid& asked, FakeResponse& r) {
          r.bindings = {{asked, FakeValue{0x82, {}}}, {asked, FakeValue{0x82, {}}}};

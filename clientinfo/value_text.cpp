@@ -203,6 +203,43 @@ std::string AnswerText(const QxVarDesc& desc, const netsnmp_variable_list& var) 
   return text;
 }
 
+bool AnswerFits(const QxVarDesc& desc, const netsnmp_variable_list& var) {
+  long long number = 0;
+  size_t length = 0;
+  const bool bytes = IsBytes(var.type) && (var.val.string || var.val_len == 0);
+  switch (desc.syntax) {
+    case kSynBoolean:
+    case kSynInteger:
+    case kSynCounter:
+    case kSynGuage:
+    case kSynUInteger:
+    case kSynCounter64:
+    case kSynTimeTicks:
+      return NumberOf(var, number);
+    case kSynBitStr:
+    case kSynOctetStr:
+    case kSynOpaque:
+    case kSynMacAddress:
+    case kSynDisplayStr:
+    case kSynNsapAddr:
+      return bytes;
+    case kSynIpAddress:
+      return BytesOf(var, length) && length == 4;
+    case kSynObjectId:
+      return var.type == ASN_OBJECT_ID && (var.val.objid || var.val_len == 0);
+    case kSynDouble:
+#ifdef NETSNMP_WITH_OPAQUE_SPECIAL_TYPES
+      if (var.type == ASN_OPAQUE_DOUBLE || var.type == ASN_OPAQUE_FLOAT) return true;
+#endif
+      return NumberOf(var, number);
+    case kSynDateTime:
+    case kSynBcDateTime:
+      return bytes || NumberOf(var, number);
+    default:
+      return true;  // AnswerText refuses a syntax it has no text for
+  }
+}
+
 QxEncodedValue EncodeValue(const QxVarDesc& desc, const std::string& text) {
   QxEncodedValue out;
   long long number = 0;

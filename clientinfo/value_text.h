@@ -22,6 +22,12 @@ inline constexpr const char* kNullText = "(NULL)";
 // without a text form raises -511.
 std::string AnswerText(const QxVarDesc& desc, const netsnmp_variable_list& var);
 
+// True when the answer's type is one the syntax reads (a number for the
+// numeric syntaxes, an octet string for the hexadecimal and display ones,
+// four bytes for an address, ...).  An answer of another type is not an
+// empty value but a wrong one.
+bool AnswerFits(const QxVarDesc& desc, const netsnmp_variable_list& var);
+
 // A value text turned into what a set sends.
 struct QxEncodedValue {
   u_char type = ASN_NULL;

@@ -25,6 +25,8 @@ enum class Feature : uint8_t {
   SysCommand,  // apSysCommandObjOpen
   Monitor,     // apSysMonitorOpen, kind 2 (detected access points)
   Clients,     // the client table walked by the client information library
+  ApArray,     // apAdvAPArrayOpen
+  Filter,      // apAdvFilterOpen
 };
 
 // SNMP syntax as it travels on the wire.
@@ -39,28 +41,7 @@ enum class Access : uint8_t { ReadOnly, ReadWrite };
 //   Derived  computed by the device from other values (texts it reports)
 enum class Store : uint8_t { Xml, Runtime, Derived };
 
-// Style-mask groups of each feature (apStyleModify).  A get request covers
-// the objects whose group bit is in the handle's mask.
-namespace group {
-// Page masks use the low bits; the digests the host queries fetch through
-// their own request functions use bit 24 upward so that they never collide.
-// device information
-inline constexpr uint32_t kIdentity = 1;  // full layout: identity and state
-inline constexpr uint32_t kLan = 2;       // LAN settings
-inline constexpr uint32_t kRadios = 4;    // full layout: per-band texts
-// wireless
-inline constexpr uint32_t kBasicDigest = 1u << 24;  // apPlugGetBasicConfig
-// statistics
-inline constexpr uint32_t kTrafficDigest = 1u << 24;  // apPlugGetTriffic
-// system command
-inline constexpr uint32_t kCommand = 1;
-inline constexpr uint32_t kFirmware = 1u << 24;  // apSysGetFWversion, apPlugGetFWVervion
-inline constexpr uint32_t kTransfer = 1u << 25;  // progress of a file transfer
-// monitor, kind 2
-inline constexpr uint32_t kNeighbours = 1;
-// clients
-inline constexpr uint32_t kClientTable = 1;
-}  // namespace group
+// Style-mask groups are per family: see device/families/<family>.h.
 
 // Checks a SET makes on a string before the device takes it.
 enum class Check : uint8_t { None, Ipv4, Ipv4OrEmpty };
@@ -72,7 +53,7 @@ struct Use {
   Feature feature;
   uint32_t group;
 };
-inline constexpr int kMaxUses = 3;
+inline constexpr int kMaxUses = 5;
 
 struct ObjectDef {
   const char* name;                // MIB descriptor

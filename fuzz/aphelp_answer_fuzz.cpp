@@ -1,7 +1,9 @@
 // Device answers as the device access library takes them: the fuzz input
 // becomes the answers to whatever a transfer asks (a device-information
 // read, a walk of the detected access points, the progress of a file
-// transfer), and the records are filled from what was taken.
+// transfer, a wireless or filter read), the records are filled from
+// what was taken, and the host's records are built from those as the
+// module builds them.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
@@ -10,9 +12,13 @@
 #include <vector>
 
 #include "device/model.h"
+#include "platform/aphelp/binding.h"
+#include "platform/aphelp/filter_records.h"
+#include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/transfer.h"
+#include "platform/aphelp/wireless_records.h"
 
 namespace {
 
@@ -64,7 +70,7 @@ snmp_pdu* answerTo(const snmp_pdu* request, Input& in) {
       std::vector<uint8_t> value = in.bytes(type == ASN_OCTET_STR ? 255 : 8);
       if (type == ASN_INTEGER || type == ASN_COUNTER || type == ASN_GAUGE || type == ASN_TIMETICKS) {
         long n = 0;
-        std::memcpy(&n, value.data(), std::min(value.size(), sizeof n));
+        if (!value.empty()) std::memcpy(&n, value.data(), std::min(value.size(), sizeof n));
         snmp_pdu_add_variable(a, name.data(), name.size(), type, &n, sizeof n);
       } else if (type == ASN_IPADDRESS) {
         value.resize(4);
@@ -81,15 +87,18 @@ snmp_pdu* answerTo(const snmp_pdu* request, Input& in) {
   return a;
 }
 
+bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0, width) != nullptr; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 3;
-  h.feature = which == 0 ? kav::device::Feature::DeviceInfo
-              : which == 1 ? kav::device::Feature::Monitor
-                           : kav::device::Feature::SysCommand;
+  const uint8_t which = in.byte() % 5;
+  static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
+                                                   kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
+                                                   kav::device::Feature::Filter};
+  h.feature = kFeatures[which];
   h.monitorKind = 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
@@ -110,10 +119,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fillDeviceInfo(h.values, record.data());
   record[0] = 2;
   fillDeviceInfo(h.values, record.data());
-  AP_BASIC_CONFIG basic;
+  AP_BASIC_CONFIG basic{};
   fillBasicConfig(h.values, &basic);
-  AP_TRAFFIC_DIGEST traffic;
+  AP_TRAFFIC_DIGEST traffic{};
   fillTraffic(h.values, &traffic);
   neighbours(h.values);
+  for (uint32_t row = 1; row <= kRadioRows; ++row) {
+    AP_SECURITY_DETAIL detail;
+    fillSecurity(h.values, row, &detail);
+    partitionCodes(h.values.text("dot11PartitionCodes", row));
+  }
+  for (const BindingTable& t : bindingTables()) {
+    std::vector<char> any(t.recordSize, 0);
+    fill(t.bindings, h.values, any.data(), any.size(), 1);
+  }
+
+  // The host records the module builds from them point into these fields:
+  // every text must end inside its own field.
+  BasicConfig host{};
+  kav::module::fillBasicConfig(basic, &host);
+  if (!endsWithin(host.ssid, sizeof basic.ssid) || !endsWithin(host.channel, sizeof basic.channel) ||
+      !endsWithin(basic.name, sizeof basic.name) || !endsWithin(traffic.ipAddress, sizeof traffic.ipAddress) ||
+      !endsWithin(traffic.wlanMac, sizeof traffic.wlanMac))
+    __builtin_trap();
   return 0;
 }

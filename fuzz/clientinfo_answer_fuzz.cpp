@@ -2,15 +2,18 @@
 // response PDU (BER, as it arrives after the community) is parsed by
 // net-snmp and then turned into value texts, once as a step of the client
 // table walk and once as the answer to a get of one variable of every
-// syntax the framework knows.
+// syntax the framework knows; a walk step that reads as a client becomes
+// the host's row.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "clientinfo/client_objects.h"
+#include "clientinfo/client_table.h"
 #include "clientinfo/qx_answer.h"
 
 using namespace kav::clientinfo;
@@ -45,6 +48,17 @@ const QxVarDesc kEverySyntax[] = {
     {},
 };
 
+// The host's row, built from a walk step as the client table builds it.
+void RowOf(const CQxVarList& list) {
+  if (list.Count() != 6) return;
+  CClientTable::RowTexts texts;
+  for (size_t i = 0; i < 6; ++i) texts[i] = list[i].value;
+  if (CClientTable::ReadStep(texts) != CClientTable::StepRow::Client) return;
+  ClientRow* row = CClientTable::MakeRow("2.4GHz", texts);
+  if (strlen(row->mac) != 12 || strlen(row->ssidIndex) > CClientTable::kMaxTextLength) __builtin_trap();
+  CClientTable::FreeRow(row);
+}
+
 void Apply(const QxVarDesc* table, bool walk, const netsnmp_pdu& pdu) {
   auto list = CQxVarList::BuildList(table, walk ? MVT_UMV : MVT_SV);
   QxRequestShape shape;
@@ -55,7 +69,7 @@ void Apply(const QxVarDesc* table, bool walk, const netsnmp_pdu& pdu) {
     shape.asked.push_back((*list)[i].current);
   }
   bool end = false;
-  ApplyAnswer(*list, shape, pdu, end);
+  if (ApplyAnswer(*list, shape, pdu, end) == 0 && walk) RowOf(*list);
   // A second step from where the first left off, as a walk goes on.
   if (walk && !end) {
     QxRequestShape next = shape;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/work_dir.h"
 #include "sim/agent.h"
 #include "sim/device.h"
 #include "sim/scenario.h"
@@ -29,8 +30,7 @@ World& world() {
     snmp_disable_log();
     init_snmp("sim_request_fuzz");
     snmp_sess_init(&x.session);
-    char dir[] = "/tmp/kav-sim-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) abort();
+    const std::string dir = kav::fuzz::MakeWorkDir("kav-sim-fuzz");
     auto scenario = kav::sim::Scenario::parse(
         "band_count = 2\nrestart_seconds = 0\nclient = 00:11:22:33:44:55 0 6 -40 0 1\n"
         "neighbour = 1|6|b|2.4GHz|n|now|Valid|ok\n",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/work_dir.h"
 #include "template/template_engine.h"
 #include "template/template_keys.h"
 #include "template/template_rules.h"
@@ -31,9 +32,7 @@ const std::vector<std::string>& Devices() {
 
 const std::string& WorkDir() {
   static const std::string dir = [] {
-    std::string pattern = "/tmp/template-apply-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    return pattern;
+    return kav::fuzz::MakeWorkDir("template-apply-fuzz");
   }();
   return dir;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/work_dir.h"
 #include "template/config_file.h"
 #include "template/template_engine.h"
 
@@ -14,9 +15,7 @@ namespace {
 
 const std::string& WorkDir() {
   static const std::string dir = [] {
-    std::string pattern = "/tmp/template-config-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    return pattern;
+    return kav::fuzz::MakeWorkDir("template-config-fuzz");
   }();
   return dir;
 }

@@ -18,6 +18,7 @@
 
 #include <tinyxml.h>
 
+#include "fuzz/work_dir.h"
 #include "template/path_expression.h"
 #include "template/xml_config_doc.h"
 
@@ -25,9 +26,7 @@ namespace {
 
 const std::string& WorkDir() {
   static const std::string dir = [] {
-    std::string pattern = "/tmp/template-xml-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    return pattern;
+    return kav::fuzz::MakeWorkDir("template-xml-fuzz");
   }();
   return dir;
 }

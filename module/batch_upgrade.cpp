@@ -121,7 +121,9 @@ void CFirmwareBatch::run() {
 void CFirmwareBatch::runStep(const Step& s) {
   switch (s.code) {
     case kWait:
-      pump(s.time * 10, [this] { return aborted_; });
+      // The wait is for devices told to restart; when every row has
+      // already failed there is nothing to wait for.
+      if (anyUnderWay()) pump(s.time * 10, [this] { return aborted_; });
       return;
     case kWatchSelection:
       watchSelection(s);
@@ -145,7 +147,7 @@ void CFirmwareBatch::runStep(const Step& s) {
     case kReset:
       setCell(row, kColProgress, kRunning);
       setCell(row, kColStep, s.code == kWriteImage ? "Update F/W:2" : "Reset");
-      CKAV7420App::get().retarget(CKAV7420App::get().commandSession, s.address.c_str(), clampMs(s.time));
+      CKAV7420App::get().retarget(CKAV7420App::get().commandSession, s.address.c_str());
       startTransfer(s, s.code == kWriteImage ? kCheckAndWrite : kRestart, s.time,
                     new Request{serial_, s.code, row, s.address});
       break;
@@ -166,7 +168,10 @@ void CFirmwareBatch::sendImage(const Step& s) {
   int row = resolveRow(s.row, s.address);
   startWatch(row, s.address, s.watchTime);
   CKAV7420App& app = CKAV7420App::get();
-  app.retarget(app.commandSession, s.address.c_str(), clampMs(s.time));
+  // Each request waits the host's SNMP time-out: a device that does not
+  // answer costs that, not the time its transfer would be given.  The
+  // step's time bounds the transfer itself.
+  app.retarget(app.commandSession, s.address.c_str());
   const std::string& server = s.texts[0];
   if (server.empty()) {
     setCell(row, kColProgress, "Invalid IP!");
@@ -327,6 +332,16 @@ void CFirmwareBatch::setCell(int row, int column, const std::string& text) {
   QTableWidgetItem* item = list_->item(row, column);
   if (!item) list_->setItem(row, column, item = new QTableWidgetItem);
   item->setText(QString::fromLocal8Bit(text));
+}
+
+bool CFirmwareBatch::anyUnderWay() const {
+  for (const Handled& h : handled_) {
+    const int row = resolveRow(h.row, h.address);
+    if (row < 0) continue;
+    const std::string progress = cell(row, kColProgress);
+    if (progress == kRunning || progress == kReady) return true;
+  }
+  return false;
 }
 
 bool CFirmwareBatch::anyRunning() const {

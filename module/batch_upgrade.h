@@ -39,12 +39,15 @@ enum BatchColumn {
   kColProgress = 7,
 };
 
-// Times of one batch, in milliseconds, as the host passes them.
+// Times of one batch, in milliseconds, as the host passes them.  They
+// bound the transfers; each request to a device waits the host's SNMP
+// time-out, so a device that never answers costs that once.
 struct BatchTimes {
-  int32_t send = 0;    // image fetch: the request's and the transfer's time-out
+  int32_t send = 0;    // image fetch
   int32_t second = 0;  // image check and write
   int32_t extra = 0;   // added to the two above for the watches
   int32_t reset = 0;   // restart request; the batch then waits ten times as long
+                       // (not at all when no device was told to restart)
 };
 
 // Where the devices fetch the image from and with which account.
@@ -109,6 +112,7 @@ class CFirmwareBatch {
   std::string cell(int row, int column) const;
   void setCell(int row, int column, const std::string& text);
   bool anyRunning() const;
+  bool anyUnderWay() const;  // a handled row still ready or running
 
   QPointer<QTableWidget> list_;
   BatchServer server_;

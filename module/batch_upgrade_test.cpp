@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -228,6 +229,46 @@ TEST_F(BatchUpgrade, DevicesThatDoNotAnswerInTimeShowNoResponse) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].rfind(sim.address(2) + " Snmp Ack: Firmware update No answer", 0), 0u) << texts[0];
   EXPECT_EQ(texts[1], "GOOD Update F/W OK.");
+}
+
+// A device that never answers costs its SNMP time-out, not the time its
+// transfer would be given, and no restart is waited for when no device was
+// told to restart.  The transfer times here are ten minutes: a batch that
+// waited for them is cut short by the abort below and its rows show it.
+TEST_F(BatchUpgrade, SilentDevicesCostTheirRequestTimeOutOnly) {
+  HostWithFtp host;
+  SimProcess sim(devices(host, 4, "[${1}]\nsilent = 1\n[${2}]\nsilent = 1\n[${3}]\nsilent = 1\n"));
+  useDevices(sim, 500);
+  const std::string fw = image("fw.bin");
+  const Times tenMinutes{.send = 600000, .second = 600000, .extra = 0, .reset = 60000};
+  struct Case {
+    const char* what;
+    std::vector<size_t> devices;
+    Times times;
+  } cases[] = {
+      {"answering and silent devices", {1, 0, 2}, {.send = 600000, .second = 600000, .extra = 0, .reset = 100}},
+      {"only silent devices", {1, 2, 3}, tenMinutes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Row> rows;
+    for (size_t i : c.devices) rows.push_back({.address = sim.address(i), .mac = "M" + std::to_string(i)});
+    auto list = makeList(rows);
+    QElapsedTimer clock;
+    clock.start();
+    bool cutShort = false;
+    Watcher bound([&] {
+      if (cutShort || clock.elapsed() < 90000) return;
+      cutShort = true;
+      api_->upFirCallBack();
+    });
+    EXPECT_EQ(upgrade(list.get(), fw, c.times), 0);
+    EXPECT_FALSE(cutShort) << "the batch waited for a transfer time";
+    for (size_t r = 0; r < c.devices.size(); ++r) {
+      const Texts row = rowOf(*list, static_cast<int>(r));
+      EXPECT_EQ(row[kProgress], c.devices[r] == 0 ? "OK" : "No Response!") << row[0];
+    }
+  }
 }
 
 TEST_F(BatchUpgrade, WithoutASelectedReadyRowOfThisModelNothingHappens) {

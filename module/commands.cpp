@@ -16,6 +16,7 @@
 #include "module/commands.h"
 #include "module/local_address.h"
 #include "platform/win/messages.h"
+#include "shell/table_pair.h"
 #include "shell/transfer_settings.h"
 #include "template/multi_config_task.h"
 
@@ -52,16 +53,9 @@ int onNeighbours(intptr_t, int status, const char* message, void* context, const
   st->address = copyText(address);
   std::vector<AP_NEIGHBOUR_AP> records;
   if (status == 0) {
-    AP_TABLE_PAIR pair{0, nullptr};
-    apSysMonitorQueryInfor(CKAV7420App::get().monitorHandle, &pair);
-    if (pair.count > 0) {
-      // count records plus one zeroed byte, as the library expects
-      std::vector<char> buffer(static_cast<size_t>(pair.count) * sizeof(AP_NEIGHBOUR_AP) + 1, 0);
-      pair.buffer = buffer.data();
-      apSysMonitorQueryInfor(CKAV7420App::get().monitorHandle, &pair);
-      const auto* r = reinterpret_cast<const AP_NEIGHBOUR_AP*>(buffer.data());
-      records.assign(r, r + pair.count);
-    }
+    ReadTablePair(records, [](AP_TABLE_PAIR* pair) {
+      return apSysMonitorQueryInfor(CKAV7420App::get().monitorHandle, pair);
+    });
   }
   if (records.empty()) {
     if (callback) callback(0, st, 0, nullptr, c->hostContext);

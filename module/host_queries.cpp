@@ -18,7 +18,7 @@ namespace {
 
 // The value group of the device-information handle that holds the wired
 // IP settings, the subnet mask among them.
-constexpr uint32_t kLanSettingsMask = 2;
+constexpr uint32_t kLanSettingsMask = AP_MASK_LAN;
 
 char* copyText(const char* s) { return strdup(s ? s : ""); }
 
@@ -101,12 +101,16 @@ uint32_t PlugGetSystemInfo(const char* address, void*, void*, uint32_t* out) {
   app.retarget(app.wirelessSession, address);
   app.retarget(app.deviceInfoSession, address);
   apStyleModify(app.deviceInfoHandle, kLanSettingsMask, 0);
-  apSnmpSendGetRequest(app.deviceInfoHandle, nullptr, nullptr, AP_MODE_SYNC, 0);
-  AP_DEVICE_INFO record{};
-  record.selector = 0;
-  apSysDeviceGetInfor(app.deviceInfoHandle, &record);
-  record.subnetMask[sizeof record.subnetMask - 1] = 0;
-  uint32_t mask = inet_addr(record.subnetMask);  // all ones when the text does not convert
+  uint32_t mask = 0xFFFFFFFFu;  // a device without an answer: as a text that does not convert
+  // After a failed refresh the handle still holds the previous device's
+  // values, which must not pass for this one's.
+  if (apSnmpSendGetRequest(app.deviceInfoHandle, nullptr, nullptr, AP_MODE_SYNC, 0) == 0) {
+    AP_DEVICE_INFO record{};
+    record.selector = 0;
+    apSysDeviceGetInfor(app.deviceInfoHandle, &record);
+    record.subnetMask[sizeof record.subnetMask - 1] = 0;
+    mask = inet_addr(record.subnetMask);  // all ones when the text does not convert
+  }
   if (out) *out = mask;
   return mask;
 }

@@ -204,16 +204,56 @@ TEST_F(Module, ASecondQueryTakesOverTheCallbackOfTheFirst) {
   EXPECT_EQ(first.address, sim.address(0));
 }
 
+// A device that does not answer gives all ones, not the mask of the device
+// asked before it.
 TEST_F(Module, SystemInfoGivesTheMaskInNetworkOrder) {
-  SimProcess sim(2);
+  SimProcess sim(3);
   recreate(sim, "[" + sim.address(0) + "]\nxml.wan/rg/inf[id=1]/static/netmask = 255.255.240.0\n" +
-                  "[" + sim.address(1) + "]\nxml.wan/rg/inf[id=1]/static/netmask = garbage\n");
-  useDevices(sim);
+                  "[" + sim.address(1) + "]\nxml.wan/rg/inf[id=1]/static/netmask = garbage\n" +
+                  "[" + sim.address(2) + "]\nsilent = 1\n");
+  useDevices(sim, 300);
   uint32_t out = 0;
   EXPECT_EQ(api_->getSystemInfo(sim.address(0).c_str(), nullptr, nullptr, &out), inet_addr("255.255.240.0"));
   EXPECT_EQ(out, htonl(0xFFFFF000u));
   EXPECT_EQ(api_->getSystemInfo(sim.address(1).c_str(), nullptr, nullptr, &out), 0xFFFFFFFFu);
   EXPECT_EQ(out, 0xFFFFFFFFu);
+  ASSERT_EQ(api_->getSystemInfo(sim.address(0).c_str(), nullptr, nullptr, &out), inet_addr("255.255.240.0"));
+  EXPECT_EQ(api_->getSystemInfo(sim.address(2).c_str(), nullptr, nullptr, &out), 0xFFFFFFFFu) << "silent device";
+  EXPECT_EQ(out, 0xFFFFFFFFu);
+}
+
+// A device that answers every request in time but has a long table: the
+// host waits as long as the walk moves on, not a fixed total (with these
+// figures that total would be 11 s; the walk takes about 16 s).
+TEST_F(Module, ClientsOfASlowDeviceWithALongTableAreAllListed) {
+  constexpr int kClients = 160;
+  std::string scenario = "delay_ms = 100\n";
+  for (int i = 1; i <= kClients; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "client = 00AABB%06X 0 6 -40 0 %d\n", i, 1 + i % 4);
+    scenario += line;
+  }
+  SimProcess sim(1, scenario);
+  auto r = kav::sim::testing::runCommand({KAV_BIN_DIR "/orvane", "clients", sim.address(), "--port",
+                                          std::to_string(sim.port()), "--timeout", "300", "--json"},
+                                         std::chrono::seconds(120));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const QJsonArray devices = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array();
+  ASSERT_EQ(devices.size(), 1) << r.out;
+  EXPECT_EQ(devices[0].toObject()["clients"].toArray().size(), kClients);
+}
+
+// A time-out beyond what the libraries wait is refused before anything is
+// sent; it used to overflow the host's deadline, which then never came.
+TEST_F(Module, ATimeOutPastTheLimitIsRefused) {
+  SimProcess sim(1, "silent = 1\n");
+  for (const char* timeout : {"2147483647", "600001", "0"}) {
+    auto r = kav::sim::testing::runCommand({KAV_BIN_DIR "/orvane", "traffic", sim.address(), "--port",
+                                            std::to_string(sim.port()), "--timeout", timeout},
+                                           std::chrono::seconds(30));
+    EXPECT_EQ(r.status, 2) << timeout << r.out << r.err;
+    EXPECT_NE(r.err.find("--timeout takes a number of milliseconds from 1 to 600000"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(Module, TrafficAnswersOnlyOnSuccess) {

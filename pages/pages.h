@@ -1,6 +1,23 @@
 // The pages of the configuration window: the factory the frame calls for
 // each entry of the page table.  Built pages open their feature handles on
 // the session given; the others are placeholders.
+//
+// A settings page is a table of rows plus its own rules (the LAN page is
+// the model):
+//   - CDevicePage(kXxxPageId, parent): identifier and title from the page
+//     table; SetHandle(apXxxOpen(session, 0)) in the constructor.
+//   - Controls carry the object names their rows use; CFormRows places them
+//     as label + control rows (shell/form_rows.h).
+//   - CRecordBinder<AP_XXX> ties each name to a record field, in the order
+//     the checks run, with its checks, message numbers and enabling rule;
+//     value-set combo boxes bind by code (pages/wireless/value_sets.h).
+//   - OnGetDone: CheckResult(apXxxGet(...)) then binder.Load(record).
+//     Save: binder.Save(record) (nothing taken when a check fails), then
+//     CheckResult(apXxxSet(...)), MarkChanged, WriteToDevice(true).
+//   - Beyond the cycle: CallAsync for other library calls with a completion,
+//     StartTimer/OnTimer for timed steps, OnListAction for Edit/Delete icon
+//     clicks, ReadTablePair for {count, buffer} tables, HoldBusy for a page
+//     the frame must wait for.
 #pragma once
 
 #include <QWidget>

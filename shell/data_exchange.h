@@ -16,11 +16,15 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
+class CMacEdit;
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
+struct CValueSet;
 
 class CDataExchange {
  public:
@@ -36,6 +40,23 @@ class CDataExchange {
   void Text(QLineEdit* control, QString& value);
   void Check(QAbstractButton* control, bool& value);
   void ComboIndex(QComboBox* control, int& value);
+  // By value-set code: loading selects set.IndexOf(code) (a code outside
+  // the set selects what the set says; an index the box does not hold, its
+  // first entry); saving takes set.CodeAt(index).
+  void ComboCode(QComboBox* control, const CValueSet& set, int& code);
+  // By text: loading selects the entry whose text equals `value` (trimmed),
+  // else the first entry; saving takes the current text.
+  void ComboText(QComboBox* control, QString& value);
+  // A group of radio buttons as one index: loading checks button `index`
+  // (none for an index outside the group); saving gives the index of the
+  // checked button, -1 when none is.  The first button is the current
+  // control.
+  void Radio(const std::vector<QAbstractButton*>& group, int& index);
+  // A MAC address entry with the compact form (12 hex digits): loading
+  // shows it as CMacEdit::SetMac does; saving gives CMacEdit::Compact().
+  void MacCompact(CMacEdit* control, QString& compact);
+  // A static text: loading shows `value`; saving leaves `value` alone.
+  void Static(QLabel* control, const QString& value);
   // Saving: the text must be a decimal integer (blanks around it allowed),
   // else "Please enter an integer." fails the exchange.
   void Int(QLineEdit* control, int& value);

@@ -9,7 +9,9 @@
 
 #include "platform/win/messages.h"
 #include "shell/main_frame.h"
+#include "shell/grid_list_ctrl.h"
 #include "shell/message_catalogue.h"
+#include "shell/page_table.h"
 #include "shell/scroll_manager.h"
 #include "shell/wait_dlg.h"
 
@@ -17,10 +19,14 @@ namespace {
 
 // Requests in flight, by the token the library carries as context.  A page
 // leaves the table when it is destroyed, so a completion that comes after
-// that finds nothing and does nothing.
+// that finds nothing and does nothing.  A token is used once: the entry goes
+// when its completion comes.
+enum class RequestKind { Read, Write, Call };
+
 struct Pending {
   QPointer<CDevicePage> page;
-  bool write;
+  RequestKind kind;
+  CDevicePage::CompletionHandler done;  // RequestKind::Call
 };
 
 std::unordered_map<quintptr, Pending>& PendingTable() {
@@ -28,16 +34,16 @@ std::unordered_map<quintptr, Pending>& PendingTable() {
   return table;
 }
 
-quintptr NewToken(CDevicePage* page, bool write) {
+quintptr NewToken(CDevicePage* page, RequestKind kind, CDevicePage::CompletionHandler done = {}) {
   static quintptr next = 0;
   const quintptr token = ++next;  // never 0: a null context means none
-  PendingTable().emplace(token, Pending{page, write});
+  PendingTable().emplace(token, Pending{page, kind, std::move(done)});
   return token;
 }
 
 bool HasPendingRead(const CDevicePage* page) {
   for (const auto& [token, p] : PendingTable())
-    if (p.page == page && !p.write) return true;
+    if (p.page == page && p.kind == RequestKind::Read) return true;
   return false;
 }
 
@@ -82,13 +88,19 @@ void PageDestroyed() {
   }
 }
 
-QString LibraryText(int code) {
+}  // namespace
+
+QString CDevicePage::LibraryText(int code) {
   char buffer[256] = {};
   apSnmpGetErrorMsg(code, buffer);
+  buffer[sizeof buffer - 1] = 0;
   return QString::fromLocal8Bit(buffer);
 }
 
-}  // namespace
+CDevicePage::CDevicePage(int pageId, QWidget* parent)
+    : CDevicePage(FindPage(pageId) ? QString::fromLatin1(FindPage(pageId)->title) : QString(), parent) {
+  SetPageId(pageId);
+}
 
 CDevicePage::CDevicePage(const QString& title, QWidget* parent)
     : QWidget(parent), scroll_(new CScrollManager(this)), title_(title) {
@@ -101,6 +113,7 @@ CDevicePage::~CDevicePage() {
   std::erase_if(table, [this](const auto& entry) { return entry.second.page.data() == this; });
   if (handle_) apHandleClose(handle_);
   if (second_) apHandleClose(second_);
+  for (const auto& [id, qtId] : timers_) killTimer(qtId);
   PageDestroyed();
 }
 
@@ -121,8 +134,8 @@ int CDevicePage::SendRequest(bool write, bool async) {
   auto send = write ? &apSnmpSendSetRequest : &apSnmpSendGetRequest;
   int rc;
   if (async) {
-    const quintptr token = NewToken(this, write);
-    if (!write) busy_ = true;
+    const quintptr token = NewToken(this, write ? RequestKind::Write : RequestKind::Read);
+    UpdateReadBusy();
     rc = send(handle_, &CDevicePage::Completion, reinterpret_cast<void*>(token), AP_MODE_ASYNC, 0);
     if (rc != AP_OK) PendingTable().erase(token);  // no completion will come
   } else {
@@ -130,30 +143,52 @@ int CDevicePage::SendRequest(bool write, bool async) {
   }
   if (rc != AP_OK) {
     ShowStatus(LibraryText(rc));
-    busy_ = HasPendingRead(this);
+    UpdateReadBusy();
   }
   return rc;
 }
 
+void CDevicePage::UpdateReadBusy() { readBusy_ = HasPendingRead(this); }
+
+int CDevicePage::CallAsync(const LibraryCall& call, CompletionHandler done) {
+  const quintptr token = NewToken(this, RequestKind::Call, std::move(done));
+  const int rc = call(&CDevicePage::Completion, reinterpret_cast<void*>(token));
+  if (rc != AP_OK) {
+    PendingTable().erase(token);  // no completion will come
+    ShowStatus(LibraryText(rc));
+  }
+  return rc;
+}
+
+bool CDevicePage::CheckResult(int rc) {
+  if (rc == AP_OK) return true;
+  ShowStatus(LibraryText(rc));
+  return false;
+}
+
 int CDevicePage::Completion(intptr_t handle, int status, const char* message, void* context,
-                            const char* /*address*/) {
+                            const char* address) {
   auto& table = PendingTable();
   auto it = table.find(reinterpret_cast<quintptr>(context));
   if (it == table.end()) return 0;
-  const Pending pending = it->second;
+  Pending pending = std::move(it->second);
   table.erase(it);
   CDevicePage* page = pending.page.data();
   if (!page) return 0;
   const QString text = QString::fromLocal8Bit(message ? message : "");
+  if (pending.kind == RequestKind::Call) {
+    if (pending.done) pending.done(CCompletion{handle, status, text, QString::fromLocal8Bit(address ? address : "")});
+    return 0;
+  }
   page->status_ = text;
   page->ShowStatus(text);
   if (status != AP_OK) {
     // A failed read sends no read-done message; the page is not busy any
     // longer all the same.
-    if (!pending.write) page->busy_ = HasPendingRead(page);
+    page->UpdateReadBusy();
     return 0;
   }
-  kav::win::sendMessage(page, pending.write ? kMsgWriteDone : kMsgReadDone, handle, 0);
+  kav::win::sendMessage(page, pending.kind == RequestKind::Write ? kMsgWriteDone : kMsgReadDone, handle, 0);
   return 0;
 }
 
@@ -174,7 +209,7 @@ bool CDevicePage::event(QEvent* event) {
   using kav::win::messageType;
   const QEvent::Type type = event->type();
   if (type == messageType(kMsgReadDone)) {
-    busy_ = false;
+    UpdateReadBusy();
     if (static_cast<kav::win::MessageEvent*>(event)->lParam() == 0) OnGetDone();
     return true;
   }
@@ -183,7 +218,12 @@ bool CDevicePage::event(QEvent* event) {
     return true;
   }
   if (type == messageType(kMsgBusyQuery)) {
-    static_cast<kav::win::MessageEvent*>(event)->result = busy_ ? 1 : 0;
+    static_cast<kav::win::MessageEvent*>(event)->result = IsBusy() ? 1 : 0;
+    return true;
+  }
+  if (type == messageType(kMsgListAction)) {
+    auto* m = static_cast<kav::win::MessageEvent*>(event);
+    OnListAction(CGridListCtrl::ClickedList(), static_cast<int>(m->wParam()), static_cast<int>(m->lParam()));
     return true;
   }
   return QWidget::event(event);
@@ -221,10 +261,34 @@ void CDevicePage::BeginLongOperation(int ms) {
   longTimer_.start(ms, this);
 }
 
+void CDevicePage::StartTimer(int id, int ms) {
+  StopTimer(id);
+  timers_[id] = startTimer(ms);
+}
+
+void CDevicePage::StopTimer(int id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  killTimer(it->second);
+  timers_.erase(it);
+}
+
+bool CDevicePage::TimerRunning(int id) const { return timers_.count(id) != 0; }
+
 void CDevicePage::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != longTimer_.timerId()) return QWidget::timerEvent(event);
-  longTimer_.stop();  // one shot
-  EndLongOperation();
+  if (event->timerId() == longTimer_.timerId()) {
+    longTimer_.stop();  // one shot
+    EndLongOperation();
+    return;
+  }
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->second != event->timerId()) continue;
+    const int id = it->first;
+    StopTimer(id);  // one shot: stopped before the page hears of it
+    OnTimer(id);
+    return;
+  }
+  QWidget::timerEvent(event);
 }
 
 void CDevicePage::EndLongOperation() {
@@ -246,4 +310,9 @@ CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
   wait_->SetText(text);
   wait_->show();
   return wait_;
+}
+
+void CDevicePage::EndWaitDialog() {
+  if (wait_) wait_->Close();
+  if (CMainFrame* frame = Frame()) frame->setEnabled(true);
 }

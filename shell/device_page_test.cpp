@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 #include "platform/testing/qt_wait.h"
 #include "platform/win/messages.h"
+#include "shell/icon_list_ctrl.h"
 #include "shell/kav7420_view.h"
 #include "shell/main_frame.h"
 #include "shell/wait_dlg.h"
@@ -42,15 +46,36 @@ class SimPage : public CDevicePage {
     lastLParam = lParam;
   }
   void OnLongOperationEnd() override { ++longEnds; }
+  void OnTimer(int id) override {
+    ended.push_back(id);
+    if (onTimer) onTimer(id);
+  }
+  bool OnFrameCommand(int command) override { return onFrameCommand && onFrameCommand(command); }
+  void Refresh() override { ++refreshes; }
+  void OnListAction(CGridListCtrl* list, int column, int row) override { actions.push_back({list, column, row}); }
 
   using CDevicePage::BeginLongOperation;
+  using CDevicePage::CallAsync;
+  using CDevicePage::EndWaitDialog;
+  using CDevicePage::HoldBusy;
   using CDevicePage::SetStatusText;
+  using CDevicePage::StartTimer;
+  using CDevicePage::StopTimer;
+  using CDevicePage::TimerRunning;
   using CDevicePage::ShowWaitDialog;
   using CDevicePage::WaitDialog;
 
   bool readOnShow = true;
-  int getDone = 0, setDone = 0, longEnds = 0;
+  int getDone = 0, setDone = 0, longEnds = 0, refreshes = 0;
   intptr_t lastLParam = -1;
+  std::vector<int> ended;
+  std::function<void(int)> onTimer;
+  std::function<bool(int)> onFrameCommand;
+  struct Action {
+    CGridListCtrl* list;
+    int column, row;
+  };
+  std::vector<Action> actions;
   QLineEdit* edit;
   QLabel* label;
 };
@@ -72,19 +97,21 @@ class Page : public ::testing::Test {
     if (session) apHandleClose(session);
   }
 
-  // A window whose LAN entry is a SimPage talking to device `device`.
-  SimPage* OpenWindow(int device, int timeoutMs = 2000, bool readOnShow = true) {
+  // A window whose entries `ids` (the LAN entry unless given) are SimPages
+  // talking to device `device`.
+  SimPage* OpenWindow(int device, int timeoutMs = 2000, bool readOnShow = true, std::vector<int> ids = {kPageId}) {
     session = apSnmpOpenSession(38, "rny0043");
     apSnmpSetSession(session, sim_->port(), "public", "private", timeoutMs, sim_->address(device).c_str(), 1);
-    frame = new CMainFrame(session, [readOnShow](const PageInfo& info, AP_HANDLE s, QWidget* parent) -> CDevicePage* {
-      if (info.id != kPageId) return nullptr;
+    frame = new CMainFrame(session, [readOnShow, ids](const PageInfo& info, AP_HANDLE s, QWidget* parent) -> CDevicePage* {
+      if (std::find(ids.begin(), ids.end(), info.id) == ids.end()) return nullptr;
       auto* page = new SimPage(s, parent);
       page->readOnShow = readOnShow;
       return page;
     });
     frame->show();
-    return static_cast<SimPage*>(frame->View()->Page(kPageId));
+    return static_cast<SimPage*>(frame->View()->Page(ids.front()));
   }
+  SimPage* PageOf(int id) const { return static_cast<SimPage*>(frame->View()->Page(id)); }
   void ShowTestPage() { frame->RunCommand(32802); }
   static intptr_t BusyAnswer(CDevicePage* page) { return kav::win::sendMessage(page, kMsgBusyQuery); }
 
@@ -242,6 +269,124 @@ TEST_F(Page, OptionByteDecidesWhetherChildrenFollowThePage) {
     EXPECT_FALSE(page.edit->testAttribute(Qt::WA_ForceDisabled));
     holder.setEnabled(true);
   }
+}
+
+// The System page holds itself busy from the start of save-and-activate
+// until its wait ends, whatever its reads do meanwhile; the frame's "Save
+// And Active" waits on 0x0502 for that before it refreshes the AP Array page.
+TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
+  SimPage* system = OpenWindow(0, 2000, false, {kSystemPageId, kApArrayPageId});
+  SimPage* apArray = PageOf(kApArrayPageId);
+  frame->RunCommand(32826);  // the AP Array page on show
+  ASSERT_TRUE(apArray->isVisible());
+  intptr_t answerAtEnd = -1;
+  int readsDoneAtEnd = -1;
+  system->onFrameCommand = [&](int command) {
+    if (command != kCmdSaveAndActive) return false;
+    system->HoldBusy(true);
+    system->ShowWaitDialog("Device is activing,Please Wait...");
+    system->ReadFromDevice(true);  // a read that ends while the page is held
+    system->StartTimer(1, 300);
+    return true;
+  };
+  system->onTimer = [&](int id) {
+    if (id != 1) return;
+    answerAtEnd = BusyAnswer(system);
+    readsDoneAtEnd = system->getDone;
+    system->EndWaitDialog();
+    system->HoldBusy(false);
+  };
+  frame->RunCommand(kCmdSaveAndActive);
+  // The command returned only after the wait ended, and then refreshed.
+  EXPECT_EQ(system->ended, std::vector<int>{1});
+  EXPECT_EQ(answerAtEnd, 1);    // still busy after its read was done
+  EXPECT_EQ(readsDoneAtEnd, 1);
+  EXPECT_FALSE(system->IsBusy());
+  EXPECT_EQ(BusyAnswer(system), 0);
+  EXPECT_EQ(apArray->refreshes, 1);
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_TRUE(waitUntil([&] { return system->WaitDialog() == nullptr; }));
+}
+
+// A library call with a completion on behalf of the page: the handler runs
+// on a living page, never after it is gone; a refused call shows its text.
+TEST_F(Page, CallAsyncCompletesOnlyForALivingPage) {
+  SimPage* page = OpenWindow(2, 2000, false);  // the slow device
+  const AP_HANDLE monitor = apSysMonitorOpen(session, 2, 0);
+  ASSERT_NE(monitor, 0u);
+  int calls = 0, status = -1;
+  void* context = nullptr;
+  auto refresh = [&](AP_CALLBACK callback, void* ctx) {
+    context = ctx;
+    return apSysMonitorRefresh(monitor, 1, callback, ctx, AP_MODE_ASYNC);
+  };
+  ASSERT_EQ(page->CallAsync(refresh, [&](const CDevicePage::CCompletion& c) { ++calls, status = c.status; }), AP_OK);
+  ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+  EXPECT_EQ(status, AP_OK);
+  // The same context again (a late or repeated completion) does nothing.
+  CDevicePage::Completion(0, AP_OK, "again", context, "127.0.0.1");
+  EXPECT_EQ(calls, 1);
+
+  // Refused at once: the library's text, and the handler never runs.
+  frame->SetStatusText("before");
+  EXPECT_EQ(page->CallAsync([](AP_CALLBACK cb, void* ctx) { return apSysMonitorRefresh(0, 1, cb, ctx, AP_MODE_ASYNC); },
+                            [&](const CDevicePage::CCompletion&) { ++calls; }),
+            AP_E_HANDLE);
+  EXPECT_EQ(frame->StatusText(), "Invalid handle.");
+
+  // The page goes while the refresh is on the wire: its completion comes
+  // and finds nothing.
+  ASSERT_EQ(page->CallAsync(refresh, [&](const CDevicePage::CCompletion&) { ++calls; }), AP_OK);
+  delete frame.data();
+  kav::testing::spin(std::chrono::milliseconds(900));
+  EXPECT_EQ(CDevicePage::Completion(0, AP_OK, "late", context, "127.0.0.1"), 0);
+  EXPECT_EQ(calls, 1);
+  apHandleClose(monitor);
+}
+
+TEST_F(Page, TimersEndSeparately) {
+  SimPage* page = OpenWindow(0, 2000, false);
+  page->StartTimer(1, 60000);
+  page->StartTimer(2, 0);
+  page->StartTimer(3, 0);
+  page->StopTimer(3);  // stopped: never ends
+  ASSERT_TRUE(waitUntil([&] { return !page->ended.empty(); }));
+  EXPECT_EQ(page->ended, std::vector<int>{2});
+  EXPECT_FALSE(page->TimerRunning(2));
+  EXPECT_TRUE(page->TimerRunning(1));
+  page->StartTimer(1, 0);  // starts again from zero
+  ASSERT_TRUE(waitUntil([&] { return page->ended.size() == 2; }));
+  kav::testing::spin(std::chrono::milliseconds(100));
+  EXPECT_EQ(page->ended, (std::vector<int>{2, 1}));  // each once, 3 never
+  EXPECT_FALSE(page->TimerRunning(1));
+}
+
+// An Edit or Delete icon clicked in a list inside a group box of the page.
+TEST_F(Page, ListActionClickReachesThePage) {
+  SimPage* page = OpenWindow(0, 2000, false);
+  ShowTestPage();
+  auto* box = new QGroupBox(QStringLiteral("List"), page);
+  box->setGeometry(10, 10, 400, 200);
+  auto* list = new CIconListCtrl(box);
+  list->setGeometry(10, 20, 380, 170);
+  list->setColumnCount(4);
+  for (int c = 0; c < 4; ++c) list->setColumnWidth(c, 60);
+  for (int r = 0; r < 3; ++r) list->InsertRow(r, QStringLiteral("row %1").arg(r));
+  list->SetActionColumns(2, 3);
+  box->show();
+  list->show();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 3)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
+  ASSERT_EQ(page->actions.size(), 1u);  // the second click was not on an action column
+  EXPECT_EQ(page->actions[0].list, list);
+  EXPECT_EQ(page->actions[0].column, 3);
+  EXPECT_EQ(page->actions[0].row, 1);
+  EXPECT_EQ(CGridListCtrl::ClickedList(), nullptr);  // only while delivered
+  // The message from elsewhere: the page hears it without a list.
+  kav::win::sendMessage(page, kMsgListAction, 2, 0);
+  ASSERT_EQ(page->actions.size(), 2u);
+  EXPECT_EQ(page->actions[1].list, nullptr);
+  EXPECT_EQ(page->actions[1].column, 2);
 }
 
 }  // namespace

@@ -141,9 +141,21 @@ void CGridListCtrl::SetChecked(int row, bool checked) {
 
 void CGridListCtrl::SetRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 
-QObject* CGridListCtrl::NotifyTarget() const {
-  return target_ ? target_.data() : static_cast<QObject*>(parentWidget());
+namespace {
+QPointer<CGridListCtrl> gClickedList;
 }
+
+QObject* CGridListCtrl::NotifyTarget() const {
+  if (target_) return target_.data();
+  // A list inside a group box or a panel still talks to its page.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (w->inherits("CDevicePage")) return w;
+    if (w->isWindow()) break;
+  }
+  return parentWidget();
+}
+
+CGridListCtrl* CGridListCtrl::ClickedList() { return gClickedList.data(); }
 
 QTableWidgetItem* CGridListCtrl::EnsureItem(int row, int column) {
   QTableWidgetItem* it = item(row, column);
@@ -222,8 +234,11 @@ void CGridListCtrl::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const QModelIndex index = indexAt(pos);
   if (!index.isValid() || !IsActionColumn(index.column())) return;
-  if (ActionHitRect(visualRect(index)).contains(pos))
-    kav::win::sendMessage(NotifyTarget(), kMsgActionClick, index.column(), index.row());
+  if (!ActionHitRect(visualRect(index)).contains(pos)) return;
+  QPointer<CGridListCtrl> previous = gClickedList;
+  gClickedList = this;
+  kav::win::sendMessage(NotifyTarget(), kMsgActionClick, index.column(), index.row());
+  gClickedList = previous;
 }
 
 void CGridListCtrl::mouseMoveEvent(QMouseEvent* event) {

@@ -16,8 +16,9 @@
 //
 // Clicks: a left click inside the 16 by 16 area at the top-left of a cell
 // in an action column sends window message 1792 to the notify target
-// (default: the parent widget), wParam = column, lParam = row, after the
-// selection has moved to that row.  Over an action cell that shows an icon
+// (default: the page the list sits in, however deep, else the parent
+// widget), wParam = column, lParam = row, after the selection has moved to
+// that row.  While the message is delivered ClickedList() is the list.  Over an action cell that shows an icon
 // the cursor is the pointing hand.
 //
 // Columns 0 of a check-box list and the action columns are drawn the usual
@@ -67,6 +68,8 @@ class CGridListCtrl : public QTableWidget {
 
   void SetNotifyTarget(QObject* target) { target_ = target; }
   QObject* NotifyTarget() const;
+  // The list whose action click is being delivered, else null.
+  static CGridListCtrl* ClickedList();
 
  protected:
   friend class CGridCellDelegate;

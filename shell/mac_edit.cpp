@@ -1,6 +1,7 @@
 #include "shell/mac_edit.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,6 +35,10 @@ void CMacEdit::SetMac(const QString& text) {
   setText(out.toUpper());
 }
 
+QString CMacEdit::Compact() const {
+  return text().isEmpty() ? QStringLiteral("000000000000") : MacToCompact(text());
+}
+
 void CMacEdit::InitIfEmpty() {
   if (!text().isEmpty()) return;
   setMaxLength(kLength);  // (before placing the caret: it re-sets the text)
@@ -55,8 +60,16 @@ void CMacEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) return DeleteKey(true);
   const QString typed = event->text();
   const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (!command && typed.size() == 1 && typed[0].isPrint()) {
-    if (IsHexDigit(typed[0])) TypeDigit(typed[0]);
+  // Text that a plain line edit would insert: printable characters, and
+  // also invisible format characters (a soft hyphen, a zero-width joiner)
+  // or several characters at once from an input method.  Only its
+  // hexadecimal digits are typed; inserting the rest would break the form.
+  const bool text = !typed.isEmpty() && std::none_of(typed.begin(), typed.end(), [](QChar c) {
+    return c.category() == QChar::Other_Control;
+  });
+  if (!command && text) {
+    for (QChar c : typed)
+      if (IsHexDigit(c)) TypeDigit(c);
     return;  // other characters are ignored
   }
   QLineEdit::keyPressEvent(event);

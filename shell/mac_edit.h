@@ -30,6 +30,10 @@ class CMacEdit : public QLineEdit {
   // shows an empty field; a text without ":" gets one after every second
   // character; any other text is shown as it is (upper-cased).
   void SetMac(const QString& text);
+  // The compact form of what the field shows (characters 0-1, 3-4, ...
+  // 15-16); an empty field, which SetMac shows for "000000000000", gives
+  // "000000000000" back.
+  QString Compact() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "platform/testing/qt_wait.h"
@@ -69,6 +70,29 @@ TEST_F(MacEdit, TypingKeepsTheDisplayForm) {
     }
     EXPECT_EQ(edit.text(), c.text);
     EXPECT_EQ(edit.cursorPosition(), c.caretAfter);
+  }
+}
+
+// Characters a plain line edit would take but that are no digits: format
+// characters (invisible) and several characters at once from an input
+// method.  The form survives; only hexadecimal digits are typed.
+TEST_F(MacEdit, TextThatIsNoDigitNeverBreaksTheForm) {
+  struct Case {
+    const char* what;
+    QString typed;
+    const char* text;
+  } cases[] = {
+      {"a soft hyphen", QString(QChar(0x00AD)), "00:AA:BB:CC:DD:EE"},
+      {"a zero-width joiner", QString(QChar(0x200D)), "00:AA:BB:CC:DD:EE"},
+      {"several characters at once", QStringLiteral("x1\u00ADf"), "00:AA:1F:CC:DD:EE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit.SetMac("00AABBCCDDEE");
+    edit.setSelection(6, 5);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.typed);
+    QApplication::sendEvent(&edit, &key);
+    EXPECT_EQ(edit.text(), c.text);
   }
 }
 

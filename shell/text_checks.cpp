@@ -105,6 +105,21 @@ QString MacToCompact(const QString& display) {
   return out;
 }
 
+QString MacToDisplay(const QString& compact) {
+  QString out;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) out += u':';
+    out += compact.mid(i * 2, 2);
+  }
+  return out;
+}
+
+QString MacOrNotAvailable(const QString& mac) {
+  if (mac == QLatin1String("000000000000") || mac == QLatin1String("00:00:00:00:00:00"))
+    return QStringLiteral("N/A");
+  return mac;
+}
+
 bool IsHexDigit(QChar c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }

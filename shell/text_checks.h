@@ -31,6 +31,12 @@ bool IsMulticastMac(const QString& compact);
 bool IsValidMac(const QString& compact);
 // "00:11:22:33:44:55" -> "001122334455" (characters 0-1, 3-4, ... 15-16).
 QString MacToCompact(const QString& display);
+// "001122334455" -> "00:11:22:33:44:55": six pairs of the first twelve
+// characters joined by ":" (a shorter text gives shorter pairs).
+QString MacToDisplay(const QString& compact);
+// "N/A" for the zero address in either form ("000000000000",
+// "00:00:00:00:00:00"); any other text unchanged.
+QString MacOrNotAvailable(const QString& mac);
 
 bool IsHexDigit(QChar c);
 // Every character is a space (true for the empty text).

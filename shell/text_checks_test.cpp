@@ -46,6 +46,23 @@ TEST(TextChecks, MacAddresses) {
   EXPECT_FALSE(IsValidMac("00112233445G"));
   EXPECT_FALSE(IsValidMac("00112233445"));
   EXPECT_EQ(MacToCompact("00:AA:BB:CC:DD:EE"), "00AABBCCDDEE");
+
+  const struct {
+    const char *compact, *display;
+  } display[] = {
+      {"00aaBBccDDee", "00:aa:BB:cc:DD:ee"},  // case as sent
+      {"000000000000", "00:00:00:00:00:00"},
+      {"12345", "12:34:5:::"},  // short texts give short pairs
+      {"", ":::::"},
+      {"0011223344556677", "00:11:22:33:44:55"},
+  };
+  for (const auto& c : display) EXPECT_EQ(MacToDisplay(c.compact), c.display) << c.compact;
+  // The zero address reads "N/A" in either form; nothing else changes.
+  EXPECT_EQ(MacOrNotAvailable("000000000000"), "N/A");
+  EXPECT_EQ(MacOrNotAvailable("00:00:00:00:00:00"), "N/A");
+  EXPECT_EQ(MacOrNotAvailable("00:00:00:00:00:00 "), "00:00:00:00:00:00 ");
+  EXPECT_EQ(MacOrNotAvailable("001122334455"), "001122334455");
+  EXPECT_EQ(MacOrNotAvailable(""), "");
 }
 
 TEST(TextChecks, CharactersAndNames) {

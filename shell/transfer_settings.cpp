@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "module/local_address.h"
+#include "platform/localaddr/local_address.h"
 #include "platform/win/messages.h"
 #include "shell/shell_ui.h"
 
@@ -109,7 +109,7 @@ bool PrepareFileTransfer(std::string& path, std::string& user, std::string& pass
   } else {
     server = ReadRemoteFtpAddress();
   }
-  if (server.empty() || server == "0.0.0.0") module::PickLocalAddressForCurrentDevice(server);
+  if (server.empty() || server == "0.0.0.0") localaddr::PickLocalAddressForCurrentDevice(server);
   return true;
 }
 

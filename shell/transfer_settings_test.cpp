@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "module/local_address.h"
+#include "platform/localaddr/local_address.h"
 #include "platform/testing/qt_wait.h"
 #include "platform/win/messages.h"
 #include "shell/shell_ui_recorder.h"
@@ -49,7 +49,7 @@ class TransferSettings : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
   }
-  void TearDown() override { kav::module::setNetworkSource(nullptr); }
+  void TearDown() override { kav::localaddr::setNetworkSource(nullptr); }
 
   void write(const QString& key, const QVariant& v) {
     QSettings s("Vorna", "Orvane");
@@ -148,17 +148,17 @@ TEST_F(TransferSettings, FileKindsDecideWhatATransferMayCarry) {
 }
 
 TEST_F(TransferSettings, ARemoteServerAt0000TakesTheLocalAddressForTheDevice) {
-  struct OneInterface : kav::module::NetworkSource {
-    std::optional<std::vector<kav::module::InterfaceEntry>> interfaces() override {
-      kav::module::InterfaceEntry e;
+  struct OneInterface : kav::localaddr::NetworkSource {
+    std::optional<std::vector<kav::localaddr::InterfaceEntry>> interfaces() override {
+      kav::localaddr::InterfaceEntry e;
       e.address = "192.168.5.9";
       e.netmask = "255.255.255.0";
       return std::vector{e};
     }
-    std::vector<kav::module::AdapterEntry> ethernetAdapters() override { return {}; }
+    std::vector<kav::localaddr::AdapterEntry> ethernetAdapters() override { return {}; }
   };
-  kav::module::setNetworkSource(std::make_unique<OneInterface>());
-  kav::module::RememberCurrentDevice("192.168.5.50", "255.255.255.0");
+  kav::localaddr::setNetworkSource(std::make_unique<OneInterface>());
+  kav::localaddr::RememberCurrentDevice("192.168.5.50", "255.255.255.0");
   write("FtpMethod", 1);
   write("RemoteFtpIpAddress", "0.0.0.0");
   ReadFtpMethod();

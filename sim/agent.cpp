@@ -285,6 +285,22 @@ netsnmp_pdu* answerRequest(Device& device, netsnmp_session* session, netsnmp_pdu
     case SNMP_MSG_SET: r = set(device, session, request, write); break;
     default: return nullptr;
   }
+  if (r) {
+    Stats::Request logged;
+    logged.seq = ++device.stats.requests;
+    logged.type = request->command == SNMP_MSG_GET       ? 'g'
+                  : request->command == SNMP_MSG_GETNEXT ? 'n'
+                  : request->command == SNMP_MSG_GETBULK ? 'b'
+                                                         : 's';
+    for (const netsnmp_variable_list* v = request->variables; v; v = v->next_variable) {
+      std::string name;
+      for (size_t i = 0; i < v->name_length; ++i) name += (i ? "." : "") + std::to_string(v->name[i]);
+      logged.names.push_back(std::move(name));
+    }
+    auto& recent = device.stats.recent;
+    recent.push_back(std::move(logged));
+    if (recent.size() > Stats::kRecentRequests) recent.pop_front();
+  }
   return r.release();
 }
 

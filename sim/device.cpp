@@ -221,11 +221,7 @@ const std::vector<Device::Instance>& Device::instances() {
       instances_.push_back({std::move(base), &def, 0});
       continue;
     }
-    std::string_view table = def.table;
-    if (table == "dot11RadioTable") rows = static_cast<uint32_t>(settings_.bandCount);
-    else if (table == "dot11ClientRefreshTable") rows = 1;
-    else if (table == "dot11ClientTable") rows = static_cast<uint32_t>(clients_.size());
-    else if (table == "dot11NeighbourTable") rows = static_cast<uint32_t>(neighbours_.size());
+    rows = tableRowCount(def.table);
     for (uint32_t r = 1; r <= rows; ++r) {
       auto name = base;
       name.push_back(r);
@@ -296,124 +292,332 @@ Value Device::read(const Instance& in) {
   return textValue(def.syntax, "");
 }
 
-Value Device::runtimeValue(const ObjectDef& def, uint32_t row) const {
-  const std::string_view w = def.where;
-  const Syntax s = def.syntax;
-  if (w == "model") return textValue(s, settings_.model);
-  if (w == "fw_version") return textValue(s, firmware_);
-  if (w == "band_count") return intValue(s, settings_.bandCount);
-  if (w == "eth_mac") return textValue(s, macText(settings_.ethMac));
-  if (w == "cpu") return intValue(s, settings_.cpu);
-  if (w == "mem") return intValue(s, settings_.mem);
-  if (w == "wlan_tx_packets") return intValue(s, settings_.txPackets);
-  if (w == "wlan_rx_packets") return intValue(s, settings_.rxPackets);
-  if (w == "client_refresh" || w == "command" || w == "transfer.start") return intValue(s, 0);
-  if (w == "transfer.status") return intValue(s, transferStatus_);
-  if (w == "transfer.message") return textValue(s, transferMessage_);
-  if (w == "transfer.password") return textValue(s, "");
-  if (auto it = written_.find({def.where, row}); it != written_.end()) return it->second;
-  if (w == "scan") return intValue(s, scanBand_);
-  if (w.starts_with("clients.") && row >= 1 && row <= clients_.size()) {
-    const ClientEntry& c = clients_[row - 1];
-    std::string_view col = w.substr(8);
-    if (col == "mac") {
+// ---- value sources ----
+//
+// Runtime and derived objects name their source in `where`; each source is
+// one row below.  Scenario keys (sim/scenario.h) are runtime sources too.
+
+namespace {
+
+// Channel and rate lists of a radio, by band and country.
+const char* channelList(int band, const std::string& country) {
+  if (band == 0) return country == "US" || country == "CA" ? "1 2 3 4 5 6 7 8 9 10 11" : "1 2 3 4 5 6 7 8 9 10 11 12 13";
+  if (country == "JP") return "36 40 44 48 52 56 60 64 100 104 108 112 116 120 124 128 132 136 140";
+  if (country == "US") return "36 40 44 48 149 153 157 161 165";
+  return "36 40 44 48 52 56 60 64 100 104 108 112 116 120 124 128 132 136 140";
+}
+
+// The WDS modes keep to channels without radar detection on 5 GHz.
+const char* wdsChannelList(int band) { return band == 0 ? "" : "36 40 44 48"; }
+
+}  // namespace
+
+struct Device::Sources {
+  using Read = Value (*)(const Device&, const ObjectDef&, uint32_t row);
+  struct Source {
+    const char* where;
+    Read read;
+  };
+  // What a write of one object does beyond storing it.
+  struct Pending {
+    bool refreshClients = false, scan = false, transferStart = false;
+    long scanBand = 0;
+    std::vector<long> commands;
+  };
+  using Effect = void (*)(Device&, Pending&, const ObjectDef&, uint32_t row, const Value&);
+  struct WriteEffect {
+    const char* where;
+    Effect apply;
+    bool remember;  // a runtime value that also keeps what was written
+  };
+
+  static Value client(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static Value neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column);
+
+  // How many rows a table of the model has on this device.
+  struct TableRows {
+    const char* table;
+    uint32_t (*rows)(const Device&);
+  };
+
+  static const Source kRuntime[];
+  static const Source kDerived[];
+  static const WriteEffect kEffects[];
+  static const TableRows kTables[];
+
+  static const TableRows* tableRows(std::string_view table);
+
+  static const Source* find(std::span<const Source> table, std::string_view where) {
+    for (const Source& src : table)
+      if (where == src.where) return &src;
+    return nullptr;
+  }
+  static const WriteEffect* effect(std::string_view where);
+};
+
+Value Device::Sources::client(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.clients_.size()) return textValue(def.syntax, "");
+  const ClientEntry& c = d.clients_[row - 1];
+  switch (column) {
+    case 0: {
       std::string mac(6, '\0');
       for (int i = 0; i < 6; ++i) mac[static_cast<size_t>(i)] = static_cast<char>((c.mac >> (40 - 8 * i)) & 0xFF);
-      return textValue(s, mac);
+      return textValue(def.syntax, mac);
     }
-    if (col == "band") return intValue(s, c.band);
-    if (col == "auth") return intValue(s, c.auth);
-    if (col == "rssi") return intValue(s, c.rssi);
-    if (col == "psm") return intValue(s, c.psm);
-    if (col == "ssid_index") return textValue(s, c.ssidIndex);
+    case 1: return intValue(def.syntax, c.band);
+    case 2: return intValue(def.syntax, c.auth);
+    case 3: return intValue(def.syntax, c.rssi);
+    case 4: return intValue(def.syntax, c.psm);
+    default: return textValue(def.syntax, c.ssidIndex);
   }
-  if (w.starts_with("neighbours.") && row >= 1 && row <= neighbours_.size()) {
-    const NeighbourEntry& n = neighbours_[row - 1];
-    std::string_view col = w.substr(11);
-    if (col == "band") return intValue(s, n.band);
-    if (col == "channel") return textValue(s, n.channel);
-    if (col == "bssid") return textValue(s, n.bssid);
-    if (col == "band_text") return textValue(s, n.bandText);
-    if (col == "ssid") return textValue(s, n.ssid);
-    if (col == "last_seen") return textValue(s, n.lastSeen);
-    if (col == "class") return textValue(s, n.cls);
-    if (col == "status") return textValue(s, n.status);
-  }
-  return textValue(s, "");
+}
+
+Value Device::Sources::neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.neighbours_.size()) return textValue(def.syntax, "");
+  const NeighbourEntry& n = d.neighbours_[row - 1];
+  if (column == 0) return intValue(def.syntax, n.band);
+  const std::string* texts[] = {&n.channel, &n.bssid, &n.bandText, &n.ssid, &n.lastSeen, &n.cls, &n.status};
+  return textValue(def.syntax, *texts[column - 1]);
+}
+
+// Runtime values of the device itself (the scenario's keys come after).
+const Device::Sources::Source Device::Sources::kRuntime[] = {
+    {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
+    {"client_refresh", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"command", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"transfer.start", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"transfer.status",
+     [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.transferStatus_); }},
+    {"transfer.message",
+     [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.transferMessage_); }},
+    {"transfer.password", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"transfer.kind", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
+    {"transfer.server", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
+    {"transfer.user", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
+    {"transfer.file", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
+    {"scan", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.scanBand_); }},
+    {"clients.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 0); }},
+    {"clients.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 1); }},
+    {"clients.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 2); }},
+    {"clients.rssi", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 3); }},
+    {"clients.psm", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 4); }},
+    {"clients.ssid_index", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 5); }},
+    {"neighbours.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 0); }},
+    {"neighbours.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 1); }},
+    {"neighbours.bssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 2); }},
+    {"neighbours.band_text", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 3); }},
+    {"neighbours.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 4); }},
+    {"neighbours.last_seen", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 5); }},
+    {"neighbours.class", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 6); }},
+    {"neighbours.status", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 7); }},
+};
+
+// Values the device works out from others; per-radio ones take the radio's row.
+const Device::Sources::Source Device::Sources::kDerived[] = {
+    {"system_time",
+     [](const Device&, const ObjectDef& o, uint32_t) {
+       std::time_t t = std::time(nullptr);
+       std::tm tm{};
+       localtime_r(&t, &tm);
+       char buf[32];
+       std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+       return textValue(o.syntax, buf);
+     }},
+    {"uptime",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       auto secs = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - d.bootTime_).count();
+       if (secs < 0) secs = 0;
+       char buf[48];
+       std::snprintf(buf, sizeof buf, "%lld days, %02lld:%02lld:%02lld", static_cast<long long>(secs / 86400),
+                     static_cast<long long>(secs / 3600 % 24), static_cast<long long>(secs / 60 % 60),
+                     static_cast<long long>(secs % 60));
+       return textValue(o.syntax, buf);
+     }},
+    {"current_band",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       return textValue(o.syntax, d.radioBand(1) ? "band5gHz" : "band2dot4gHz");
+     }},
+    {"gateway",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       std::string gw = d.xmlText(kLanGatewayPath).value_or("");
+       return textValue(o.syntax, gw.empty() ? "N/A" : gw);
+     }},
+    {"client_count",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       return intValue(o.syntax, static_cast<long>(d.clients_.size()));
+     }},
+    {"band", [](const Device& d, const ObjectDef& o, uint32_t r) { return intValue(o.syntax, d.radioBand(r)); }},
+    {"channel_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       if (d.xmlInt("wlan/inf[id=$]/autochannel", r, 0) != 0) {
+         // The channel the radio picked by itself: the same for a device every time.
+         static const int k24[] = {1, 6, 11};
+         static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
+         int ch = d.radioBand(r) ? k5[d.address_ % 8] : k24[d.address_ % 3];
+         return textValue(o.syntax, std::to_string(ch));
+       }
+       return textValue(o.syntax, d.xmlText("wlan/inf[id=$]/channel", r).value_or(""));
+     }},
+    {"rate_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       long code = d.xmlInt("wlan/inf[id=$]/fixedrate", r, 31);
+       if (d.radioBand(r)) return textValue(o.syntax, code >= 0 && code < 8 ? kRate5[code] : "Auto");
+       return textValue(o.syntax, code >= 0 && code < 12 ? kRate24[code] : "Auto");
+     }},
+    {"opmode_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, kModeText[d.apMode(r)]); }},
+    {"opmode_code",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return intValue(o.syntax, d.apMode(r) + 1); }},
+    {"radio_state",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, d.xmlInt("wlan/inf[id=$]/enable", r, 0) ? "on" : "off");
+     }},
+    {"band_state",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, d.xmlInt("wlan/inf[id=$]/enable", r, 0) ? "enabled" : "disabled");
+     }},
+    {"security_summary",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return intValue(o.syntax, d.securityOf(r)); }},
+    {"security_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       long wep = d.xmlInt("wlan/inf[id=$]/wpa/wepmode", r, 0);
+       long summary = d.securityOf(r);
+       std::string text = kSummaryText[summary];
+       if (summary >= 4 && summary <= 9) text += wep == 2 ? " / TKIP" : wep == 3 ? " / AES" : " / Auto";
+       return textValue(o.syntax, text);
+     }},
+    {"mac_primary",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, macText(d.radioMac(r))); }},
+    {"mac_ssid_first",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, macText(d.radioMac(r) + 1)); }},
+    {"mac_ssid_last",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, macText(d.radioMac(r) + 7)); }},
+    {"mac_ssid1", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.ssidMac(o, r, 1); }},
+    {"mac_ssid2", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.ssidMac(o, r, 2); }},
+    {"mac_ssid3", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.ssidMac(o, r, 3); }},
+    {"association_full",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       size_t n = d.clientsOnBand(d.radioBand(r));
+       return intValue(o.syntax, n >= static_cast<size_t>(d.settings_.maxClients) ? 1 : 0);
+     }},
+    {"channel_list",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, channelList(d.radioBand(r), d.settings_.country));
+     }},
+    {"wds_channel_list",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, wdsChannelList(d.radioBand(r))); }},
+    {"rate_list",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, d.radioBand(r) ? "6 9 12 18 24 36 48 54" : "1 2 5.5 11 6 9 12 18 24 36 48 54");
+     }},
+    {"rate_list2",
+     [](const Device&, const ObjectDef& o, uint32_t) {
+       return textValue(o.syntax, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
+     }},
+};
+
+// Writes of runtime and derived objects; a writable object of either store
+// needs its row here.
+const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
+    {"gateway",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) { d.config_.set(kLanGatewayPath, v.bytes); },
+     false},
+    {"band",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t row, const Value& v) {
+       // Switching a radio's band picks the mixed mode of the other band and
+       // leaves a mode that is already of the asked band alone.
+       long mode = d.xmlInt("wlan/inf[id=$]/wlmode", row, row == 2 ? 9 : 6);
+       if (v.integer == 1 && !is5GHzMode(mode)) d.config_.set("wlan/inf[id=$]/wlmode", "9", row);
+       if (v.integer == 0 && is5GHzMode(mode)) d.config_.set("wlan/inf[id=$]/wlmode", "6", row);
+     },
+     false},
+    {"client_refresh",
+     [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
+       p.refreshClients = p.refreshClients || v.integer == 1;
+     },
+     false},
+    {"scan",
+     [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 0) return;
+       p.scan = true;
+       p.scanBand = v.integer;
+     },
+     false},
+    {"command",
+     [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) { p.commands.push_back(v.integer); }, false},
+    {"transfer.start",
+     [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
+       p.transferStart = p.transferStart || v.integer == 1;
+     },
+     true},
+    // The transfer's description is kept for transferStart.
+    {"transfer.kind", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    {"transfer.server", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    {"transfer.user", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    {"transfer.password", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    {"transfer.file", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+};
+
+const Device::Sources::TableRows Device::Sources::kTables[] = {
+    {"dot11RadioTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
+    {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
+    {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
+    {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+};
+
+const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
+  for (const TableRows& t : kTables)
+    if (table == t.table) return &t;
+  return nullptr;
+}
+
+const Device::Sources::WriteEffect* Device::Sources::effect(std::string_view where) {
+  for (const WriteEffect& e : kEffects)
+    if (where == e.where) return &e;
+  return nullptr;
+}
+
+bool Device::servesRuntime(std::string_view where) {
+  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where);
+}
+bool Device::servesDerived(std::string_view where) { return Sources::find(Sources::kDerived, where); }
+bool Device::hasWriteEffect(std::string_view where) { return Sources::effect(where); }
+bool Device::servesTable(std::string_view table) { return Sources::tableRows(table); }
+
+uint32_t Device::tableRowCount(std::string_view table) const {
+  const auto* t = Sources::tableRows(table);
+  return t ? t->rows(*this) : 0;
+}
+
+Value Device::writtenValue(const ObjectDef& def, uint32_t row) const {
+  if (auto it = written_.find({def.where, row}); it != written_.end()) return it->second;
+  return textValue(def.syntax, "");
+}
+
+long Device::apMode(uint32_t row) const {
+  long mode = xmlInt("wlan/inf[id=$]/ap_mode", row, 0);
+  return mode < 0 || mode > 4 ? 0 : mode;
+}
+
+long Device::securityOf(uint32_t row) const {
+  return securitySummary(xmlInt("wlan/inf[id=$]/authentication", row, 0), xmlInt("wlan/inf[id=$]/wpa/wepmode", row, 0));
+}
+
+Value Device::ssidMac(const ObjectDef& def, uint32_t row, uint32_t n) const {
+  std::string path = "wlan/inf[id=$]/multi/index[id=" + std::to_string(n) + "]/state";
+  bool on = xmlInt(path.c_str(), row, 0) != 0;
+  return textValue(def.syntax, on ? macText(radioMac(row) + n) : std::string(12, '0'));
+}
+
+Value Device::runtimeValue(const ObjectDef& def, uint32_t row) const {
+  if (const auto* src = Sources::find(Sources::kRuntime, def.where)) return src->read(*this, def, row);
+  if (const RuntimeKey* key = findRuntimeKey(def.where)) return textValue(def.syntax, key->read(settings_));
+  return textValue(def.syntax, "");
 }
 
 Value Device::derivedValue(const ObjectDef& def, uint32_t row) const {
-  const std::string_view w = def.where;
-  const Syntax s = def.syntax;
-  if (w == "system_time") {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
-    return textValue(s, buf);
-  }
-  if (w == "uptime") {
-    auto secs = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - bootTime_).count();
-    if (secs < 0) secs = 0;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld days, %02lld:%02lld:%02lld", static_cast<long long>(secs / 86400),
-                  static_cast<long long>(secs / 3600 % 24), static_cast<long long>(secs / 60 % 60),
-                  static_cast<long long>(secs % 60));
-    return textValue(s, buf);
-  }
-  if (w == "current_band") return textValue(s, radioBand(1) ? "band5gHz" : "band2dot4gHz");
-  if (w == "gateway") {
-    std::string gw = xmlText("wan/rg/inf[id=1]/static/gateway").value_or("");
-    return textValue(s, gw.empty() ? "N/A" : gw);
-  }
-  if (w == "client_count") return intValue(s, static_cast<long>(clients_.size()));
-  // Per-radio values: row is the radio.
-  if (w == "band") return intValue(s, radioBand(row));
-  if (w == "channel_text") {
-    if (xmlInt("wlan/inf[id=$]/autochannel", row, 0) != 0) {
-      // The channel the radio picked by itself: the same for a device every time.
-      static const int k24[] = {1, 6, 11};
-      static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
-      int ch = radioBand(row) ? k5[address_ % 8] : k24[address_ % 3];
-      return textValue(s, std::to_string(ch));
-    }
-    return textValue(s, xmlText("wlan/inf[id=$]/channel", row).value_or(""));
-  }
-  if (w == "rate_text") {
-    long code = xmlInt("wlan/inf[id=$]/fixedrate", row, 31);
-    if (radioBand(row)) return textValue(s, code >= 0 && code < 8 ? kRate5[code] : "Auto");
-    return textValue(s, code >= 0 && code < 12 ? kRate24[code] : "Auto");
-  }
-  if (w == "opmode_text" || w == "opmode_code") {
-    long mode = xmlInt("wlan/inf[id=$]/ap_mode", row, 0);
-    if (mode < 0 || mode > 4) mode = 0;
-    return w == "opmode_code" ? intValue(s, mode + 1) : textValue(s, kModeText[mode]);
-  }
-  if (w == "radio_state") return textValue(s, xmlInt("wlan/inf[id=$]/enable", row, 0) ? "on" : "off");
-  if (w == "band_state") return textValue(s, xmlInt("wlan/inf[id=$]/enable", row, 0) ? "enabled" : "disabled");
-  if (w == "security_summary" || w == "security_text") {
-    long wep = xmlInt("wlan/inf[id=$]/wpa/wepmode", row, 0);
-    long summary = securitySummary(xmlInt("wlan/inf[id=$]/authentication", row, 0), wep);
-    if (w == "security_summary") return intValue(s, summary);
-    std::string text = kSummaryText[summary];
-    if (summary >= 4 && summary <= 9) text += wep == 2 ? " / TKIP" : wep == 3 ? " / AES" : " / Auto";
-    return textValue(s, text);
-  }
-  if (w == "mac_primary") return textValue(s, macText(radioMac(row)));
-  if (w == "mac_ssid_first") return textValue(s, macText(radioMac(row) + 1));
-  if (w == "mac_ssid_last") return textValue(s, macText(radioMac(row) + 7));
-  if (w.starts_with("mac_ssid") && w.size() == 9) {
-    uint32_t n = static_cast<uint32_t>(w[8] - '0');
-    std::string path = "wlan/inf[id=$]/multi/index[id=" + std::to_string(n) + "]/state";
-    bool on = xmlInt(path.c_str(), row, 0) != 0;
-    return textValue(s, on ? macText(radioMac(row) + n) : std::string(12, '0'));
-  }
-  if (w == "association_full") {
-    size_t n = clientsOnBand(radioBand(row));
-    return intValue(s, n >= static_cast<size_t>(settings_.maxClients) ? 1 : 0);
-  }
-  return textValue(s, "");
+  if (const auto* src = Sources::find(Sources::kDerived, def.where)) return src->read(*this, def, row);
+  return textValue(def.syntax, "");
 }
 
 // ---- writing ----
@@ -454,9 +658,8 @@ int Device::check(const Instance& in, const netsnmp_variable_list& vb, Value* ou
 int Device::apply(const std::vector<Assignment>& assignments, std::string* error) {
   const ConfigDoc before = config_;
   const std::string beforeText = before.text();
-  bool refreshClients = false, scan = false, transferStart = false;
-  long scanBand = scanBand_;
-  std::vector<long> commands;
+  Sources::Pending pending;
+  pending.scanBand = scanBand_;
   auto valueText = [](const Value& v) {
     if (v.type == ASN_OCTET_STR) return v.bytes;
     if (v.type == ASN_IPADDRESS && v.bytes.size() == 4) {
@@ -465,56 +668,34 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
     }
     return std::to_string(v.integer);
   };
-  // First every value that lives in the configuration, so that one save
-  // covers the whole request.
-  for (const Assignment& a : assignments) {
-    const ObjectDef& def = *a.instance->def;
-    const uint32_t row = a.instance->row;
-    const std::string_view w = def.where;
-    if (def.store == Store::Xml) {
-      config_.set(def.where, valueText(a.value), row);
-    } else if (def.store == Store::Derived && w == "gateway") {
-      config_.set("wan/rg/inf[id=1]/static/gateway", a.value.bytes);
-    } else if (def.store == Store::Derived && w == "band") {
-      // Switching a radio's band picks the mixed mode of the other band and
-      // leaves a mode that is already of the asked band alone.
-      long mode = xmlInt("wlan/inf[id=$]/wlmode", row, row == 2 ? 9 : 6);
-      if (a.value.integer == 1 && !is5GHzMode(mode)) config_.set("wlan/inf[id=$]/wlmode", "9", row);
-      if (a.value.integer == 0 && is5GHzMode(mode)) config_.set("wlan/inf[id=$]/wlmode", "6", row);
-    } else if (w == "client_refresh") {
-      refreshClients = refreshClients || a.value.integer == 1;
-    } else if (w == "scan") {
-      if (a.value.integer != 0) {
-        scan = true;
-        scanBand = a.value.integer;
-      }
-    } else if (w == "command") {
-      commands.push_back(a.value.integer);
-    } else if (w == "transfer.start") {
-      transferStart = transferStart || a.value.integer == 1;
-    }
-  }
-  // Everything else at run time is remembered: the transfer parameters
-  // among them, which transferStart then uses.
+  // Every value that lives in the configuration and every effect first, so
+  // that one save covers the whole request; runtime values that keep what
+  // was written (the transfer's description) are remembered after the save.
   std::vector<std::pair<std::pair<std::string, uint32_t>, Value>> remembered;
   for (const Assignment& a : assignments) {
     const ObjectDef& def = *a.instance->def;
-    const std::string_view w = def.where;
-    if (def.store == Store::Runtime && w != "client_refresh" && w != "scan" && w != "command")
-      remembered.push_back({{def.where, a.instance->row}, a.value});
+    const uint32_t row = a.instance->row;
+    if (def.store == Store::Xml) {
+      config_.set(def.where, valueText(a.value), row);
+      continue;
+    }
+    const auto* effect = Sources::effect(def.where);
+    if (!effect) continue;  // the model check makes sure every writable object has one
+    effect->apply(*this, pending, def, row, a.value);
+    if (effect->remember) remembered.push_back({{def.where, row}, a.value});
   }
   if (config_.text() != beforeText && !saveConfig(error)) {
     config_ = before;
     return SNMP_ERR_COMMITFAILED;
   }
   for (auto& [key, value] : remembered) written_[key] = std::move(value);
-  if (refreshClients) rereadClients();
-  if (scan) {
-    scanBand_ = scanBand;
+  if (pending.refreshClients) rereadClients();
+  if (pending.scan) {
+    scanBand_ = pending.scanBand;
     rereadNeighbours();
   }
-  if (transferStart) startTransfer();
-  for (long c : commands) runCommand(c);
+  if (pending.transferStart) startTransfer();
+  for (long c : pending.commands) runCommand(c);
   return SNMP_ERR_NOERROR;
 }
 

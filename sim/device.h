@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -37,6 +38,17 @@ struct Stats {
   uint64_t received = 0;   // datagrams, malformed ones included
   uint64_t answered = 0;
   uint64_t malformed = 0;
+  // The last requests answered (type g get, n get-next, b get-bulk, s set,
+  // and the names asked), so that a benchmark can put a client's requests
+  // beside plain ones of the same objects.
+  struct Request {
+    uint64_t seq = 0;
+    char type = 'g';
+    std::vector<std::string> names;
+  };
+  static constexpr size_t kRecentRequests = 64;
+  std::deque<Request> recent;
+  uint64_t requests = 0;  // numbers the entries of recent
 };
 
 class Device {
@@ -121,7 +133,20 @@ class Device {
 
   Stats stats;
 
+  // Whether the device has a source for a runtime or derived object's
+  // `where`, and an effect for a write of one (for the model check).
+  static bool servesRuntime(std::string_view where);
+  static bool servesDerived(std::string_view where);
+  static bool hasWriteEffect(std::string_view where);
+  static bool servesTable(std::string_view table);
+
  private:
+  struct Sources;  // the tables of value sources and write effects (device.cpp)
+  Value writtenValue(const device::ObjectDef& def, uint32_t row) const;
+  uint32_t tableRowCount(std::string_view table) const;
+  long apMode(uint32_t row) const;      // 0..4, a value outside reads as 0
+  long securityOf(uint32_t row) const;  // security summary of the primary SSID
+  Value ssidMac(const device::ObjectDef& def, uint32_t row, uint32_t n) const;
   std::optional<std::string> xmlText(const char* path, uint32_t row = 0) const;
   long xmlInt(const char* path, uint32_t row, long fallback) const;
   int radioBand(uint32_t row) const;  // 0 2.4 GHz, 1 5 GHz

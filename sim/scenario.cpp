@@ -94,19 +94,10 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     d.xml.emplace_back(path, value);
     return {};
   }
-  if (key == "model") return value.empty() ? bad("empty") : (d.model = value, "");
-  if (key == "fw_version") return value.empty() ? bad("empty") : (d.fwVersion = value, "");
-  if (key == "band_count") return parseNumber(value, d.bandCount, 1, 2) ? "" : bad("must be 1 or 2");
-  if (key == "eth_mac" || key == "wlan_mac") {
-    auto mac = parseMac(value);
-    if (!mac || *mac == 0) return bad("not a MAC address");
-    (key == "eth_mac" ? d.ethMac : d.wlanMac) = *mac;
-    return {};
+  if (const RuntimeKey* r = findRuntimeKey(key)) {
+    std::string why = r->parse(d, value);
+    return why.empty() ? why : bad(why.c_str());
   }
-  if (key == "cpu") return parseNumber(value, d.cpu, 0u, 100u) ? "" : bad("must be 0..100");
-  if (key == "mem") return parseNumber(value, d.mem, 0u, 100u) ? "" : bad("must be 0..100");
-  if (key == "wlan_tx_packets") return parseNumber(value, d.txPackets, 0u, UINT32_MAX) ? "" : bad("not a counter");
-  if (key == "wlan_rx_packets") return parseNumber(value, d.rxPackets, 0u, UINT32_MAX) ? "" : bad("not a counter");
   if (key == "max_clients") return parseNumber(value, d.maxClients, 0, 100000) ? "" : bad("must be 0..100000");
   if (key == "root") return validXmlName(value) ? (d.root = value, "") : bad("not an element name");
   if (key == "read_community")
@@ -164,7 +155,69 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
   return "unknown key '" + std::string(key) + "'";
 }
 
+// Runtime keys: hardware facts and counters the device serves as they are.
+const RuntimeKey kRuntimeKeys[] = {
+    {"model", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return v.empty() ? "empty" : (d.model = v, "");
+     },
+     [](const DeviceSettings& d) { return d.model; }},
+    {"fw_version", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return v.empty() ? "empty" : (d.fwVersion = v, "");
+     },
+     [](const DeviceSettings& d) { return d.fwVersion; }},
+    {"band_count", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.bandCount, 1, 2) ? "" : "must be 1 or 2";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.bandCount); }},
+    {"eth_mac", [](DeviceSettings& d, std::string_view v) -> std::string {
+       auto mac = parseMac(v);
+       return !mac || *mac == 0 ? "not a MAC address" : (d.ethMac = *mac, "");
+     },
+     [](const DeviceSettings& d) { return macText(d.ethMac); }},
+    {"wlan_mac", [](DeviceSettings& d, std::string_view v) -> std::string {
+       auto mac = parseMac(v);
+       return !mac || *mac == 0 ? "not a MAC address" : (d.wlanMac = *mac, "");
+     },
+     [](const DeviceSettings& d) { return macText(d.wlanMac); }},
+    {"cpu", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.cpu, 0u, 100u) ? "" : "must be 0..100";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.cpu); }},
+    {"mem", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.mem, 0u, 100u) ? "" : "must be 0..100";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.mem); }},
+    {"wlan_tx_packets", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.txPackets, 0u, UINT32_MAX) ? "" : "not a counter";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.txPackets); }},
+    {"wlan_rx_packets", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.rxPackets, 0u, UINT32_MAX) ? "" : "not a counter";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.rxPackets); }},
+    {"country", [](DeviceSettings& d, std::string_view v) -> std::string {
+       if (v.size() != 2 || !std::isupper(static_cast<unsigned char>(v[0])) ||
+           !std::isupper(static_cast<unsigned char>(v[1])))
+         return "two capital letters";
+       d.country = v;
+       return "";
+     },
+     [](const DeviceSettings& d) { return d.country; }},
+    {"ssid_count", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.ssidCount, 1, 8) ? "" : "must be 1..8";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.ssidCount); }},
+};
+
 }  // namespace
+
+std::span<const RuntimeKey> runtimeKeys() { return kRuntimeKeys; }
+
+const RuntimeKey* findRuntimeKey(std::string_view key) {
+  for (const RuntimeKey& r : kRuntimeKeys)
+    if (key == r.key) return &r;
+  return nullptr;
+}
 
 std::string macText(uint64_t mac) {
   static const char kHex[] = "0123456789ABCDEF";

@@ -35,6 +35,8 @@
 //   ftp_port          port of the FTP servers the device is sent to     [--ftp-port, 21]
 //   ftp_timeout_seconds  silence of an FTP server that ends a transfer  [10]
 //   flash_ms          how long writing a firmware image takes           [300]
+//   country           country code the device was made for              [US]
+//   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
 //                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed
 //   client = MAC BAND AUTH RSSI PSM SSID_INDEX
@@ -54,6 +56,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +100,8 @@ struct DeviceSettings {
   uint16_t ftpPort = 0;  // 0: the simulator's --ftp-port
   uint32_t ftpTimeoutSeconds = 10;
   uint32_t flashMs = 300;
+  std::string country = "US";
+  int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
@@ -122,6 +127,19 @@ class Scenario {
   };
   std::vector<Section> sections_;
 };
+
+// The scenario keys a device serves as runtime objects of the device model
+// (Store::Runtime, `where` = key): how the scenario parses each and how the
+// device reads it back, one row per key.
+struct RuntimeKey {
+  const char* key;
+  // Takes the value into settings; an error text, or "" when it is good.
+  std::string (*parse)(DeviceSettings& settings, std::string_view value);
+  // The value as text (numbers in decimal).
+  std::string (*read)(const DeviceSettings& settings);
+};
+std::span<const RuntimeKey> runtimeKeys();
+const RuntimeKey* findRuntimeKey(std::string_view key);
 
 // Formats a 48-bit MAC address as twelve upper-case hexadecimal digits.
 std::string macText(uint64_t mac);

@@ -48,6 +48,11 @@ void onSignal(int sig) {
   errno = saved;
 }
 
+// Files the simulator keeps open: a socket per device, plus its own
+// (standard streams, the wake-up pipe, net-snmp's, files being written,
+// the transfers under way).
+rlim_t openFilesNeeded(size_t devices) { return static_cast<rlim_t>(devices) + 64; }
+
 class Server;
 
 // What a session's callbacks need to find their device.
@@ -196,6 +201,15 @@ bool Server::writeStats(std::string* error) const {
   for (const auto& d : devices_)
     text += d->addressText() + ' ' + std::to_string(d->stats.received) + ' ' + std::to_string(d->stats.answered) +
             '\n';
+  // The last requests of every device: "address seq type name name ...".
+  std::string requests;
+  for (const auto& d : devices_)
+    for (const Stats::Request& r : d->stats.recent) {
+      requests += d->addressText() + ' ' + std::to_string(r.seq) + ' ' + r.type;
+      for (const std::string& n : r.names) requests += ' ' + n;
+      requests += '\n';
+    }
+  if (!writeFileAtomic(opts_.stateDir + "/requests.txt", requests, error)) return false;
   return writeFileAtomic(opts_.stateDir + "/stats.txt", text, error);
 }
 
@@ -209,11 +223,26 @@ int Server::run() {
     std::fprintf(stderr, "kav7420-sim: %s\n", error.c_str());
     return 1;
   }
-  // Every device needs a socket; a big fleet needs more than the usual 1024.
+  // Every device needs a socket; a big fleet needs more than the usual
+  // soft limit of 1024, so take what the hard limit allows, and say so
+  // plainly when even that is too small.
   struct rlimit rl{};
-  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
-    rl.rlim_cur = rl.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &rl);
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0) {
+    if (rl.rlim_cur < rl.rlim_max) {
+      rl.rlim_cur = rl.rlim_max;
+      if (setrlimit(RLIMIT_NOFILE, &rl) != 0) getrlimit(RLIMIT_NOFILE, &rl);
+    }
+    const rlim_t needed = openFilesNeeded(opts_.addresses.size());
+    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < needed) {
+      std::fprintf(stderr,
+                   "kav7420-sim: %zu devices need about %llu open files, but this process may open only %llu "
+                   "(hard limit %llu); raise the hard limit (as root: ulimit -Hn %llu, or LimitNOFILE= for a "
+                   "service) or simulate fewer devices\n",
+                   opts_.addresses.size(), static_cast<unsigned long long>(needed),
+                   static_cast<unsigned long long>(rl.rlim_cur), static_cast<unsigned long long>(rl.rlim_max),
+                   static_cast<unsigned long long>(needed));
+      return 1;
+    }
   }
 
   for (uint32_t address : opts_.addresses) {

@@ -573,6 +573,19 @@ TEST(SimProcessLife, ExitsCleanlyOnSigint) {
   EXPECT_EQ(sim.stop(), 0);
 }
 
+// A fleet bigger than the open-file limit allows is refused at once, with
+// the reason, before any device is half set up.
+TEST(SimProcessLife, AnOpenFileLimitTooLowForTheFleetIsSaidPlainly) {
+  char dir[] = "/tmp/kav-sim-limit-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  auto r = runCommand({"sh", "-c", "ulimit -n 200 && exec \"$0\" \"$@\"", kav::sim::testing::simulatorBinary(),
+                       "--devices", "127.31.0.1-127.31.1.44", "--port", "16199", "--state", dir});
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("300 devices need about 364 open files"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("hard limit 200"), std::string::npos) << r.err;
+}
+
 // ---- commands ----
 
 TEST(SimCommands, RestartFactoryDefaultsAndDiscard) {

@@ -7,6 +7,7 @@
 
 #include "sim/default_config.h"
 #include "sim/files.h"
+#include "template/xml_text.h"
 
 namespace kav::sim {
 namespace {
@@ -19,6 +20,14 @@ struct Segment {
 
 bool nameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
+
+// A value of an XML declaration that prints back as it reads ("1.0",
+// "UTF-8", "yes").
+bool plainDeclarationValue(const char* value) {
+  for (const char* p = value; p && *p; ++p)
+    if (!nameChar(*p)) return false;
+  return true;
 }
 
 std::optional<std::vector<Segment>> parsePath(std::string_view path, uint32_t row) {
@@ -106,13 +115,38 @@ ConfigDoc ConfigDoc::defaults(const std::string& rootName, int bandCount) {
 }
 
 bool ConfigDoc::parse(const std::string& text, std::string* error) {
+  // The document is read as UTF-8, and what it prints must read back: a
+  // text that is not UTF-8 could print as one that ends inside a character.
+  const std::string_view content = std::string_view(text).substr(0, text.find('\0'));
+  if (!tmpl::IsValidUtf8(content)) {
+    if (error) *error = "XML error: the text is not UTF-8";
+    return false;
+  }
   TiXmlDocument doc;
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error() || !doc.RootElement()) {
+  // The guarded parse the template code uses too: TinyXML would read past
+  // the end of a text that stops inside a UTF-8 character.
+  const bool parsed = tmpl::ParseXmlText(doc, text, TIXML_ENCODING_UTF8);
+  if (!parsed && !doc.Error()) {
+    if (error) *error = "XML error: empty, cut off inside a character, or beyond the size limits";
+    return false;
+  }
+  if (!parsed || !doc.RootElement()) {
     if (error)
       *error = std::string("XML error: ") + (doc.Error() ? doc.ErrorDesc() : "no root element") + " at line " +
                std::to_string(doc.ErrorRow());
     return false;
+  }
+  // TinyXML prints a declaration's values between double quotes as they
+  // are: one that holds a quote (read from "&quot;") or markup would be
+  // written as a document that cannot be read back.  Such a declaration
+  // becomes the plain one this document is written with.
+  for (TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+    TiXmlDeclaration* decl = node->ToDeclaration();
+    if (!decl || (plainDeclarationValue(decl->Version()) && plainDeclarationValue(decl->Encoding()) &&
+                  plainDeclarationValue(decl->Standalone())))
+      continue;
+    node = doc.ReplaceChild(node, TiXmlDeclaration("1.0", "UTF-8", ""));
+    if (!node) return false;
   }
   doc_ = doc;
   return true;

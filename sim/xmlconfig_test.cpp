@@ -117,3 +117,36 @@ TEST(ConfigDoc, SaveReplacesTheFileWhole) {
 }
 
 }  // namespace
+
+// Texts from a state folder or a fetched file: what is refused is refused
+// without reading past the text, and what is read is written so that it
+// reads back.
+TEST(ConfigDoc, OutsideTextsParseSafelyAndReadBackWhatTheyWrite) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"ends in a UTF-8 lead byte", std::string("<a>x") + '\xCA', false},
+      {"ends inside a three-byte character", std::string("<R><a>\xE2\x82"), false},
+      {"empty", "", false},
+      {"not UTF-8 (a lone 0xFF before the end)", std::string("<R><a>1</a></R><~x\xFF>"), false},
+      {"a quote in the declaration's version", "<?xml version=\"1.0&quot;\" ?><R><a>1</a></R>", true},
+      {"markup in the declaration's encoding", "<?xml version=\"1.0\" encoding=\"&lt;x&gt;\" ?><R><a>1</a></R>", true},
+      {"a plain declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><R><a>1</a></R>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigDoc doc;
+    std::string error;
+    ASSERT_EQ(doc.parse(c.text, &error), c.parses) << error;
+    if (!c.parses) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ConfigDoc again;
+    ASSERT_TRUE(again.parse(doc.text(), &error)) << error << "\n" << doc.text();
+    EXPECT_EQ(again.get("a"), "1");
+    EXPECT_EQ(again.text(), doc.text());
+  }
+}

@@ -65,6 +65,11 @@ KAV7420_CLIENTINFO_API void KAV7420PlugSetSnmpParameter(uint32_t address, const 
 KAV7420_CLIENTINFO_API void KAV7420PlugGetClinetInfor(const char* address, KAV7420ClientInfoCallback callback,
                                                       void* unused, void* context);
 
+/* How far the requests under way have come: a count of the answers the
+ * library has taken from devices.  A host waiting for a long table watches
+ * it move instead of giving the whole request a fixed time. */
+KAV7420_CLIENTINFO_API uint32_t KAV7420PlugClientInfoProgress(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -262,4 +262,31 @@ FakeResponse CFakeMib::Answer(const FakeRequest& request) const {
   return response;
 }
 
+Oid CClientTableAgent::Column(int column, uint32_t row) {
+  Oid name = OidOf("1.3.6.1.4.1.32473.10.37.38.2.1.3.3.4.2.1");
+  name.push_back(static_cast<uint32_t>(column));
+  name.push_back(row);
+  return name;
+}
+
+CClientTableAgent::CClientTableAgent(int clients, Spoil spoil)
+    : m_spoil(std::move(spoil)), m_agent([this](const FakeRequest& request) {
+        if (request.command == 0xA3) return FakeResponse{false, 0, 0, request.bindings};  // the refresh
+        FakeResponse response = m_mib.Answer(request);
+        if (request.command == 0xA1 && m_spoil) m_spoil(++m_steps, request, response);
+        return response;
+      }) {
+  m_mib.Set(OidOf("1.3.6.1.4.1.32473.10.37.38.2.1.3.3.1.1.1.34.1"), FakeValue::Int(0));
+  for (uint32_t row = 1; row <= static_cast<uint32_t>(clients); ++row) {
+    m_mib.Set(Column(2, row), FakeValue::Octets({0, 0, 0, 0, static_cast<uint8_t>(row >> 8), static_cast<uint8_t>(row)}));
+    m_mib.Set(Column(3, row), FakeValue::Int(0));
+    m_mib.Set(Column(4, row), FakeValue::Int(6));
+    m_mib.Set(Column(5, row), FakeValue::Int(-40));
+    m_mib.Set(Column(6, row), FakeValue::Int(0));
+    m_mib.Set(Column(7, row), FakeValue::Str("1"));
+  }
+  // Past the table: an object the walk must take for its end.
+  m_mib.Set(OidOf("1.3.6.1.4.1.32473.10.37.38.2.1.3.3.4.3.1.0"), FakeValue::Int(0));
+}
+
 }  // namespace kav::clientinfo::testing

@@ -80,4 +80,26 @@ class CFakeMib {
 
 Oid OidOf(const std::string& dotted);
 
+// A KAV-7420's client table (the refresh object, the six client columns
+// and the radio's band) on a fake agent: clients numbered 1 to n with the
+// MACs 0000000000<n in hex>, band 0, authentication 6, RSSI -40, power save
+// off and SSID index "1".  Spoil may change any get-next answer the way a
+// broken or hostile device would; step counts the get-next requests from 1.
+class CClientTableAgent {
+ public:
+  using Spoil = std::function<void(int step, const FakeRequest& request, FakeResponse& response)>;
+  explicit CClientTableAgent(int clients, Spoil spoil = {});
+
+  const std::string& Address() const { return m_agent.Address(); }
+  uint16_t Port() const { return m_agent.Port(); }
+  // The name of column (2 MAC ... 7 SSID index) in row.
+  static Oid Column(int column, uint32_t row);
+
+ private:
+  CFakeMib m_mib;
+  Spoil m_spoil;
+  std::atomic<int> m_steps{0};
+  CFakeAgent m_agent;  // last: its thread uses the members above
+};
+
 }  // namespace kav::clientinfo::testing

@@ -1,12 +1,10 @@
 #include "pages/network/lan_page.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <memory>
 
-#include "pages/record_fields.h"
-#include "shell/data_exchange.h"
+#include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/validators.h"
 
@@ -23,95 +21,79 @@ std::unique_ptr<AP_LAN_INFO> LanRecord() {
   return record;
 }
 
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* c = new Control(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
 }  // namespace
 
-CLanPage::CLanPage(AP_HANDLE session, QWidget* parent) : CDevicePage(QStringLiteral("Basic \\ Lan"), parent) {
-  auto label = [this](const char* text, int y) {
-    auto* l = new QLabel(QString::fromLatin1(text), this);
-    l->setGeometry(30, y, 140, 22);
-  };
-  label("Get IP From", 30);
-  label("IP Address", 66);
-  label("Subnet Mask ", 102);
-  label("Default Gateway", 138);
-
-  getIpFrom_ = new QComboBox(this);
-  getIpFrom_->setObjectName(QStringLiteral("getIpFrom"));
+CLanPage::CLanPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kLanPageId, parent),
+      getIpFrom_(Named<QComboBox>(this, "getIpFrom")),
+      ipAddress_(Named<CIpAddressCtrl>(this, "ipAddress")),
+      subnetMask_(Named<CIpAddressCtrl>(this, "subnetMask")),
+      gateway_(Named<CIpAddressCtrl>(this, "gateway")),
+      save_(Named<QPushButton>(this, "save")),
+      binder_(this) {
   getIpFrom_->addItems({QStringLiteral("Static IP( Manual)"), QStringLiteral("Dynamic IP( DHCP)")});
-  getIpFrom_->setGeometry(180, 30, 180, 24);
-  ipAddress_ = new CIpAddressCtrl(this);
-  ipAddress_->setObjectName(QStringLiteral("ipAddress"));
-  ipAddress_->setGeometry(180, 66, 180, 24);
-  subnetMask_ = new CIpAddressCtrl(this);
-  subnetMask_->setObjectName(QStringLiteral("subnetMask"));
-  subnetMask_->setGeometry(180, 102, 180, 24);
-  gateway_ = new CIpAddressCtrl(this);
-  gateway_->setObjectName(QStringLiteral("gateway"));
-  gateway_->setGeometry(180, 138, 180, 24);
-  save_ = new QPushButton(QStringLiteral("Save"), this);
-  save_->setObjectName(QStringLiteral("save"));
-  save_->setGeometry(180, 186, 90, 28);
+  save_->setText(QStringLiteral("Save"));
 
-  connect(getIpFrom_, &QComboBox::currentIndexChanged, this, [this] { OnGetIpFromChanged(); });
+  CFormRows rows(this);
+  rows.Row(QStringLiteral("Get IP From"), getIpFrom_);
+  rows.Row(QStringLiteral("IP Address"), ipAddress_);
+  rows.Row(QStringLiteral("Subnet Mask "), subnetMask_);
+  rows.Row(QStringLiteral("Default Gateway"), gateway_);
+  rows.Skip(12);
+  rows.Field(save_, 90, 28);
+
+  // The addresses are the user's only for "Static IP( Manual)"; disabled
+  // boxes keep their values and are not checked.  A blank gateway means none.
+  auto manual = [this] { return Manual(); };
+  binder_.ComboIndex("getIpFrom", &AP_LAN_INFO::addressMode);
+  binder_.Text("ipAddress", &AP_LAN_INFO::ipAddress)
+      .EnabledWhen(manual)
+      .CheckWhen(manual)
+      .Check(ValidateIp, kMsgInvalidIp);
+  binder_.Text("subnetMask", &AP_LAN_INFO::subnetMask)
+      .EnabledWhen(manual)
+      .CheckWhen(manual)
+      .Check(ValidateMask, kMsgInvalidMask);
+  binder_.Text("gateway", &AP_LAN_INFO::gateway)
+      .Shown([](const QString& text) { return text == QLatin1String("N/A") ? QString() : text; })
+      .EnabledWhen(manual)
+      .CheckWhen([this] { return Manual() && !gateway_->IsBlank(); })
+      .Check(ValidateGateway, kMsgInvalidGateway);
+
   connect(save_, &QPushButton::clicked, this, &CLanPage::OnSave);
 
   SetHandle(apSysDeviceInforOpen(session, 0));
 }
 
+bool CLanPage::Manual() const { return getIpFrom_->currentIndex() == 0; }
+
 bool CLanPage::ReadOnShow() {
-  apStyleModify(Handle(), kLanGroup, 0);
+  if (Handle()) CheckResult(apStyleModify(Handle(), kLanGroup, 0));
   return true;
 }
 
 void CLanPage::OnGetDone() {
   auto record = LanRecord();
-  apSysDeviceGetInfor(Handle(), record.get());
+  if (!CheckResult(apSysDeviceGetInfor(Handle(), record.get()))) return;
   Fill(*record);
 }
 
-void CLanPage::Fill(const AP_LAN_INFO& record) {
-  ip_ = kav::pages::FieldText(record.ipAddress);
-  mask_ = kav::pages::FieldText(record.subnetMask);
-  gatewayText_ = kav::pages::FieldText(record.gateway);
-  if (gatewayText_ == QLatin1String("N/A")) gatewayText_.clear();
-  gateway_->setText(gatewayText_);
-  mode_ = record.addressMode;
-  CDataExchange dx(this, false);
-  dx.ComboIndex(getIpFrom_, mode_);
-  ExchangeAddressText(dx, ipAddress_, ip_);
-  ExchangeAddressText(dx, subnetMask_, mask_);
-  ExchangeAddressText(dx, gateway_, gatewayText_);
-  ApplyEnablingRule();
-}
-
-void CLanPage::OnGetIpFromChanged() { ApplyEnablingRule(); }
-
-void CLanPage::ApplyEnablingRule() {
-  const bool manual = getIpFrom_->currentIndex() == 0;
-  ipAddress_->setEnabled(manual);
-  subnetMask_->setEnabled(manual);
-  gateway_->setEnabled(manual);
-}
+void CLanPage::Fill(const AP_LAN_INFO& record) { binder_.Load(record); }
 
 void CLanPage::OnSave() {
-  CDataExchange dx(this, true);
-  dx.ComboIndex(getIpFrom_, mode_);
-  const bool manual = mode_ == 0;
-  ExchangeAddressText(dx, ipAddress_, ip_);
-  if (manual) ValidateIp(dx, ip_, kMsgInvalidIp);
-  ExchangeAddressText(dx, subnetMask_, mask_);
-  if (manual) ValidateMask(dx, mask_, kMsgInvalidMask);
-  ExchangeAddressText(dx, gateway_, gatewayText_);
-  if (manual && !gateway_->IsBlank()) ValidateGateway(dx, gatewayText_, kMsgInvalidGateway);
-  if (!dx.Finish()) return;
-  if (!CheckIpMaskGateway(ip_, mask_, gatewayText_, this)) return;
-
   auto record = LanRecord();
-  record->addressMode = mode_;
-  kav::pages::SetField(record->ipAddress, ip_);
-  kav::pages::SetField(record->subnetMask, mask_);
-  kav::pages::SetField(record->gateway, gatewayText_);
-  apSysDeviceSetInfor(Handle(), record.get());
+  if (!binder_.Save(*record)) return;
+  if (!CheckIpMaskGateway(FieldText(record->ipAddress), FieldText(record->subnetMask), FieldText(record->gateway),
+                          this))
+    return;
+  if (!CheckResult(apSysDeviceSetInfor(Handle(), record.get()))) return;
   MarkChanged(kLanGroup);
   WriteToDevice(true);
 }

@@ -16,6 +16,7 @@
 //     read back.
 #pragma once
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CIpAddressCtrl;
@@ -25,7 +26,7 @@ class QPushButton;
 class CLanPage : public CDevicePage {
   Q_OBJECT
  public:
-  static constexpr uint32_t kLanGroup = 2;
+  static constexpr uint32_t kLanGroup = AP_MASK_LAN;
 
   CLanPage(AP_HANDLE session, QWidget* parent);
 
@@ -35,16 +36,16 @@ class CLanPage : public CDevicePage {
   void OnSave();
   // What OnGetDone does with the record the handle gave.
   void Fill(const AP_LAN_INFO& record);
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const { return binder_.Missing(); }
 
  private:
-  void OnGetIpFromChanged();
-  void ApplyEnablingRule();
+  bool Manual() const;
 
   QComboBox* getIpFrom_;
   CIpAddressCtrl* ipAddress_;
   CIpAddressCtrl* subnetMask_;
   CIpAddressCtrl* gateway_;
   QPushButton* save_;
-  int mode_ = 0;
-  QString ip_, mask_, gatewayText_;
+  CRecordBinder<AP_LAN_INFO> binder_;
 };

@@ -3,10 +3,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "pages/record_fields.h"
+#include "shell/record_fields.h"
 #include "shell/scroll_manager.h"
-
-using kav::pages::FieldText;
+#include "shell/text_checks.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ const QString kHeading = QStringLiteral("heading");
 }  // namespace
 
 CDeviceInfoPage::CDeviceInfoPage(AP_HANDLE session, QWidget* parent)
-    : CDevicePage(QStringLiteral("Status \\ Device Information"), parent),
+    : CDevicePage(kDeviceInfoPageId, parent),
       record_(std::make_unique<AP_DEVICE_INFO>()) {
   BuildPanels();
   SetHandle(apSysDeviceInforOpen(session, 0));
@@ -99,12 +98,6 @@ QString CDeviceInfoPage::Value(PanelId id, const QString& label) const {
   return value ? value->text() : QString();
 }
 
-QString CDeviceInfoPage::FormatMac(const QString& compact) {
-  QStringList pairs;
-  for (int i = 0; i < 12; i += 2) pairs << compact.mid(i, 2);
-  return pairs.join(u':');
-}
-
 int CDeviceInfoPage::LayoutTypeOf(int bandCount, const QString& currentBand, const QString& radio24,
                                   const QString& radio5) {
   if (bandCount == 1) return currentBand == QLatin1String("band2dot4gHz") ? 1 : 2;
@@ -120,13 +113,13 @@ void CDeviceInfoPage::OnGetDone() {
   AP_DEVICE_INFO& r = *record_;
   r.selector = 0;
   r.bandCount = 1;
-  apSysDeviceGetInfor(Handle(), &r);
+  if (!CheckResult(apSysDeviceGetInfor(Handle(), &r))) return;
   Fill(r);
 }
 
 void CDeviceInfoPage::Fill(const AP_DEVICE_INFO& r) {
   SetValue(kIdentity, "Firmware Version:", FieldText(r.firmwareVersion));
-  SetValue(kIdentity, "Ethernet MAC Address:", FormatMac(FieldText(r.ethernetMac)));
+  SetValue(kIdentity, "Ethernet MAC Address:", MacToDisplay(FieldText(r.ethernetMac)));
   panels_[kIdentity].widget->update();
 
   const QString heading24 = r.bandCount == 1 ? QStringLiteral("Wireless MAC Address: ")
@@ -135,9 +128,9 @@ void CDeviceInfoPage::Fill(const AP_DEVICE_INFO& r) {
   const PanelId macPanels[2] = {kMac24, kMac5};
   const PanelId wirelessPanels[2] = {kWireless24, kWireless5};
   for (int b = 0; b < 2; ++b) {
-    SetValue(macPanels[b], "Primary: ", FormatMac(FieldText(r.wlanMac[b])));
-    SetValue(macPanels[b], "SSID1: ", FormatMac(FieldText(r.firstSsidMac[b])));
-    SetValue(macPanels[b], "SSID2: ", FormatMac(FieldText(r.lastSsidMac[b])));
+    SetValue(macPanels[b], "Primary: ", MacToDisplay(FieldText(r.wlanMac[b])));
+    SetValue(macPanels[b], "SSID1: ", MacToDisplay(FieldText(r.firstSsidMac[b])));
+    SetValue(macPanels[b], "SSID2: ", MacToDisplay(FieldText(r.lastSsidMac[b])));
     panels_[macPanels[b]].widget->update();
     SetValue(wirelessPanels[b], "Network Name (SSID)", FieldText(r.ssid[b]));
     SetValue(wirelessPanels[b], "Channel", FieldText(r.channel[b]));
@@ -164,9 +157,7 @@ void CDeviceInfoPage::Fill(const AP_DEVICE_INFO& r) {
   // The 2.4 GHz panel's SSID rows show additional SSIDs 1 to 3.
   const char* rows[3] = {"SSID1: ", "SSID2: ", "SSID3: "};
   for (int i = 0; i < 3; ++i) {
-    QString mac = FormatMac(FieldText(r.ssidMac[i][0]));
-    if (mac == QLatin1String("00:00:00:00:00:00")) mac = QStringLiteral("N/A");
-    SetValue(kMac24, rows[i], mac);
+    SetValue(kMac24, rows[i], MacOrNotAvailable(MacToDisplay(FieldText(r.ssidMac[i][0]))));
   }
 }
 

@@ -13,7 +13,7 @@
 //   - Layout type: single band, 1 when the current band is "band2dot4gHz"
 //     else 2; two bands, from the radio states ("on"/"off" pairs, 0 to 3,
 //     anything else 0); any other band count 0.
-//   - MAC addresses show as six pairs joined by ":" (FormatMac).  In the
+//   - MAC addresses show as six pairs joined by ":" (MacToDisplay).  In the
 //     2.4 GHz MAC panel the SSID1 to SSID3 rows finally show additional SSIDs
 //     1 to 3, "N/A" for "00:00:00:00:00:00"; the 5 GHz panel's SSID3 row
 //     always shows "00:00:00:00:00:00 ".
@@ -44,7 +44,6 @@ class CDeviceInfoPage : public CDevicePage {
   // MAC panels' heading).
   QString Value(PanelId id, const QString& label) const;
 
-  static QString FormatMac(const QString& compact);
   static int LayoutTypeOf(int bandCount, const QString& currentBand, const QString& radio24,
                           const QString& radio5);
 

@@ -15,19 +15,6 @@ using kav::pages::testing::WindowFixture;
 using kav::sim::testing::SimProcess;
 using P = CDeviceInfoPage;
 
-TEST(DeviceInfo, MacFormatting) {
-  const struct {
-    const char *in, *out;
-  } cases[] = {
-      {"00aaBBccDDee", "00:aa:BB:cc:DD:ee"},  // case as sent
-      {"000000000000", "00:00:00:00:00:00"},
-      {"12345", "12:34:5:::"},                // short texts give short pairs
-      {"", ":::::"},
-      {"0011223344556677", "00:11:22:33:44:55"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(P::FormatMac(c.in), c.out) << c.in;
-}
-
 TEST(DeviceInfo, LayoutType) {
   const struct {
     int bands;

@@ -3,11 +3,10 @@
 #include <QLabel>
 #include <cstring>
 
-#include "module/local_address.h"
-#include "pages/record_fields.h"
+#include "platform/localaddr/local_address.h"
 #include "shell/main_frame.h"
-
-using kav::pages::FieldText;
+#include "shell/record_fields.h"
+#include "shell/text_checks.h"
 
 namespace {
 constexpr int kLabelX = 20;
@@ -15,11 +14,10 @@ constexpr int kLabelWidth = 190;
 constexpr int kValueX = 220;
 constexpr int kValueWidth = 420;
 constexpr int kRowSpacing = 10;  // between the bottom of a label and the top of the next
-const QString kNoMac = QStringLiteral("000000000000");
 }  // namespace
 
 CHomePage::CHomePage(AP_HANDLE session, QWidget* parent)
-    : CDevicePage(QStringLiteral("Home \\ Information"), parent), record_(std::make_unique<AP_DEVICE_INFO>()) {
+    : CDevicePage(kHomePageId, parent), record_(std::make_unique<AP_DEVICE_INFO>()) {
   rows_ = {
       {1397, 1389, "Model Name"},
       {1398, 1373, "Firmware Version"},
@@ -97,7 +95,7 @@ void CHomePage::OnGetDone() {
   r.selector = 0;
   r.bandCount = 1;
   std::memset(r.opMode, 0, sizeof r.opMode);
-  apSysDeviceGetInfor(Handle(), &r);
+  if (!CheckResult(apSysDeviceGetInfor(Handle(), &r))) return;
   Fill(r);
 }
 
@@ -107,7 +105,7 @@ void CHomePage::Fill(const AP_DEVICE_INFO& r) {
   if (!mode24.isEmpty() && !mode5.isEmpty()) {
     if (CMainFrame* frame = Frame()) frame->SetModeTexts(mode24, mode5);
   }
-  kav::module::RememberCurrentDevice(FieldText(r.ipAddress).toStdString(), FieldText(r.subnetMask).toStdString());
+  kav::localaddr::RememberCurrentDevice(FieldText(r.ipAddress).toStdString(), FieldText(r.subnetMask).toStdString());
 
   SetValue(1397, FieldText(r.modelName));
   SetValue(1398, FieldText(r.firmwareVersion));
@@ -157,10 +155,7 @@ void CHomePage::Arrange(int bandCount) {
 // address, whatever the arrangement hid.
 void CHomePage::SetSsidRows(const AP_DEVICE_INFO& r) {
   QString mac[3];
-  for (int i = 0; i < 3; ++i) {
-    mac[i] = FieldText(r.ssidMac[i][0]);
-    if (mac[i] == kNoMac) mac[i] = QStringLiteral("N/A");
-  }
+  for (int i = 0; i < 3; ++i) mac[i] = MacOrNotAvailable(FieldText(r.ssidMac[i][0]));
   Row& ssid1 = RowOf(1390);
   Row& ssid2 = RowOf(1383);
   Row& ssid3 = RowOf(1391);

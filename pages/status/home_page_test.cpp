@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "module/local_address.h"
+#include "platform/localaddr/local_address.h"
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/test_shots.h"
@@ -164,31 +164,31 @@ TEST(HomeLayout, TypeFromBandCountAndStates) {
 // The address and mask read last pick the local address a device can reach;
 // a failed read keeps them.
 TEST_F(Home, RemembersTheDeviceForTheLocalAddress) {
-  class Source : public kav::module::NetworkSource {
+  class Source : public kav::localaddr::NetworkSource {
    public:
-    std::optional<std::vector<kav::module::InterfaceEntry>> interfaces() override {
-      kav::module::InterfaceEntry other{"10.0.0.5", "255.0.0.0", true, true};
-      kav::module::InterfaceEntry lan{"192.168.0.7", "255.255.255.0", true, true};
+    std::optional<std::vector<kav::localaddr::InterfaceEntry>> interfaces() override {
+      kav::localaddr::InterfaceEntry other{"10.0.0.5", "255.0.0.0", true, true};
+      kav::localaddr::InterfaceEntry lan{"192.168.0.7", "255.255.255.0", true, true};
       return std::vector{other, lan};
     }
-    std::vector<kav::module::AdapterEntry> ethernetAdapters() override { return {}; }
+    std::vector<kav::localaddr::AdapterEntry> ethernetAdapters() override { return {}; }
   };
-  kav::module::setNetworkSource(std::make_unique<Source>());
+  kav::localaddr::setNetworkSource(std::make_unique<Source>());
   {
     WindowFixture w(*sim_, 0);
     w.Show();
   }
   std::string local;
-  EXPECT_TRUE(kav::module::PickLocalAddressForCurrentDevice(local));
+  EXPECT_TRUE(kav::localaddr::PickLocalAddressForCurrentDevice(local));
   EXPECT_EQ(local, "192.168.0.7");
 
   WindowFixture silent(*sim_, 3, 300);
   silent.Show();
   ASSERT_TRUE(kav::testing::waitUntil([&] { return !silent.frame()->View()->Page(kHomePageId)->IsBusy(); }));
   local.clear();
-  EXPECT_TRUE(kav::module::PickLocalAddressForCurrentDevice(local));
+  EXPECT_TRUE(kav::localaddr::PickLocalAddressForCurrentDevice(local));
   EXPECT_EQ(local, "192.168.0.7");
-  kav::module::setNetworkSource(nullptr);
+  kav::localaddr::setNetworkSource(nullptr);
 }
 
 }  // namespace

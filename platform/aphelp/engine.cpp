@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -55,8 +56,10 @@ bool address(netsnmp_pdu* pdu, const Target& target, const std::string& communit
 
 void setTimeout(void* sess, int timeoutMs) {
   netsnmp_session* s = snmp_sess_session(sess);
-  // A time-out of 0 or less (parameters never set) waits one second.
-  s->timeout = (timeoutMs > 0 ? timeoutMs : 1000) * 1000L;
+  // A time-out of 0 or less (parameters never set) waits one second; a
+  // longer one than the engine's limit waits that limit.
+  const long ms = timeoutMs > 0 ? std::min<long>(timeoutMs, SnmpEngine::kMaxTimeoutMs) : 1000L;
+  s->timeout = ms * 1000L;
   s->retries = 0;
 }
 
@@ -277,8 +280,10 @@ void SnmpEngine::rearm() {
     timer_->stop();
     return;
   }
-  long ms = tv.tv_sec * 1000L + (tv.tv_usec + 999) / 1000;
-  timer_->start(static_cast<int>(ms));
+  // Never more than a request may wait (a timer cannot take more than an
+  // int of milliseconds; a longer wait would simply be checked again).
+  const long ms = tv.tv_sec >= kMaxTimeoutMs / 1000 ? kMaxTimeoutMs : tv.tv_sec * 1000L + (tv.tv_usec + 999) / 1000;
+  timer_->start(static_cast<int>(std::clamp(ms, 0L, static_cast<long>(kMaxTimeoutMs))));
 }
 
 }  // namespace kav::aphelp

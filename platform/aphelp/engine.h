@@ -66,6 +66,10 @@ class SnmpEngine : public QObject {
   // within its receive buffer instead of losing some to overflow.
   static constexpr size_t kWindow = 128;
 
+  // The longest a request waits for its answer, in milliseconds (ten
+  // minutes); a longer time-out given to a session waits this long.
+  static constexpr int kMaxTimeoutMs = 600000;
+
  private:
   SnmpEngine();
   ~SnmpEngine() override;

@@ -29,6 +29,7 @@ struct FeatureHandle {
   device::Feature feature;
   AP_HANDLE session = 0;
   int monitorKind = 0;  // apSysMonitorOpen's kind
+  int currentBand = 0;  // apWirelessSetCurBand, 0 until chosen
   // Page masks use the low 24 bits; the digests' groups above stay out of
   // the default so that a plain get does not fetch them twice.
   uint32_t mask = 0x00FFFFFF;

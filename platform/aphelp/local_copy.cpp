@@ -58,6 +58,19 @@ void LocalCopy::setNumber(std::string_view name, uint32_t row, int64_t number) {
   v.dirty = true;
 }
 
+void LocalCopy::change(std::string_view name, uint32_t row, int64_t number) {
+  const Value* now = find(device::findByName(name), row);
+  if (now && now->isNumber && now->number == number) return;
+  if (now && !now->isNumber && now->text == std::to_string(number)) return;
+  setNumber(name, row, number);
+}
+
+void LocalCopy::change(std::string_view name, uint32_t row, std::string text) {
+  const Value* now = find(device::findByName(name), row);
+  if (now && !now->isNumber && now->text == text) return;
+  setText(name, row, std::move(text));
+}
+
 void LocalCopy::erase(const ObjectDef* def, uint32_t row) { values_.erase({def, row}); }
 
 void LocalCopy::clearColumns(const std::vector<const ObjectDef*>& columns) {

@@ -38,6 +38,10 @@ class LocalCopy {
   // A change by the caller, to be written by the next set request.
   void setText(std::string_view name, uint32_t row, std::string text);
   void setNumber(std::string_view name, uint32_t row, int64_t number);
+  // A change by the caller only when it differs from the value held (read
+  // or already changed): a set then writes what changed and nothing else.
+  void change(std::string_view name, uint32_t row, int64_t number);
+  void change(std::string_view name, uint32_t row, std::string text);
   void erase(const device::ObjectDef* def, uint32_t row);
   // Forgets every row of the given columns (before a table is read again).
   void clearColumns(const std::vector<const device::ObjectDef*>& columns);

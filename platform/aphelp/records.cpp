@@ -1,5 +1,7 @@
 #include "platform/aphelp/records.h"
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstring>
 
@@ -68,134 +70,139 @@ void copyField(char* field, size_t width, const std::string& text) {
 
 namespace {
 
-constexpr uint32_t kRadioRows = 2;
+using enum FieldKind;
 
-bool radioPresent(const LocalCopy& v, uint32_t row) {
-  for (const char* col : {"dot11Band", "dot11Ssid", "dot11RadioState", "dot11SecuritySummary"})
-    if (v.has(col, row)) return true;
-  return false;
-}
+// The device numbers the address modes 1 (static) and 2 (DHCP client), the
+// record 0 and 1.
+constexpr Transform kAddressMode{[](int64_t d) -> int64_t { return d == 2 ? 1 : 0; },
+                                 [](int64_t r) -> int64_t { return r ? 2 : 1; }};
 
-// Which half of a per-band field pair a radio fills: 0 for 2.4 GHz, 1 for
-// 5 GHz, as the radio reports its band.
-int bandSlot(const LocalCopy& v, uint32_t row) {
-  int64_t band = v.number("dot11Band", row, row - 1);
-  return band == 1 ? 1 : 0;
-}
+#define FIELD(type, member) offsetof(type, member), sizeof(type::member)
+#define PAIR(type, member) offsetof(type, member), sizeof(type::member[0])
 
-void fillFull(const LocalCopy& v, AP_DEVICE_INFO* r) {
-  if (v.has("devBandCount")) r->bandCount = static_cast<int32_t>(v.number("devBandCount"));
-  copyField(r->ipAddress, v.text("lanIpAddress"));
-  copyField(r->subnetMask, v.text("lanSubnetMask"));
-  copyField(r->gateway, v.text("lanGateway"));
-  copyField(r->firmwareVersion, v.text("devFirmwareVersion"));
-  copyField(r->apArrayName, v.text("devApArrayName"));
-  copyField(r->apArrayRole, v.text("devApArrayRole"));
-  copyField(r->apArrayLocation, v.text("devApArrayLocation"));
-  r->cpuUtilization = static_cast<int32_t>(v.number("devCpuUtilization"));
-  r->memUtilization = static_cast<int32_t>(v.number("devMemUtilization"));
-  copyField(r->ethernetMac, v.text("devEthernetMac"));
-  for (uint32_t row = 1; row <= kRadioRows; ++row) {
-    if (!radioPresent(v, row)) continue;
-    int b = bandSlot(v, row);
-    copyField(r->wlanMac[b], v.text("dot11MacPrimary", row));
-    copyField(r->firstSsidMac[b], v.text("dot11MacFirstSsid", row));
-    copyField(r->lastSsidMac[b], v.text("dot11MacLastSsid", row));
-    copyField(r->ssidMac[0][b], v.text("dot11MacSsid1", row));
-    copyField(r->ssidMac[1][b], v.text("dot11MacSsid2", row));
-    copyField(r->ssidMac[2][b], v.text("dot11MacSsid3", row));
-    copyField(r->ssid[b], v.text("dot11Ssid", row));
-    copyField(r->channel[b], v.text("dot11ChannelText", row));
-    copyField(r->dataRate[b], v.text("dot11DataRateText", row));
-    copyField(r->opMode[b], v.text("dot11OpModeText", row));
-    copyField(r->radioState[b], v.text("dot11RadioState", row));
-    copyField(r->security[b], v.text("dot11SecurityText", row));
-    copyField(r->bandState[b], v.text("dot11BandState", row));
-  }
-  copyField(r->currentBand, v.text("devCurrentBand"));
-  copyField(r->modelName, v.text("devModelName"));
-  copyField(r->systemTime, v.text("devSystemTime"));
-  copyField(r->upTime, v.text("devUpTime"));
-  copyField(r->systemName, v.text("devSystemName"));
-  copyField(r->location, v.text("devLocation"));
+// Selector 0: the full device information.
+const Binding kDeviceInfo[] = {
+    {"devBandCount", 0, FIELD(AP_DEVICE_INFO, bandCount), Int32},
+    {"lanIpAddress", 0, FIELD(AP_DEVICE_INFO, ipAddress), Text},
+    {"lanSubnetMask", 0, FIELD(AP_DEVICE_INFO, subnetMask), Text},
+    {"lanGateway", 0, FIELD(AP_DEVICE_INFO, gateway), Text},
+    {"devFirmwareVersion", 0, FIELD(AP_DEVICE_INFO, firmwareVersion), Text},
+    {"devApArrayName", 0, FIELD(AP_DEVICE_INFO, apArrayName), Text},
+    {"devApArrayRole", 0, FIELD(AP_DEVICE_INFO, apArrayRole), Text},
+    {"devApArrayLocation", 0, FIELD(AP_DEVICE_INFO, apArrayLocation), Text},
+    {"devCpuUtilization", 0, FIELD(AP_DEVICE_INFO, cpuUtilization), Int32},
+    {"devMemUtilization", 0, FIELD(AP_DEVICE_INFO, memUtilization), Int32},
+    {"devEthernetMac", 0, FIELD(AP_DEVICE_INFO, ethernetMac), Text},
+    {"dot11MacPrimary", 0, PAIR(AP_DEVICE_INFO, wlanMac), Text, false, 20},
+    {"dot11MacFirstSsid", 0, PAIR(AP_DEVICE_INFO, firstSsidMac), Text, false, 20},
+    {"dot11MacLastSsid", 0, PAIR(AP_DEVICE_INFO, lastSsidMac), Text, false, 20},
+    {"dot11MacSsid1", 0, offsetof(AP_DEVICE_INFO, ssidMac), 20, Text, false, 20},
+    {"dot11MacSsid2", 0, offsetof(AP_DEVICE_INFO, ssidMac) + 40, 20, Text, false, 20},
+    {"dot11MacSsid3", 0, offsetof(AP_DEVICE_INFO, ssidMac) + 80, 20, Text, false, 20},
+    {"dot11Ssid", 0, PAIR(AP_DEVICE_INFO, ssid), Text, false, 1024},
+    {"dot11ChannelText", 0, PAIR(AP_DEVICE_INFO, channel), Text, false, 1024},
+    {"dot11DataRateText", 0, PAIR(AP_DEVICE_INFO, dataRate), Text, false, 1024},
+    {"dot11OpModeText", 0, PAIR(AP_DEVICE_INFO, opMode), Text, false, 1024},
+    {"dot11RadioState", 0, PAIR(AP_DEVICE_INFO, radioState), Text, false, 1024},
+    {"dot11SecurityText", 0, PAIR(AP_DEVICE_INFO, security), Text, false, 1024},
+    {"dot11BandState", 0, PAIR(AP_DEVICE_INFO, bandState), Text, false, 1024},
+    {"devCurrentBand", 0, FIELD(AP_DEVICE_INFO, currentBand), Text},
+    {"devModelName", 0, FIELD(AP_DEVICE_INFO, modelName), Text},
+    {"devSystemTime", 0, FIELD(AP_DEVICE_INFO, systemTime), Text},
+    {"devUpTime", 0, FIELD(AP_DEVICE_INFO, upTime), Text},
+    {"devSystemName", 0, FIELD(AP_DEVICE_INFO, systemName), Text, true},
+    {"devLocation", 0, FIELD(AP_DEVICE_INFO, location), Text, true},
+};
+
+// Selector 2: the wired IP settings.
+const Binding kLanInfo[] = {
+    {"lanAddressMode", 0, FIELD(AP_LAN_INFO, addressMode), Int32, true, 0, kAddressMode},
+    {"lanIpAddress", 0, FIELD(AP_LAN_INFO, ipAddress), Text, true},
+    {"lanSubnetMask", 0, FIELD(AP_LAN_INFO, subnetMask), Text, true},
+    {"lanGateway", 0, FIELD(AP_LAN_INFO, gateway), Text, true},
+};
+
+const Binding kBasicConfig[] = {
+    {"dot11Ssid", 1, FIELD(AP_BASIC_CONFIG, ssid), Text},
+    {"dot11ChannelText", 1, FIELD(AP_BASIC_CONFIG, channel), Text},
+    {"dot11Band", 1, FIELD(AP_BASIC_CONFIG, band), Int32},
+    {"dot11SecuritySummary", 1, FIELD(AP_BASIC_CONFIG, authentication), Int32},
+    {"dot11OpModeCode", 1, FIELD(AP_BASIC_CONFIG, opMode), Int32},
+    {"dot11AssociationFull", 1, FIELD(AP_BASIC_CONFIG, full), Int32},
+    {"devSystemName", 0, FIELD(AP_BASIC_CONFIG, name), Text},
+};
+
+const Binding kTraffic[] = {
+    {"dot11Band", 1, FIELD(AP_TRAFFIC_DIGEST, band), Int32},
+    {"trafficAssociatedClients", 0, FIELD(AP_TRAFFIC_DIGEST, clients), Int32},
+    {"trafficTxPackets", 0, FIELD(AP_TRAFFIC_DIGEST, txPackets), Int32},
+    {"trafficRxPackets", 0, FIELD(AP_TRAFFIC_DIGEST, rxPackets), Int32},
+    {"lanIpAddress", 0, FIELD(AP_TRAFFIC_DIGEST, ipAddress), Text},
+    {"dot11MacPrimary", 1, FIELD(AP_TRAFFIC_DIGEST, wlanMac), Text},
+};
+
+// One record per row of the neighbour table.
+const Binding kNeighbour[] = {
+    {"dot11NeighbourBand", 0, FIELD(AP_NEIGHBOUR_AP, band), Int32},
+    {nullptr, 0, FIELD(AP_NEIGHBOUR_AP, index), RowIndex},
+    {"dot11NeighbourChannel", 0, FIELD(AP_NEIGHBOUR_AP, channel), Text},
+    {"dot11NeighbourBssid", 0, FIELD(AP_NEIGHBOUR_AP, bssid), Text},
+    {"dot11NeighbourBandText", 0, FIELD(AP_NEIGHBOUR_AP, bandText), Text},
+    {"dot11NeighbourSsid", 0, FIELD(AP_NEIGHBOUR_AP, ssid), Text},
+    {"dot11NeighbourLastSeen", 0, FIELD(AP_NEIGHBOUR_AP, lastSeen), Text},
+    {"dot11NeighbourClass", 0, FIELD(AP_NEIGHBOUR_AP, className), Text},
+    {"dot11NeighbourStatus", 0, FIELD(AP_NEIGHBOUR_AP, status), Text},
+};
+
+#undef FIELD
+#undef PAIR
+
+int32_t selectorOf(const void* record) {
+  int32_t selector;
+  std::memcpy(&selector, record, sizeof selector);
+  return selector;
 }
 
 }  // namespace
 
+const std::vector<BindingTable>& recordTables() {
+  static const std::vector<BindingTable> tables = {
+      {"AP_DEVICE_INFO", kDeviceInfo, sizeof(AP_DEVICE_INFO)},
+      {"AP_LAN_INFO", kLanInfo, sizeof(AP_LAN_INFO)},
+      {"AP_BASIC_CONFIG", kBasicConfig, sizeof(AP_BASIC_CONFIG)},
+      {"AP_TRAFFIC_DIGEST", kTraffic, sizeof(AP_TRAFFIC_DIGEST)},
+      {"AP_NEIGHBOUR_AP", kNeighbour, sizeof(AP_NEIGHBOUR_AP)},
+  };
+  return tables;
+}
+
 int fillDeviceInfo(const LocalCopy& v, void* record) {
   if (!record) return AP_E_ARGUMENT;
-  int32_t selector;
-  std::memcpy(&selector, record, sizeof selector);
-  if (selector == 0) {
-    fillFull(v, static_cast<AP_DEVICE_INFO*>(record));
-    return AP_OK;
-  }
-  if (selector == 2) {
-    auto* r = static_cast<AP_LAN_INFO*>(record);
-    // The device numbers the modes 1 (static) and 2 (DHCP client).
-    r->addressMode = v.number("lanAddressMode", 0, 1) == 2 ? 1 : 0;
-    copyField(r->ipAddress, v.text("lanIpAddress"));
-    copyField(r->subnetMask, v.text("lanSubnetMask"));
-    copyField(r->gateway, v.text("lanGateway"));
-    return AP_OK;
-  }
-  return AP_E_ARGUMENT;
+  const int32_t selector = selectorOf(record);
+  if (selector == 0) fill(kDeviceInfo, v, record, sizeof(AP_DEVICE_INFO));
+  else if (selector == 2) fill(kLanInfo, v, record, sizeof(AP_LAN_INFO));
+  else return AP_E_ARGUMENT;
+  return AP_OK;
 }
 
 int takeDeviceInfo(LocalCopy& v, const void* record) {
   if (!record) return AP_E_ARGUMENT;
-  int32_t selector;
-  std::memcpy(&selector, record, sizeof selector);
-  auto text = [](const char* field, size_t width) { return std::string(field, strnlen(field, width)); };
-  if (selector == 2) {
-    const auto* r = static_cast<const AP_LAN_INFO*>(record);
-    v.setNumber("lanAddressMode", 0, r->addressMode ? 2 : 1);
-    v.setText("lanIpAddress", 0, text(r->ipAddress, sizeof r->ipAddress));
-    v.setText("lanSubnetMask", 0, text(r->subnetMask, sizeof r->subnetMask));
-    v.setText("lanGateway", 0, text(r->gateway, sizeof r->gateway));
-    return AP_OK;
-  }
-  if (selector == 0) {
-    const auto* r = static_cast<const AP_DEVICE_INFO*>(record);
-    v.setText("devSystemName", 0, text(r->systemName, sizeof r->systemName));
-    v.setText("devLocation", 0, text(r->location, sizeof r->location));
-    return AP_OK;
-  }
-  return AP_E_ARGUMENT;
+  const int32_t selector = selectorOf(record);
+  if (selector == 0) take(kDeviceInfo, v, record, sizeof(AP_DEVICE_INFO));
+  else if (selector == 2) take(kLanInfo, v, record, sizeof(AP_LAN_INFO));
+  else return AP_E_ARGUMENT;
+  return AP_OK;
 }
 
-void fillBasicConfig(const LocalCopy& v, AP_BASIC_CONFIG* r) {
-  copyField(r->ssid, v.text("dot11Ssid", 1));
-  copyField(r->channel, v.text("dot11ChannelText", 1));
-  r->band = static_cast<int32_t>(v.number("dot11Band", 1));
-  r->authentication = static_cast<int32_t>(v.number("dot11SecuritySummary", 1));
-  r->opMode = static_cast<int32_t>(v.number("dot11OpModeCode", 1));
-  r->full = static_cast<int32_t>(v.number("dot11AssociationFull", 1));
-  copyField(r->name, v.text("devSystemName"));
-}
+void fillBasicConfig(const LocalCopy& v, AP_BASIC_CONFIG* r) { fill(kBasicConfig, v, r, sizeof *r); }
 
-void fillTraffic(const LocalCopy& v, AP_TRAFFIC_DIGEST* r) {
-  r->band = static_cast<int32_t>(v.number("dot11Band", 1));
-  r->clients = static_cast<int32_t>(v.number("trafficAssociatedClients"));
-  r->txPackets = static_cast<int32_t>(v.number("trafficTxPackets"));
-  r->rxPackets = static_cast<int32_t>(v.number("trafficRxPackets"));
-  copyField(r->ipAddress, v.text("lanIpAddress"));
-  copyField(r->wlanMac, v.text("dot11MacPrimary", 1));
-}
+void fillTraffic(const LocalCopy& v, AP_TRAFFIC_DIGEST* r) { fill(kTraffic, v, r, sizeof *r); }
 
 std::vector<AP_NEIGHBOUR_AP> neighbours(const LocalCopy& v) {
   std::vector<AP_NEIGHBOUR_AP> out;
   for (uint32_t row : v.rows("dot11NeighbourBssid")) {
     AP_NEIGHBOUR_AP r{};
-    r.band = static_cast<int32_t>(v.number("dot11NeighbourBand", row));
-    r.index = static_cast<int32_t>(row);
-    copyField(r.channel, v.text("dot11NeighbourChannel", row));
-    copyField(r.bssid, v.text("dot11NeighbourBssid", row));
-    copyField(r.bandText, v.text("dot11NeighbourBandText", row));
-    copyField(r.ssid, v.text("dot11NeighbourSsid", row));
-    copyField(r.lastSeen, v.text("dot11NeighbourLastSeen", row));
-    copyField(r.className, v.text("dot11NeighbourClass", row));
-    copyField(r.status, v.text("dot11NeighbourStatus", row));
+    fill(kNeighbour, v, &r, sizeof r, row);
     out.push_back(r);
   }
   return out;

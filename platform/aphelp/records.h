@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/aphelp/include/KAV7420apHelp.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/local_copy.h"
 
 namespace kav::aphelp {
@@ -25,5 +26,8 @@ int takeDeviceInfo(LocalCopy& values, const void* record);
 void fillBasicConfig(const LocalCopy& values, AP_BASIC_CONFIG* record);
 void fillTraffic(const LocalCopy& values, AP_TRAFFIC_DIGEST* record);
 std::vector<AP_NEIGHBOUR_AP> neighbours(const LocalCopy& values);
+
+// The binding tables of the records above.
+const std::vector<BindingTable>& recordTables();
 
 }  // namespace kav::aphelp

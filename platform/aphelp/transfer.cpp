@@ -16,11 +16,11 @@ namespace {
 
 using device::ObjectDef;
 
-// Enough objects for the largest group of one feature, and small enough
-// that an answer of short texts fits the common 1472-byte datagram limit of
-// devices is not a goal: devices that cannot answer say tooBig and the read
-// is split.
-constexpr size_t kMaxReadsPerRequest = 64;
+// Enough objects for the largest page of one feature (the wireless pages
+// read about 70 instances of a dual-band device) in one GET.  Fitting the
+// answer into a small datagram is not a goal: devices that cannot answer
+// say tooBig and the read is split.
+constexpr size_t kMaxReadsPerRequest = 128;
 // Rows asked per GETBULK; devices cut an answer that would not fit.
 constexpr long kBulkBudgetVarbinds = 60;
 

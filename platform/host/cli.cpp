@@ -7,6 +7,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +22,8 @@
 #include <memory>
 
 #include "device/addresses.h"
+#include "platform/host/address_operands.h"
+#include "platform/host/config_check.h"
 #include "platform/host/cli_commands.h"
 #include "platform/host/host_window.h"
 #include "platform/host/module_api.h"
@@ -29,7 +36,8 @@ const char* const kUsage =
     "\n"
     "Talks to KAV-7420 access points through the KAV-7420 module.\n"
     "ADDRESS is one address (127.0.1.1), a range (127.0.1.1-127.0.1.50 or\n"
-    "127.0.1.1-50), a comma list of those, or a file with one of those per line.\n"
+    "127.0.1.1-50), a comma list of those, or a file with one of those per line;\n"
+    "an address given twice counts once, and one run takes at most 65536.\n"
     "\n"
     "Commands:\n"
     "  caps                     the module's model, description and capabilities\n"
@@ -46,6 +54,7 @@ const char* const kUsage =
     "                           wait until it is closed (--close-after MS closes it itself)\n"
     "  backup ADDRESS... --to FOLDER\n"
     "                           devices store their configuration files as FOLDER/ADDRESS.dcf\n"
+    "                           (a file counts once it arrived complete and unpacks)\n"
     "  upgrade ADDRESS... --image FILE\n"
     "                           devices fetch the firmware image, write it and restart\n"
     "  batch-upgrade ADDRESS... --image FILE [--send-timeout MS] [--write-timeout MS]\n"
@@ -59,7 +68,8 @@ const char* const kUsage =
     "                           make a configuration template from a device configuration file\n"
     "  gui                      the host's window (the default when a display exists)\n"
     "\n"
-    "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error.\n";
+    "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
+    "(an unknown command among them).\n";
 
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
@@ -115,8 +125,9 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
     return false;
   }
   if (p.isSet("timeout")) o->timeout = p.value("timeout").toInt(&ok);
-  if (!ok || o->timeout <= 0) {
-    *error = "--timeout takes a positive number of milliseconds";
+  // Ten minutes at most: what the module's libraries wait for one answer.
+  if (!ok || o->timeout <= 0 || o->timeout > 600000) {
+    *error = "--timeout takes a number of milliseconds from 1 to 600000";
     return false;
   }
   o->json = p.isSet("json");
@@ -149,39 +160,71 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   return true;
 }
 
-// Addresses from operands: lists, ranges, or files of them.
+// Addresses from operands: lists, ranges, or files of them; each address
+// once, at most device::kMaxAddresses in all.
 bool expandAddresses(const QStringList& operands, QStringList* out, QString* error) {
-  QStringList items;
-  for (const QString& op : operands) {
-    QFileInfo fi(op);
-    if (fi.isFile()) {
-      QFile f(op);
-      if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = "cannot read " + op;
-        return false;
-      }
-      for (QString line : QString::fromLocal8Bit(f.readAll()).split('\n')) {
-        line = line.section('#', 0, 0).trimmed();
-        if (!line.isEmpty()) items << line;
-      }
-    } else {
-      items << op;
-    }
-  }
-  for (const QString& item : items) {
-    std::string why;
-    auto list = device::parseAddressList(item.toStdString(), &why);
-    if (!list) {
-      *error = QStringLiteral("'%1' is not an address, range or file: %2").arg(item, QString::fromStdString(why));
-      return false;
-    }
-    for (uint32_t a : *list) *out << QString::fromStdString(device::ipv4Text(a));
-  }
+  AddressOperands all;
+  for (const QString& op : operands)
+    if (!all.addOperand(op, error)) return false;
+  *out = all.texts();
   if (out->isEmpty()) {
     *error = "no device address given";
     return false;
   }
   return true;
+}
+
+// `orvane parse-file CONFIG TEMPLATE`: the template is written under a
+// temporary name beside its place and takes the place only when complete,
+// so a failure leaves an existing template as it was.  The source must be a
+// device configuration file, and never the target.
+int runParseFile(ModuleApi& api, const Options& o) {
+  QTextStream err(stderr);
+  if (o.operands.size() != 2) {
+    err << "orvane: parse-file takes a configuration file and a template file\n";
+    return 2;
+  }
+  const QString source = o.operands[0], target = o.operands[1];
+  const QFileInfo src(source), tgt(target);
+  if (!src.isFile()) {
+    err << "orvane: cannot read the configuration file " << source << "\n";
+    return 1;
+  }
+  if (src.absoluteFilePath() == tgt.absoluteFilePath() ||
+      (tgt.exists() && src.canonicalFilePath() == tgt.canonicalFilePath())) {
+    err << "orvane: the template " << target << " would replace the configuration file it is made from\n";
+    return 2;
+  }
+  if (!isDeviceConfigFile(source)) {
+    err << "orvane: " << source << " is not a device configuration file\n";
+    return 1;
+  }
+  if (tgt.exists() && (!tgt.isFile() || !tgt.isWritable())) {
+    err << "orvane: cannot write the template " << target << "\n";
+    return 1;
+  }
+  const QString partial = tgt.absoluteDir().filePath("." + tgt.fileName() + ".part-" +
+                                                     QString::number(QCoreApplication::applicationPid()));
+  QFile probe(partial);
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    err << "orvane: cannot write the template " << target << ": " << probe.errorString() << "\n";
+    return 1;
+  }
+  probe.close();
+  const int written = api.parseFile(QFile::encodeName(source).constData(), QFile::encodeName(partial).constData());
+  bool kept = false;
+  if (written == 1) {
+    kept = ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!kept) err << "orvane: cannot write the template " << target << ": " << strerror(errno) << "\n";
+  } else {
+    err << "orvane: no template made from " << source << "\n";
+  }
+  QFile::remove(partial);
+  if (o.json)
+    QTextStream(stdout) << QJsonDocument(QJsonObject{{"written", kept}, {"template", target}}).toJson();
+  else if (kept)
+    QTextStream(stdout) << "Template written to " << target << "\n";
+  return kept ? 0 : 1;
 }
 
 // The module's frame: its classes are hidden inside the module, so the host
@@ -224,10 +267,23 @@ int runConfigure(ModuleApi& api, const Options& o) {
 bool needsDisplay(const QStringList& arguments) { return arguments.contains(QStringLiteral("configure")); }
 
 bool isCliCommand(const QStringList& arguments) {
-  for (const QString& a : arguments) {
+  // Options that take a value as the next argument; the first argument
+  // that is neither an option nor such a value is the command.  Only "gui",
+  // or no command at all, opens the window: anything else, a mistyped
+  // command among them, is the command line's to answer.
+  static const QStringList kWithValue = {"--module",        "--read-community", "--write-community",
+                                         "--port",          "--timeout",        "--close-after",
+                                         "--to",            "--image",          "--send-timeout",
+                                         "--write-timeout", "--extra-time",     "--reset-timeout",
+                                         "--devices"};
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
     if (a == "-h" || a == "--help") return true;
-    if (kCommands.contains(a)) return true;
-    if (a == "gui") return false;
+    if (a.startsWith('-')) {
+      if (kWithValue.contains(a)) ++i;
+      continue;
+    }
+    return a != "gui";
   }
   return false;
 }
@@ -276,20 +332,7 @@ int runCli(const QStringList& arguments) {
     }
     return 0;
   }
-  if (o.command == "parse-file") {
-    if (o.operands.size() != 2) {
-      err << "orvane: parse-file takes a configuration file and a template file\n";
-      return 2;
-    }
-    int written = api.parseFile(QFile::encodeName(o.operands[0]).constData(), QFile::encodeName(o.operands[1]).constData());
-    if (o.json)
-      QTextStream(stdout) << QJsonDocument(QJsonObject{{"written", written == 1}, {"template", o.operands[1]}}).toJson();
-    else if (written == 1)
-      QTextStream(stdout) << "Template written to " << o.operands[1] << "\n";
-    else
-      err << "orvane: no template made from " << o.operands[0] << "\n";
-    return written == 1 ? 0 : 1;
-  }
+  if (o.command == "parse-file") return runParseFile(api, o);
   QStringList addresses;
   if (!expandAddresses(o.operands, &addresses, &error)) {
     err << "orvane: " << error << "\n";

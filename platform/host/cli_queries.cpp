@@ -2,7 +2,9 @@
 // each device's answer is copied out of the module's callback, and the
 // answers are printed together once every device answered or the time ran out.
 #include <arpa/inet.h>
+#include <dlfcn.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <deque>
 
 #include "platform/host/cli_commands.h"
+#include "platform/host/cli_fleet.h"
 #include "platform/host/module_api.h"
 
 namespace kav::host {
@@ -20,30 +23,46 @@ namespace {
 // What one device answered; texts are copied out of the callbacks.
 struct DeviceAnswer {
   QString address;
+  size_t index = 0;
   bool answered = false;
   bool done = false;
   QJsonObject data;
 };
 
-// The devices of one command and the loop that waits for their answers.
+// The devices of one command; the fleet sends their requests a thousand at
+// a time and waits for each answer up to the device's own deadline.
 struct Run {
   std::deque<DeviceAnswer> devices;  // stable addresses: contexts point here
-  int outstanding = 0;
-  QEventLoop loop;
+  Fleet* fleet = nullptr;
 
   void finish(DeviceAnswer* a, bool answered) {
     if (a->done) return;
     a->done = true;
     a->answered = answered;
-    if (--outstanding == 0) loop.quit();
+    fleet->done(a->index);
   }
 };
+// Null outside a run: an answer that comes after its device's deadline, or
+// after the run, finds nothing to write to.
 Run* gRun = nullptr;
 
 QString text(const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); }
+
+// The client information library's count of the answers it has taken, if
+// the module brought the library in (it is one of the module's own
+// libraries, so it is looked up among those already loaded).
+using ClientProgress = uint32_t (*)();
+ClientProgress clientProgress() {
+  void* library = dlopen("libKAV7420PlugClientInfo.so", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  auto progress = reinterpret_cast<ClientProgress>(dlsym(library, "KAV7420PlugClientInfoProgress"));
+  dlclose(library);  // still loaded: the module holds it
+  return progress;
+}
 QJsonValue textOrNull(const char* s) { return s ? QJsonValue(text(s)) : QJsonValue(QJsonValue::Null); }
 
 void onBasicConfig(QueryStatus* st, int32_t hasData, void** records, void* context) {
+  if (!gRun || static_cast<DeviceAnswer*>(context)->done) return;
   auto* a = static_cast<DeviceAnswer*>(context);
   if (hasData == 1 && records && records[0]) {
     const auto* b = static_cast<const BasicConfig*>(records[0]);
@@ -66,6 +85,7 @@ void onBasicConfig(QueryStatus* st, int32_t hasData, void** records, void* conte
 }
 
 void onTraffic(QueryStatus* st, int32_t hasData, void** records, void* context) {
+  if (!gRun || static_cast<DeviceAnswer*>(context)->done) return;
   auto* a = static_cast<DeviceAnswer*>(context);
   if (hasData != 1 || !records || !records[0]) return;
   const auto* t = static_cast<const TrafficDigest*>(records[0]);
@@ -77,6 +97,7 @@ void onTraffic(QueryStatus* st, int32_t hasData, void** records, void* context) 
 }
 
 void onClients(ClientResult* result, int32_t count, ClientRow** rows, void* context) {
+  if (!gRun || static_cast<DeviceAnswer*>(context)->done) return;
   auto* a = static_cast<DeviceAnswer*>(context);
   QJsonArray list;
   for (int32_t i = 0; i < count && rows; ++i) {
@@ -90,6 +111,7 @@ void onClients(ClientResult* result, int32_t count, ClientRow** rows, void* cont
 }
 
 void onNeighbours(intptr_t, CmdStatus* st, int32_t count, NeighbourRow** rows, void* context) {
+  if (!gRun || static_cast<DeviceAnswer*>(context)->done) return;
   auto* a = static_cast<DeviceAnswer*>(context);
   static const char* const kKeys[] = {"class", "channel", "bssid", "support", "band", "ssid", "signal"};
   QJsonArray list;
@@ -105,6 +127,7 @@ void onNeighbours(intptr_t, CmdStatus* st, int32_t count, NeighbourRow** rows, v
 }
 
 void onFirmwareVersion(CmdStatus* st, const char* version, void* context) {
+  if (!gRun || static_cast<DeviceAnswer*>(context)->done) return;
   auto* a = static_cast<DeviceAnswer*>(context);
   a->data = QJsonObject{{"version", text(version)}, {"message", textOrNull(st->message)}};
   gRun->finish(a, st->status == 0);
@@ -149,11 +172,10 @@ void printText(QTextStream& out, const DeviceAnswer& a, const QString& command) 
 
 int runQueries(ModuleApi& api, const QueryOptions& o, const QStringList& addresses) {
   Run run;
-  gRun = &run;
-  for (const QString& addr : addresses) run.devices.push_back(DeviceAnswer{addr});
-  run.outstanding = static_cast<int>(run.devices.size());
+  for (const QString& addr : addresses) run.devices.push_back(DeviceAnswer{addr, run.devices.size()});
   const QString& cmd = o.command;
-  for (DeviceAnswer& a : run.devices) {
+  auto start = [&](size_t i) {
+    DeviceAnswer& a = run.devices[i];
     QByteArray addr = a.address.toLatin1();
     if (cmd == "system-info") {
       uint32_t mask = 0;
@@ -178,15 +200,18 @@ int runQueries(ModuleApi& api, const QueryOptions& o, const QStringList& address
       a.data = QJsonObject{{"sent", cmd}};
       run.finish(&a, true);
     }
-  }
-  if (run.outstanding > 0) {
-    // The traffic query gives no answer at all when a device is silent, so
-    // the wait ends on a deadline; client walks get longer.
-    int deadline = o.timeoutMs + 2000;
-    if (cmd == "clients" || cmd == "neighbours") deadline = o.timeoutMs * 3 + 10000;
-    QTimer::singleShot(deadline, &run.loop, &QEventLoop::quit);
-    run.loop.exec();
-  }
+  };
+  // The traffic query gives no answer at all when a device is silent, so
+  // each device's wait ends on a deadline; client walks get longer.
+  int deadline = o.timeoutMs + 2000;
+  if (cmd == "clients" || cmd == "neighbours") deadline = o.timeoutMs * 3 + 10000;
+  Fleet fleet(run.devices.size(), deadline, start, [&](size_t i) { run.devices[i].done = true; });
+  // Client walks report their steps: a long table on a slow device takes
+  // as long as it makes progress.
+  if (ClientProgress progress = clientProgress()) fleet.setProgress(progress);
+  run.fleet = &fleet;
+  gRun = &run;
+  fleet.run();
   gRun = nullptr;
 
   QTextStream out(stdout);

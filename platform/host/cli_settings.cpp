@@ -1,10 +1,12 @@
 // `orvane settings`: shows and changes the settings the module reads.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
 
+#include "device/addresses.h"
 #include "platform/host/cli_commands.h"
 #include "platform/host/host_settings.h"
 
@@ -17,7 +19,9 @@ int runSettings(const QStringList& arguments) {
   p.addOption({"ftp-method", "0: the host's own FTP server; 1: a remote server.", "n"});
   p.addOption({"ftp-port", "Port of the host's FTP server.", "port"});
   p.addOption({"ftp-user", "FTP account name.", "name"});
-  p.addOption({"ftp-password-stdin", "Read the FTP account password from standard input."});
+  p.addOption({"ftp-password-stdin",
+               "Read the FTP account password from standard input (for a remote server; this computer's "
+               "server sets a fresh one on every run)."});
   p.addOption({"remote-password-stdin", "Read the remote server's password from standard input (after the first)."});
   p.addOption({"remote-ftp", "Address of the remote FTP server.", "address"});
   p.addOption({"home", "Home folder of the host's FTP server.", "folder"});
@@ -42,9 +46,23 @@ int runSettings(const QStringList& arguments) {
     changed = true;
   };
   number("ftp-method", &a.ftpMethod);
+  if (!ok || a.ftpMethod < 0 || a.ftpMethod > 1) {
+    err << "orvane settings: --ftp-method takes 0 (this computer's server) or 1 (a remote server)\n";
+    return 2;
+  }
   number("ftp-port", &a.ftpPort);
   if (!ok || a.ftpPort <= 0 || a.ftpPort > 65535) {
-    err << "orvane settings: --ftp-method and --ftp-port take numbers (a port from 1 to 65535)\n";
+    err << "orvane settings: --ftp-port takes a port from 1 to 65535\n";
+    return 2;
+  }
+  if (p.isSet("remote-ftp") && !p.value("remote-ftp").isEmpty() &&
+      !device::parseIpv4(p.value("remote-ftp").toStdString())) {
+    err << "orvane settings: --remote-ftp takes the server's IPv4 address (" << p.value("remote-ftp")
+        << " is not one)\n";
+    return 2;
+  }
+  if (p.isSet("home") && !QFileInfo(p.value("home")).isDir()) {
+    err << "orvane settings: --home takes an existing folder (" << p.value("home") << " is not one)\n";
     return 2;
   }
   auto text = [&](const char* name, QString* field) {
@@ -55,6 +73,7 @@ int runSettings(const QStringList& arguments) {
   text("ftp-user", &a.ftpUserName);
   text("remote-ftp", &a.remoteFtpIpAddress);
   text("home", &a.homedir);
+  if (p.isSet("home")) a.homedir = QFileInfo(a.homedir).absoluteFilePath();
   // Passwords never come from the command line, where other users could read them.
   QTextStream in(stdin);
   if (p.isSet("ftp-password-stdin")) {

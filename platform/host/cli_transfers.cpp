@@ -11,9 +11,20 @@
 #include <QTableWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/host/cli_commands.h"
+#include "platform/host/cli_fleet.h"
+#include "platform/host/config_check.h"
+#include "platform/host/ftp_job.h"
 #include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_window.h"
@@ -26,8 +37,8 @@ namespace {
 // One device's way through a backup or an upgrade.
 struct DeviceJob {
   QString address;
-  QByteArray addressBytes;
   QString mask;
+  size_t index = 0;
   int step = 0;  // the command running: 3, or 6, 7, 8
   bool done = false;
   bool ok = false;
@@ -36,10 +47,12 @@ struct DeviceJob {
 
 struct Batch {
   ModuleApi* api = nullptr;
-  std::deque<DeviceJob> jobs;
-  int outstanding = 0;
-  QByteArray imageArgument;  // per device: mask|path
-  QEventLoop loop;
+  std::vector<DeviceJob> jobs;
+  std::unique_ptr<Fleet> fleet;
+  QByteArray argument;  // backup: mask|folder/ ; upgrade: mask|image path, without the mask
+  QString folder;       // backup: the job's folder (own server) and the operator's
+  QString target;
+  bool check = false;   // backup: the files arrive here and are checked
 
   void finish(DeviceJob* j, bool ok, const QString& message) {
     if (j->done) return;
@@ -48,22 +61,55 @@ struct Batch {
     j->message = message;
     QTextStream(stderr) << j->address << ": " << (ok ? "done" : "failed") << (message.isEmpty() ? "" : ": ")
                         << message << "\n";
-    if (--outstanding == 0) loop.quit();
+    if (fleet) fleet->done(j->index);
   }
 };
 Batch* gBatch = nullptr;
 
 QString text(const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); }
 
+// The device reported its file stored: it must be there and unpack before
+// the backup counts, and only then it takes the place of an older one.
+void takeBackup(DeviceJob* j) {
+  const QString name = j->address + ".dcf";
+  const QString arrived = QDir(gBatch->folder).filePath(name);
+  if (!QFileInfo(arrived).isFile()) {
+    gBatch->finish(j, false, "the device reported the file stored, but no file arrived");
+    return;
+  }
+  if (!isDeviceConfigFile(arrived)) {
+    QFile::remove(arrived);
+    gBatch->finish(j, false, "the file that arrived is not a device configuration file");
+    return;
+  }
+  const QString kept = QDir(gBatch->target).filePath(name);
+  if (::rename(QFile::encodeName(arrived).constData(), QFile::encodeName(kept).constData()) != 0) {
+    gBatch->finish(j, false, "cannot keep the file as " + kept + ": " + QString::fromLocal8Bit(strerror(errno)));
+    return;
+  }
+  gBatch->finish(j, true, QString());
+}
+
 void onBackup(intptr_t, CmdStatus* st, int32_t, NeighbourRow**, void* context) {
+  if (!gBatch) return;
   auto* j = static_cast<DeviceJob*>(context);
-  gBatch->finish(j, st->status == 0, st->status == 0 ? QString() : text(st->message));
+  if (j->done) return;
+  if (st->status != 0) {
+    gBatch->finish(j, false, text(st->message));
+    return;
+  }
+  if (gBatch->check)
+    takeBackup(j);
+  else
+    gBatch->finish(j, true, QString());
 }
 
 void startUpgradeStep(DeviceJob* j);
 
 void onUpgradeStep(CmdStatus* st, const char* result, void* context) {
+  if (!gBatch) return;
   auto* j = static_cast<DeviceJob*>(context);
+  if (j->done) return;
   if (st->status != 0) {
     gBatch->finish(j, false, QStringLiteral("step %1: %2").arg(j->step).arg(text(st->message).isEmpty() ? text(result) : text(st->message)));
     return;
@@ -79,8 +125,9 @@ void onUpgradeStep(CmdStatus* st, const char* result, void* context) {
 }
 
 void startUpgradeStep(DeviceJob* j) {
-  const QByteArray argument = j->step == 6 ? j->mask.toLatin1() + "|" + gBatch->imageArgument : QByteArray();
-  gBatch->api->cmdApi(j->step, j->addressBytes.constData(), argument.constData(), j,
+  const QByteArray argument = j->step == 6 ? j->mask.toLatin1() + "|" + gBatch->argument : QByteArray();
+  const QByteArray address = j->address.toLatin1();
+  gBatch->api->cmdApi(j->step, address.constData(), argument.constData(), j,
                       reinterpret_cast<void*>(&onUpgradeStep));
 }
 
@@ -93,36 +140,83 @@ QString maskOf(ModuleApi& api, const QByteArray& address) {
   return QString::fromLatin1(inet_ntoa(a));
 }
 
-// With the host's own FTP server set up, serve folder for the devices and
-// follow the module when it moves the home folder.
-bool serve(FtpServer& server, HostMessageWindow& host, const QString& folder, QString* error) {
-  AdvanceSystem settings = AdvanceSystem::load();
-  if (settings.ftpMethod != 0) return true;  // a remote server: nothing to start here
-  FtpServer::Settings s;
-  s.home = folder;
-  s.user = settings.ftpUserName;
-  s.password = settings.ftpPasswordTmp;
-  s.port = settings.ftpPort;
-  if (!server.start(s, error)) return false;
-  host.homeFolder = [&server] { return server.home(); };
-  host.moveHomeFolder = [&server](const QString& dir) {
-    QString why;
-    if (!server.moveHome(dir, &why)) QTextStream(stderr) << "orvane: " << why << "\n";
-  };
-  return true;
+// Which devices answer (all at once), then the mask of each that does;
+// silent devices end here with "no answer".
+void prepare(Batch& batch, ModuleApi& api, const TransferOptions& o) {
+  batch.api = &api;
+  const std::vector<bool> answered = probeDevices(api, o.addresses, o.timeoutMs);
+  batch.jobs.resize(static_cast<size_t>(o.addresses.size()));
+  for (size_t i = 0; i < batch.jobs.size(); ++i) {
+    DeviceJob& j = batch.jobs[i];
+    j.address = o.addresses[static_cast<qsizetype>(i)];
+    j.index = i;
+    if (answered[i]) {
+      j.mask = maskOf(api, j.address.toLatin1());
+    } else {
+      j.done = true;
+      j.message = "no answer";
+      QTextStream(stderr) << j.address << ": failed: no answer\n";
+    }
+  }
 }
 
-// Checks the image and serves its folder; false, with the reason on
-// standard error, when either fails.
-bool serveImage(FtpServer& server, HostMessageWindow& host, const QFileInfo& image) {
+// The devices that answered, with their masks, and the addresses of this
+// computer they will be told to use.
+QStringList listenAddressesOf(const Batch& batch) {
+  std::vector<std::pair<QString, QString>> devices;
+  for (const DeviceJob& j : batch.jobs)
+    if (!j.done) devices.emplace_back(j.address, j.mask);
+  return listenAddresses(devices);
+}
+
+// The server serves the job's folder and nothing else: a module that asks
+// for another folder is told no.
+void pinHomeFolder(HostMessageWindow& host, const QString& folder) {
+  host.homeFolder = [folder] { return folder; };
+  host.moveHomeFolder = [folder](const QString& dir) {
+    if (QDir::cleanPath(dir) != QDir::cleanPath(folder))
+      QTextStream(stderr) << "orvane: not serving " << dir << ": this job serves only its own folder\n";
+  };
+}
+
+// Runs the devices still to do through the fleet; start(j) sends the first
+// request and the callbacks finish the device.
+void runJobs(Batch& batch, int limitMs, const std::function<void(DeviceJob*)>& start) {
+  batch.fleet = std::make_unique<Fleet>(
+      batch.jobs.size(), limitMs,
+      [&](size_t i) {
+        DeviceJob* j = &batch.jobs[i];
+        if (j->done)
+          batch.fleet->done(i);
+        else
+          start(j);
+      },
+      [&](size_t i) {
+        DeviceJob* j = &batch.jobs[i];
+        j->done = true;
+        j->message = "no final answer in time";
+        QTextStream(stderr) << j->address << ": failed: " << j->message << "\n";
+      });
+  gBatch = &batch;
+  batch.fleet->run();
+  gBatch = nullptr;
+}
+
+// A copy of the image in a private folder of its own: the devices can fetch
+// it and nothing else, and nobody can change it under a running batch.
+bool copyImage(const QFileInfo& image, QTemporaryDir& dir, QString* copy) {
   QTextStream err(stderr);
   if (!image.isFile()) {
     err << "orvane: no firmware image " << image.filePath() << "\n";
     return false;
   }
-  QString error;
-  if (!serve(server, host, image.absolutePath(), &error)) {
-    err << "orvane: " << error << "\n";
+  if (!dir.isValid()) {
+    err << "orvane: cannot make a folder for the image: " << dir.errorString() << "\n";
+    return false;
+  }
+  *copy = dir.filePath(image.fileName());
+  if (!QFile::copy(image.absoluteFilePath(), *copy)) {
+    err << "orvane: cannot copy the image " << image.filePath() << " to " << *copy << "\n";
     return false;
   }
   return true;
@@ -143,18 +237,6 @@ int report(Batch& batch, bool json, const QString& what) {
   }
   if (json) out << QJsonDocument(list).toJson(QJsonDocument::Indented);
   return all ? 0 : 1;
-}
-
-void prepare(Batch& batch, ModuleApi& api, const TransferOptions& o) {
-  batch.api = &api;
-  for (const QString& a : o.addresses) {
-    DeviceJob j;
-    j.address = a;
-    j.addressBytes = a.toLatin1();
-    batch.jobs.push_back(j);
-  }
-  for (DeviceJob& j : batch.jobs) j.mask = maskOf(api, j.addressBytes);
-  batch.outstanding = static_cast<int>(batch.jobs.size());
 }
 
 // The wireless MAC address of each device, for the final progress texts,
@@ -182,12 +264,13 @@ void onMacTraffic(QueryStatus*, int32_t hasData, void** records, void* context) 
   if (--all.outstanding == 0 && all.loop) all.loop->quit();
 }
 
-void fillMacAddresses(ModuleApi& api, QTableWidget& list, int timeoutMs) {
+void fillMacAddresses(ModuleApi& api, QTableWidget& list, const std::vector<bool>& answered, int timeoutMs) {
   MacQueries& all = macQueries();
   const size_t first = all.queries.size();
   QEventLoop loop;
   all.loop = &loop;
   for (int r = 0; r < list.rowCount(); ++r) {
+    if (!answered[static_cast<size_t>(r)]) continue;
     all.queries.push_back({list.item(r, MainWindow::kMac)});
     const QByteArray address = list.item(r, MainWindow::kAddress)->text().toLatin1();
     if (api.getTrafficInfor(address.constData(), onMacTraffic, nullptr, &all.queries.back()) == 0)
@@ -209,49 +292,77 @@ int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o)
     err << "orvane: cannot make the folder " << folder << "\n";
     return 2;
   }
-  FtpServer server;
-  QString error;
-  if (!serve(server, host, folder, &error)) {
-    err << "orvane: " << error << "\n";
-    return 2;
-  }
   Batch batch;
-  gBatch = &batch;
+  batch.target = folder;
   prepare(batch, api, o);
-  const QByteArray folderArgument = (folder + "/").toLocal8Bit();
-  for (DeviceJob& j : batch.jobs) {
-    QByteArray argument = j.mask.toLatin1() + "|" + folderArgument;
-    api.cmdApi(3, j.addressBytes.constData(), argument.constData(), &j, reinterpret_cast<void*>(&onBackup));
+  // With this computer's server the devices store into a private folder of
+  // the job's own, where nothing else lies, and each file is checked before
+  // it takes its place in the operator's folder.
+  const bool own = ownFtpServer();
+  std::optional<QTemporaryDir> jobDir;
+  FtpServer server;
+  if (own) {
+    jobDir.emplace(folder + "/.orvane-backup-XXXXXX");
+    if (!jobDir->isValid()) {
+      err << "orvane: cannot make a folder in " << folder << ": " << jobDir->errorString() << "\n";
+      return 2;
+    }
+    const QStringList listen = listenAddressesOf(batch);
+    QString error;
+    if (!listen.isEmpty() && !serveJob(server, jobDir->path(), FtpServer::Rights::Store, listen, &error)) {
+      err << "orvane: " << error << "\n";
+      return 2;
+    }
+    pinHomeFolder(host, jobDir->path());
   }
-  QTimer::singleShot(o.timeoutMs + 15000, &batch.loop, &QEventLoop::quit);
-  if (batch.outstanding > 0) batch.loop.exec();
-  gBatch = nullptr;
+  batch.folder = own ? jobDir->path() : folder;
+  batch.check = own;
+  const QByteArray folderArgument = (batch.folder + "/").toLocal8Bit();
+  runJobs(batch, o.timeoutMs + 15000, [&](DeviceJob* j) {
+    const QByteArray argument = j->mask.toLatin1() + "|" + folderArgument;
+    const QByteArray address = j->address.toLatin1();
+    api.cmdApi(3, address.constData(), argument.constData(), j, reinterpret_cast<void*>(&onBackup));
+  });
+  host.homeFolder = nullptr;
+  host.moveHomeFolder = nullptr;
   return report(batch, o.json, "backedUp");
 }
 
 int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
-  QFileInfo image(o.image);
-  FtpServer server;
-  if (!serveImage(server, host, image)) return 2;
+  QTemporaryDir jobDir;
+  QString copy;
+  if (!copyImage(QFileInfo(o.image), jobDir, &copy)) return 2;
   Batch batch;
-  gBatch = &batch;
   prepare(batch, api, o);
-  batch.imageArgument = image.absoluteFilePath().toLocal8Bit();
-  for (DeviceJob& j : batch.jobs) {
-    j.step = 6;
-    startUpgradeStep(&j);
+  FtpServer server;
+  if (ownFtpServer()) {
+    const QStringList listen = listenAddressesOf(batch);
+    QString error;
+    if (!listen.isEmpty() && !serveJob(server, jobDir.path(), FtpServer::Rights::Fetch, listen, &error)) {
+      QTextStream(stderr) << "orvane: " << error << "\n";
+      return 2;
+    }
+    pinHomeFolder(host, jobDir.path());
   }
+  batch.argument = copy.toLocal8Bit();
   // Writing an image may take the device up to four minutes.
-  QTimer::singleShot(300000, &batch.loop, &QEventLoop::quit);
-  if (batch.outstanding > 0) batch.loop.exec();
-  gBatch = nullptr;
+  runJobs(batch, 300000, [](DeviceJob* j) {
+    j->step = 6;
+    startUpgradeStep(j);
+  });
+  host.homeFolder = nullptr;
+  host.moveHomeFolder = nullptr;
   return report(batch, o.json, "upgraded");
 }
 
 int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
-  QFileInfo image(o.image);
-  FtpServer server;
-  if (!serveImage(server, host, image)) return 2;
+  QTemporaryDir jobDir;
+  QString copy;
+  if (!copyImage(QFileInfo(o.image), jobDir, &copy)) return 2;
+  // Silent devices are known after one time-out for all; they keep the
+  // usual mask, and the batch marks them itself.
+  const std::vector<bool> answered = probeDevices(api, o.addresses, o.timeoutMs);
+  std::vector<std::pair<QString, QString>> reached;
   // The device list as the host window has it, hidden: one selected row
   // per device, of this module's model, with its mask and MAC address.
   QTableWidget list(0, MainWindow::kColumns);
@@ -263,9 +374,22 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
     for (int c = 0; c < MainWindow::kColumns; ++c) list.setItem(row, c, new QTableWidgetItem);
     list.item(row, MainWindow::kAddress)->setText(address);
     list.item(row, MainWindow::kModel)->setText(QString::fromLatin1(caps.model));
-    list.item(row, MainWindow::kNetmask)->setText(maskOf(api, address.toLatin1()));
+    const bool live = answered[static_cast<size_t>(row)];
+    list.item(row, MainWindow::kNetmask)->setText(live ? maskOf(api, address.toLatin1()) : "255.255.255.0");
+    // Every row's address: the batch tries silent rows too.
+    reached.emplace_back(address, list.item(row, MainWindow::kNetmask)->text());
   }
-  fillMacAddresses(api, list, o.timeoutMs);
+  fillMacAddresses(api, list, answered, o.timeoutMs);
+  FtpServer server;
+  if (ownFtpServer()) {
+    const QStringList listen = listenAddresses(reached);
+    QString error;
+    if (!listen.isEmpty() && !serveJob(server, jobDir.path(), FtpServer::Rights::Fetch, listen, &error)) {
+      QTextStream(stderr) << "orvane: " << error << "\n";
+      return 2;
+    }
+    pinHomeFolder(host, jobDir.path());
+  }
   list.selectAll();
 
   QStringList texts;
@@ -276,11 +400,13 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
   };
   // Non-null: the devices fetch the image from this computer's server.
   const int hostServer = 0;
-  const bool own = AdvanceSystem::load().ftpMethod == 0;
-  const QByteArray path = image.absoluteFilePath().toLocal8Bit();
+  const bool own = ownFtpServer();
+  const QByteArray path = copy.toLocal8Bit();
   const int rc = api.upgradeFirmware(own ? &hostServer : nullptr, &list, nullptr, path.constData(), o.sendTimeoutMs,
                                      o.writeTimeoutMs, o.extraTimeMs, o.resetTimeoutMs);
   host.onProgressText = nullptr;
+  host.homeFolder = nullptr;
+  host.moveHomeFolder = nullptr;
 
   static const char* const kKeys[] = {"address", "model", "mac", "netmask", "fwVersion", "name", "step", "progress"};
   bool all = rc == 0;

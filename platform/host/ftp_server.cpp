@@ -4,14 +4,28 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 namespace kav::host {
 
 FtpServer::~FtpServer() { stop(); }
 
 QString FtpServer::scriptPath() { return QCoreApplication::applicationDirPath() + "/orvane-ftp-server.py"; }
+
+QString FtpServer::runPassword() {
+  static const QString password = [] {
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    // Letters and digits only: devices take the text as typed.
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        .replace('-', 'x')
+        .replace('_', 'y');
+  }();
+  return password;
+}
 
 bool FtpServer::start(const Settings& s, QString* error) {
   stop();
@@ -34,8 +48,18 @@ bool FtpServer::start(const Settings& s, QString* error) {
     stop();
     return false;
   }
-  QJsonObject cfg{{"home", QDir(s.home).absolutePath()}, {"user", s.user}, {"password", s.password},
-                  {"address", s.address}, {"port", s.port}};
+  if (s.addresses.isEmpty()) {
+    *error = "no address to serve devices on";
+    stop();
+    return false;
+  }
+  static const char* const kRights[] = {"fetch", "store", "both"};
+  QJsonObject cfg{{"home", QDir(s.home).absolutePath()},
+                  {"user", s.user},
+                  {"password", s.password},
+                  {"addresses", QJsonArray::fromStringList(s.addresses)},
+                  {"port", s.port},
+                  {"rights", kRights[static_cast<int>(s.rights)]}};
   process_->write(QJsonDocument(cfg).toJson(QJsonDocument::Compact) + "\n");
   process_->closeWriteChannel();
   QElapsedTimer t;
@@ -46,6 +70,11 @@ bool FtpServer::start(const Settings& s, QString* error) {
       if (line.startsWith("ready ")) {
         port_ = line.mid(6).toInt();
         return true;
+      }
+      if (line.startsWith("error ")) {
+        *error = "the FTP server did not start: " + QString::fromLocal8Bit(line.mid(6));
+        stop();
+        return false;
       }
     }
     if (process_->state() != QProcess::Running) break;

@@ -1,23 +1,29 @@
 // The host's FTP server: devices store backups on it and fetch firmware
 // images from it.  A child process (Debian's python3-pyftpdlib) serving one
-// folder with the account of the host's settings.
+// folder with the account of the host's settings, on the addresses the
+// devices are told, with only the rights the job needs: downloads by name,
+// uploads of new files, or both; never a listing, a delete, a rename or an
+// overwrite.  Uploads take their names only once complete.
 #pragma once
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace kav::host {
 
 class FtpServer : public QObject {
   Q_OBJECT
  public:
+  enum class Rights { Fetch, Store, Both };
   struct Settings {
     QString home;
     QString user;
     QString password;
-    QString address = "0.0.0.0";  // every address a device may reach
+    QStringList addresses = {"127.0.0.1"};  // where devices are told to connect
     int port = 2121;
+    Rights rights = Rights::Both;
   };
 
   ~FtpServer() override;
@@ -30,8 +36,12 @@ class FtpServer : public QObject {
   int port() const { return port_; }
   QString home() const { return settings_.home; }
 
+  const Settings& settings() const { return settings_; }
+
   // The script beside the host program.
   static QString scriptPath();
+  // A fresh random password, the same for the whole run of the program.
+  static QString runPassword();
 
  private:
   Settings settings_;

@@ -1,9 +1,12 @@
 #include "platform/host/host_settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <sys/stat.h>
+
+#include "device/addresses.h"
 
 namespace kav::host {
 
@@ -41,6 +44,15 @@ bool AdvanceSystem::save(QString* error) const {
   }
   QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
   return true;
+}
+
+QString AdvanceSystem::problem() const {
+  if (ftpMethod != 0 && ftpMethod != 1) return "The server is 0 (this computer's) or 1 (a remote one).";
+  if (ftpPort <= 0 || ftpPort > 65535) return "The port is a number from 1 to 65535.";
+  if (!remoteFtpIpAddress.isEmpty() && !device::parseIpv4(remoteFtpIpAddress.toStdString()))
+    return "The remote server address " + remoteFtpIpAddress + " is not an IPv4 address.";
+  if (!homedir.isEmpty() && !QFileInfo(homedir).isDir()) return "The home folder " + homedir + " does not exist.";
+  return {};
 }
 
 QString AdvanceSystem::path() { return QSettings("Vorna", "Orvane").fileName(); }

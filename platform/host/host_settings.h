@@ -17,6 +17,10 @@ struct AdvanceSystem {
   QString homedir;
 
   static AdvanceSystem load();
+  // What is wrong with the values, for the person who typed them; empty
+  // when nothing is: a method other than 0 or 1, a port out of range, a
+  // remote server that is not an IPv4 address, a home folder that is not one.
+  QString problem() const;
   // Writes every value and makes the file private to its owner.
   bool save(QString* error) const;
   // The file the values live in.

@@ -60,27 +60,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<kav::host::HostMessageWindow> host(kav::host::createHostWindows(window));
   host->onProgressText = [window](const QString& t) { window->log(t); };
 
-  // The FTP server devices use, while the settings choose this computer's.
-  kav::host::FtpServer ftp;
-  auto serve = [&](const QString& home) {
-    kav::host::AdvanceSystem a = kav::host::AdvanceSystem::load();
-    ftp.stop();
-    if (a.ftpMethod != 0 || home.isEmpty() || a.ftpUserName.isEmpty()) return;
-    QString error;
-    if (ftp.start({home, a.ftpUserName, a.ftpPasswordTmp, "0.0.0.0", a.ftpPort}, &error))
-      window->log(QStringLiteral("FTP server on port %1 serves %2").arg(ftp.port()).arg(home));
-    else
-      window->log("FTP server: " + error);
-  };
-  host->homeFolder = [&] { return ftp.running() ? ftp.home() : kav::host::AdvanceSystem::load().homedir; };
-  host->moveHomeFolder = [&](const QString& home) {
-    if (home != ftp.home() || !ftp.running()) serve(home);
-  };
-  serve(kav::host::AdvanceSystem::load().homedir);
+  // The FTP server starts only when the module names a folder for a job.
+  host->homeFolder = [window] { return window->servedFolder(); };
+  host->moveHomeFolder = [window](const QString& folder) { window->serveForModule(folder); };
   QToolBar* hostBar = window->addToolBar("Host");
   hostBar->addAction("Settings...", window, [&] {
     kav::host::SettingsDialog dialog(window);
-    if (dialog.exec() == QDialog::Accepted) serve(dialog.values().homedir);
+    // New settings take effect with the next job.
+    if (dialog.exec() == QDialog::Accepted) window->ftpServer().stop();
   });
   if (p.isSet("devices")) {
     std::string why;

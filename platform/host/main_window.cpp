@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -17,6 +19,8 @@
 #include <QToolBar>
 
 #include "device/addresses.h"
+#include "platform/host/ftp_job.h"
+#include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/module_api.h"
 
@@ -92,6 +96,8 @@ void onFirmwareVersion(CmdStatus* st, const char* version, void* context) {
 MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api), port_(port), timeoutMs_(timeoutMs) {
   gWindow = this;
   setWindowTitle("Orvane2");
+  ftp_ = new FtpServer;
+  ftp_->setParent(this);
   resize(1000, 640);
   list_ = new QTableWidget(0, kColumns);
   list_->setHorizontalHeaderLabels(
@@ -254,12 +260,52 @@ void MainWindow::upgradeFirmware() {
   upgradeAction_->setEnabled(false);
   abortAction_->setEnabled(true);
   log("Firmware upgrade with " + image);
+  // The devices fetch a copy in a private folder of its own: nothing else is
+  // served beside it, and nobody can change it under the running batch.
+  QTemporaryDir jobDir;
+  const QString copy = jobDir.filePath(QFileInfo(image).fileName());
+  if (!jobDir.isValid() || !QFile::copy(image, copy)) {
+    log("Firmware upgrade: cannot copy the image " + image);
+    upgradeAction_->setEnabled(true);
+    abortAction_->setEnabled(false);
+    return;
+  }
+  imageFolder_ = jobDir.path();
   const int rc = api_.upgradeFirmware(ownServer ? &hostServer : nullptr, list_, nullptr,
-                                      QFile::encodeName(image).constData(), t.sendMs, t.writeMs, t.extraMs, t.resetMs);
+                                      QFile::encodeName(copy).constData(), t.sendMs, t.writeMs, t.extraMs, t.resetMs);
+  imageFolder_.clear();
   upgradeAction_->setEnabled(true);
   abortAction_->setEnabled(false);
   log(rc == 0 ? QStringLiteral("Firmware upgrade finished")
               : QStringLiteral("Firmware upgrade: no selected device of this model to upgrade"));
+}
+
+void MainWindow::serveForModule(const QString& folder) {
+  if (ftp_->running() && folder == ftp_->home()) return;
+  ftp_->stop();
+  if (folder.isEmpty() || !ownFtpServer()) return;
+  const auto rights = folder == imageFolder_ ? FtpServer::Rights::Fetch : FtpServer::Rights::Both;
+  // The pages pick the address by the mask the device reported, a batch by
+  // the list's mask column: listen on what either gives.
+  auto devices = selectedDevices();
+  for (size_t i = 0, n = devices.size(); i < n; ++i) devices.emplace_back(devices[i].first, QString());
+  QString error;
+  if (serveJob(*ftp_, folder, rights, listenAddresses(devices), &error))
+    log(QStringLiteral("FTP server on port %1 serves %2").arg(ftp_->port()).arg(folder));
+  else
+    log("FTP server: " + error);
+}
+
+QString MainWindow::servedFolder() const { return ftp_->running() ? ftp_->home() : QString(); }
+
+std::vector<std::pair<QString, QString>> MainWindow::selectedDevices() const {
+  std::vector<std::pair<QString, QString>> out;
+  for (int r = 0; r < list_->rowCount(); ++r) {
+    if (!list_->item(r, kAddress)->isSelected()) continue;
+    const QTableWidgetItem* mask = list_->item(r, kNetmask);
+    out.emplace_back(list_->item(r, kAddress)->text(), mask ? mask->text() : QString());
+  }
+  return out;
 }
 
 void MainWindow::abortUpgrade() { api_.upFirCallBack(); }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QPlainTextEdit;
@@ -14,6 +16,7 @@ class QTableWidget;
 namespace kav::host {
 
 struct ModuleApi;
+class FtpServer;
 
 // Times of the batch firmware upgrade the host hands to the module, in
 // milliseconds: fetching the image (device after device), checking and
@@ -38,6 +41,22 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   void addDevices(const QStringList& addresses);
+  // The selected rows as (address, mask); the mask is empty when unknown.
+  std::vector<std::pair<QString, QString>> selectedDevices() const;
+  // While a batch upgrade runs: the private folder holding its copy of the
+  // image, which devices only fetch from; empty otherwise.
+  QString imageFolder() const { return imageFolder_; }
+
+  // The FTP server devices use while the settings choose this computer's.
+  // It starts only when a job needs it: when the module names the folder a
+  // device is to fetch from or store into (message 1232).  It then serves
+  // that folder alone (a batch upgrade's private copy of the image, for
+  // fetching only), on the addresses the selected devices are told, with
+  // this run's own password.
+  void serveForModule(const QString& folder);
+  // What the server serves; empty while it does not run (message 1231).
+  QString servedFolder() const;
+  FtpServer& ftpServer() { return *ftp_; }
   QTableWidget* deviceList() const { return list_; }
   void log(const QString& text);
   // What "Upgrade firmware..." hands to the module, and how it asks the
@@ -67,6 +86,8 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* log_ = nullptr;
   QAction* upgradeAction_ = nullptr;
   QAction* abortAction_ = nullptr;
+  QString imageFolder_;
+  FtpServer* ftp_ = nullptr;
 };
 
 }  // namespace kav::host

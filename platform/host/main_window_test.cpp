@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 
+#include "platform/host/ftp_server.h"
+#include "platform/host/host_settings.h"
 #include "platform/host/module_api.h"
 #include "platform/host/testing/built_module.h"
 #include "platform/host/testing/host_with_ftp.h"
@@ -40,6 +44,10 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
   kav::host::ModuleApi api;
   ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
   const QString image = images.filePath("fw.bin");
+  {
+    QFile other(images.filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  }
   auto made = kav::sim::testing::runCommand(
       {KAV_BIN_DIR "/kav7420-fwimage", "--version", "1.10.002", image.toStdString()});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -74,8 +82,11 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     EXPECT_FALSE(abort->isEnabled());
     window->chooseImage = [&] { return image; };
     bool abortable = false;
+    QStringList served;  // what the FTP server's folder holds while the batch runs
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
+      if (served.isEmpty() && host.ftp().running() && host.ftp().home() != images.path())
+        served = QDir(host.ftp().home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
       abortable = abortable || (abort->isEnabled() && !upgrade->isEnabled());
       if (c.abortAt && abort->isEnabled() && cell(list, 0, MainWindow::kStep) == c.abortAt &&
           cell(list, 1, MainWindow::kStep) == c.abortAt)
@@ -91,9 +102,40 @@ TEST(MainWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     for (int r : {0, 1}) EXPECT_EQ(cell(list, r, MainWindow::kProgress), c.progress);
     EXPECT_EQ(cell(list, 2, MainWindow::kProgress), "");
     EXPECT_EQ(cell(list, 2, MainWindow::kStep), "");
-    EXPECT_EQ(host.ftp().home(), images.path());
+    // The devices fetched a copy in a folder of its own, not the folder the
+    // image came from with the operator's other files.
+    EXPECT_EQ(served, QStringList{"fw.bin"});
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("log")->toPlainText().contains("Firmware upgrade finished"));
   }
+}
+
+TEST(MainWindow, TheFtpServerStartsOnlyWhenTheModuleNamesAFolder) {
+  kav::testing::ensureApp();
+  QTemporaryDir configHome, folder;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+  kav::host::AdvanceSystem settings;
+  settings.ftpPort = kav::host::testing::freeTcpPort();
+  settings.ftpUserName = "device";
+  settings.ftpPasswordTmp = "a password kept for months";
+  settings.homedir = folder.path();
+  QString error;
+  ASSERT_TRUE(settings.save(&error)) << error.toStdString();
+  kav::host::ModuleApi api;
+  ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
+  MainWindow window(api, kav::host::testing::freeTcpPort(), 200);
+  window.addDevices({"127.0.0.1"});
+  window.deviceList()->selectRow(0);
+  // Nothing serves the stored home folder before a job: the module hears
+  // of no folder, so it names its own.
+  EXPECT_FALSE(window.ftpServer().running());
+  EXPECT_EQ(window.servedFolder(), "");
+  window.serveForModule(folder.path());
+  EXPECT_TRUE(window.ftpServer().running());
+  EXPECT_EQ(window.servedFolder(), folder.path());
+  EXPECT_EQ(window.ftpServer().settings().addresses, QStringList{"127.0.0.1"});
+  // The run's own password, where the module reads the account.
+  EXPECT_EQ(kav::host::AdvanceSystem::load().ftpPasswordTmp, kav::host::FtpServer::runPassword());
+  EXPECT_EQ(window.ftpServer().settings().password, kav::host::FtpServer::runPassword());
 }
 
 }  // namespace

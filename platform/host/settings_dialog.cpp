@@ -39,9 +39,10 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent), loaded_(Advan
   form->addRow("Server", method_);
   form->addRow("Port of this computer's server", port_);
   form->addRow("Account name", user_);
-  form->addRow("Account password", password_);
+  // This computer's server makes a fresh password on every run of the host.
+  form->addRow("Account password (remote server, pages)", password_);
   form->addRow("Remote server address", remote_);
-  form->addRow("Remote server password", remotePassword_);
+  form->addRow("Remote server password (batch upgrade)", remotePassword_);
   form->addRow("Home folder", homeRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -63,8 +64,8 @@ AdvanceSystem SettingsDialog::values() const {
 }
 
 void SettingsDialog::accept() {
-  QString error;
-  if (!values().save(&error)) {
+  QString error = values().problem();
+  if (!error.isEmpty() || !values().save(&error)) {
     QMessageBox::warning(this, "FTP settings", error);
     return;
   }

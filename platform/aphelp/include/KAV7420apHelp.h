@@ -221,6 +221,132 @@ AP_EXPORT AP_HANDLE apWirelessOpen(AP_HANDLE session, int reserved);
    AP_BASIC_CONFIG. */
 AP_EXPORT int apPlugGetBasicConfig(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode);
 
+/* Band codes of the wireless accessors. */
+enum { AP_BAND_24GHZ = 1, AP_BAND_5GHZ = 2 };
+
+/* The band the device works on (1 or 2): the band chosen with
+   apWirelessSetCurBand on this handle, else the band of its first radio as
+   last read; an error code when the handle is not a wireless handle. */
+AP_EXPORT int apWirelessGetCurBand(AP_HANDLE handle);
+/* Chooses the band the handle's following Set calls are meant for. */
+AP_EXPORT int apWirelessSetCurBand(AP_HANDLE handle, int band);
+/* 1 for a single-band device, 2 for a dual-band device (as last read). */
+AP_EXPORT int apWirelessGetBandCount(AP_HANDLE handle);
+/* Operation mode of a band: 0 access point, 1 WDS with AP, 2 WDS,
+   3 wireless client, 4 repeater.  second (may be null) receives 0. */
+AP_EXPORT int apWirelessGetApMode(AP_HANDLE handle, int band, int reserved, int32_t* mode, int32_t* second);
+AP_EXPORT int apWirelessSetApMode(AP_HANDLE handle, int band, int reserved, int mode);
+/* Channel, automatic selection (non-zero: on) and width (1 20 MHz,
+   2 automatic 20/40 MHz); null outputs are skipped. */
+AP_EXPORT int apWirelessGetChannel(AP_HANDLE handle, int band, int reserved, int32_t* channel, int32_t* automatic,
+                                   int32_t* width);
+AP_EXPORT int apWirelessSetChannel(AP_HANDLE handle, int band, int reserved, int channel, int automatic, int width);
+/* The device's lists of a band, one line each, entries separated by
+   blanks, into 256-byte buffers (null skips one): a the channels of the
+   access point, client and repeater modes, b those of the WDS modes (empty
+   when they are a's), c the data rates, d the 802.11n rates. */
+AP_EXPORT int apWirelessGetList(AP_HANDLE handle, int band, char* a, char* b, char* c, char* d, int reserved1,
+                                int reserved2);
+/* The device's country code into a 256-byte buffer and its regulatory
+   application (2: the outdoor application of the 5 GHz band). */
+AP_EXPORT int apWirelessGetApplication(AP_HANDLE handle, char* country, int32_t* application);
+/* Chooses the application of a band by its list index: band 2, 0 indoor
+   and 1 outdoor; band 1 has one application and changes nothing. */
+AP_EXPORT int apWirelessSetApplication(AP_HANDLE handle, int band, int application);
+/* SSIDs a band supports, the primary SSID included. */
+AP_EXPORT int apWirelessMultiSSIDCount(AP_HANDLE handle, int band);
+
+/* Security of one SSID.  authentication: 0 none, 1 open system, 2 shared
+   key, 3 open system and shared key, 4 WPA-Personal, 5 WPA-Enterprise,
+   6 802.1x.  The detail record holds one block per kind of authentication;
+   a get fills all of it, a set takes the block of its authentication. */
+#define AP_SECURITY_DETAIL_SIZE 1088
+
+typedef struct AP_WEP_SETTINGS {
+  int32_t reserved0;
+  int32_t encryption;   /* 4: 0 disabled, 1 enabled */
+  int32_t keyType;      /* 8: 1 ASCII, 2 HEX */
+  int32_t keySize;      /* 12: bits, 64 or 128 */
+  int32_t keyIndex;     /* 16: 1 to 4 */
+  char key[52];         /* 20 */
+  int32_t reserved1;
+} AP_WEP_SETTINGS;      /* 76 bytes */
+
+typedef struct AP_WPA_PERSONAL_SETTINGS {
+  int32_t reserved0;
+  int32_t wpaMode;          /* 4: 0 WPA or WPA2, 1 WPA2 only, 2 WPA only */
+  int32_t cipher;           /* 8: 1 TKIP or AES, 2 AES, 3 TKIP */
+  int32_t groupKeyInterval; /* 12: seconds */
+  char passphrase[128];     /* 16 */
+  int32_t keyRenewal;       /* 144: 0 manual, 1 periodical */
+  int32_t renewalDay;       /* 148: 0 Sunday to 6 Saturday */
+  char renewalTime[12];     /* 152: "HH:MM" */
+  int32_t renewalHours;     /* 164 */
+  char currentKey[128];     /* 168 */
+  int32_t opMode;           /* 296: the operation mode (0 access point); in any
+                               other mode the fields from keyRenewal to
+                               currentKey are not written */
+  int32_t reserved1;
+} AP_WPA_PERSONAL_SETTINGS; /* 304 bytes */
+
+typedef struct AP_RADIUS_SETTINGS {
+  int32_t reserved0;
+  int32_t wpaMode;          /* 4 */
+  int32_t cipher;           /* 8 */
+  int32_t groupKeyInterval; /* 12: seconds; 802.1x: the key update interval */
+  int32_t keyInterval;      /* 16: 802.1x key update interval, as read */
+  int32_t nap;              /* 20 */
+  char reserved1[12];
+  char server[20];          /* 36: dotted, "0.0.0.0" for none */
+  int32_t port;             /* 56 */
+  char secret[128];         /* 60 */
+} AP_RADIUS_SETTINGS;       /* 188 bytes */
+
+typedef struct AP_SECURITY_DETAIL {
+  AP_WEP_SETTINGS wep;                   /* 0 */
+  AP_WPA_PERSONAL_SETTINGS wpaPersonal;  /* 76 */
+  AP_RADIUS_SETTINGS radius;             /* 380 */
+  char reserved[AP_SECURITY_DETAIL_SIZE - 568];
+} AP_SECURITY_DETAIL;
+
+typedef struct AP_SECURITY_REQUEST {
+  int32_t reserved;
+  int32_t authentication;
+  /* get: the whole detail record; set: the block of the authentication
+     (wep, wpaPersonal or radius) or null */
+  void* detail;
+} AP_SECURITY_REQUEST;
+
+/* Returns the security summary code (0 none ... 11 WEP) and the
+   authentication; request (may be null) receives the details.  ssid 0 is
+   the primary SSID; the others belong to the multi-SSID accessors. */
+AP_EXPORT int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authentication,
+                                    AP_SECURITY_REQUEST* request);
+AP_EXPORT int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
+                                    const AP_SECURITY_REQUEST* request);
+
+/* ---- AP array ---- */
+AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
+/* Operation mode of a band numbered 1 (access point) to 5 (repeater). */
+AP_EXPORT int apAdvAPArrayApModeGet(AP_HANDLE handle, int band, int32_t* mode);
+
+/* ---- filter ---- */
+AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
+/* WLAN partition of a band: link integrity and Ethernet-to-WLAN access
+   (0/1), the operation mode numbered 1 to 5, the multiple-SSID state, and
+   in partition {count, buffer of int32} the codes of SSIDs 0 to 7 (0
+   enabled, 1 disabled, 2 guest mode); count says how many fit and receives
+   how many were written (8; with a null buffer only the count). */
+AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegrity, int32_t* ethToWlan,
+                                          int32_t* opMode, int32_t* multiSsid, AP_TABLE_PAIR* partition);
+
+/* ---- style masks of the pages (apStyleModify) ---- */
+#define AP_MASK_DEVICE_INFO 5u         /* device information: identity and radios */
+#define AP_MASK_LAN 2u                 /* device information: the LAN settings */
+#define AP_MASK_WIRELESS_BASIC 52223u  /* wireless: the basic wireless page */
+#define AP_MASK_WIRELESS_BAND 1u       /* wireless: band, modes, channels and lists */
+#define AP_MASK_FILTER 31u             /* filter: the filter page */
+
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
   int32_t band;            /* 0: 1 for 2.4 GHz, 2 for 5 GHz */

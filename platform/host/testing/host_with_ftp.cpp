@@ -35,7 +35,7 @@ HostWithFtp::HostWithFtp(int method) : host_(createHostWindows()), port_(freeTcp
   QString error;
   EXPECT_TRUE(a.save(&error)) << error.toStdString();
   QDir(start_.path()).mkpath("served");
-  EXPECT_TRUE(ftp_.start({start_.filePath("served"), "device", "secret", "127.0.0.1", port_}, &error))
+  EXPECT_TRUE(ftp_.start({start_.filePath("served"), "device", "secret", {"127.0.0.1"}, port_}, &error))
       << error.toStdString();
   host_->homeFolder = [this] { return ftp_.home(); };
   host_->moveHomeFolder = [this](const QString& home) {

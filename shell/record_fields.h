@@ -1,5 +1,6 @@
 // Moving texts between the controls and the fixed-width text fields of the
-// device access library's records.
+// device access library's records.  A field the library left without a
+// terminator is read up to its width, never past it.
 #pragma once
 
 #include <QByteArray>
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-
-namespace kav::pages {
 
 // The text of a zero-terminated field, never reading past its width.
 inline QString FieldText(const char* field, std::size_t width) {
@@ -20,13 +19,16 @@ QString FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
-// Copies text into a field, cut to fit, zero-filled to its end.
-template <std::size_t N>
-void SetField(char (&field)[N], const QString& text) {
+// Copies text into a field of `width` bytes, cut to fit, zero-filled to its end.
+inline void SetField(char* field, std::size_t width, const QString& text) {
+  if (width == 0) return;
   const QByteArray bytes = text.toLatin1();
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), N - 1);
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), width - 1);
   std::memcpy(field, bytes.constData(), n);
-  std::memset(field + n, 0, N - n);
+  std::memset(field + n, 0, width - n);
 }
 
-}  // namespace kav::pages
+template <std::size_t N>
+void SetField(char (&field)[N], const QString& text) {
+  SetField(field, N, text);
+}

@@ -1,0 +1,243 @@
+// Every built page of the configuration window against plain net-snmp:
+// the requests one showing of the page sends (counted by the simulator)
+// and the time from switching to the page until it has filled its
+// controls, painting held off, beside one plain net-snmp GET of the objects
+// the page's GETs asked for, alternating in one run against one device.
+//
+//   pages-bench ADDRESS PORT STATE_DIR SIM_PID COUNT
+//
+// Pages come from the page table: a page the factory builds is measured,
+// a placeholder is skipped, so new pages join without an edit here.
+// Between two switches the window goes to a placeholder, which reads
+// nothing; a page's busy period is over before the next switch.
+// Prints one line per page:
+//   page <id> "<title>" pdus <n> gets <g> bulks <b> nexts <x> sets <s> objects <o>
+//        min <m> page_us <median> plain_us <median> ratio <page/plain>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KAV7420apHelp.h"
+#include "bench/plain_snmp.h"
+#include "pages/pages.h"
+#include "platform/win/messages.h"
+#include "shell/device_page.h"
+#include "shell/kav7420_view.h"
+#include "shell/main_frame.h"
+#include "shell/page_table.h"
+#include "shell/placeholder_page.h"
+
+namespace {
+
+using kav::bench::openPlain;
+
+struct Logged {
+  uint64_t seq;
+  char type;
+  std::vector<std::string> names;
+};
+
+// The simulator's last requests of one device (SIGUSR1, then requests.txt).
+std::vector<Logged> requestsOf(const std::string& stateDir, pid_t sim, const std::string& address) {
+  const std::string stats = stateDir + "/stats.txt";
+  std::remove(stats.c_str());
+  ::kill(sim, SIGUSR1);
+  for (int i = 0; i < 200 && !std::ifstream(stats).good(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(stateDir + "/requests.txt");
+  std::vector<Logged> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string addr;
+    Logged l{};
+    words >> addr >> l.seq >> l.type;
+    if (addr != address) continue;
+    for (std::string n; words >> n;) l.names.push_back(n);
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+uint64_t lastSeq(const std::vector<Logged>& log) { return log.empty() ? 0 : log.back().seq; }
+
+template <typename Pred>
+bool pumpUntil(Pred pred, int ms = 8000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Stops the clock when the page has handled its read-done message, that is
+// when OnGetDone has filled the controls.
+class FillWatch : public QObject {
+ public:
+  QElapsedTimer clock;
+  qint64 filledAt = -1;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != kav::win::messageType(kMsgReadDone) || inside_) return false;
+    inside_ = true;
+    watched->event(e);
+    inside_ = false;
+    filledAt = clock.nsecsElapsed();
+    return true;
+  }
+
+ private:
+  bool inside_ = false;
+};
+
+std::vector<oid> parseName(const std::string& dotted) {
+  std::vector<oid> out;
+  std::istringstream in(dotted);
+  for (std::string part; std::getline(in, part, '.');)
+    if (!part.empty()) out.push_back(std::stoul(part));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("MIBS", "", 0);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: pages-bench ADDRESS PORT STATE_DIR SIM_PID COUNT\n");
+    return 2;
+  }
+  const std::string address = argv[1];
+  const int port = std::atoi(argv[2]);
+  const std::string stateDir = argv[3];
+  const pid_t sim = static_cast<pid_t>(std::atoi(argv[4]));
+  const int count = std::max(1, std::atoi(argv[5]));
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+  init_snmp("pages-bench");
+
+  apInitSnmpLibrary();
+  AP_HANDLE session = apSnmpOpenSession(38, "rny0043");
+  apSnmpSetSession(session, port, "public", "private", 2000, address.c_str(), 1);
+  auto* frame = new CMainFrame(session, kav::pages::CreatePage);
+  frame->show();
+  CKAV7420View* view = frame->View();
+  auto idle = [&](CDevicePage* p) { return pumpUntil([&] { return !p->IsBusy() && frame->isEnabled(); }); };
+  if (!idle(view->Page(kHomePageId))) {
+    std::fprintf(stderr, "the home page was not read\n");
+    return 1;
+  }
+  // A placeholder to rest on between switches.
+  const PageInfo* rest = nullptr;
+  std::vector<const PageInfo*> built;
+  for (const PageInfo& info : PageTable()) {
+    CDevicePage* p = view->Page(info.id);
+    if (dynamic_cast<CPlaceholderPage*>(p)) {
+      if (!rest) rest = &info;
+    } else {
+      built.push_back(&info);
+    }
+  }
+  if (!rest) {
+    std::fprintf(stderr, "every page is built: no placeholder to rest on\n");
+    return 1;
+  }
+  netsnmp_session* plain = openPlain(address, port);
+  FillWatch watch;
+  int failures = 0;
+  for (const PageInfo* info : built) {
+    CDevicePage* page = view->Page(info->id);
+    page->installEventFilter(&watch);
+    auto show = [&](const PageInfo* p) { frame->ShowPage(p->folder, p->item, QString::fromUtf8(p->title)); };
+    // One showing, timed until filled; -1 when the page did not fill.
+    auto timedSwitch = [&]() -> double {
+      show(rest);
+      view->setUpdatesEnabled(false);
+      settle();
+      watch.filledAt = -1;
+      watch.clock.start();
+      show(info);
+      const bool filled = pumpUntil([&] { return watch.filledAt >= 0; });
+      const double us = watch.filledAt / 1e3;
+      idle(page);  // the page's busy period, if it has one, ends before the next switch
+      view->setUpdatesEnabled(true);
+      settle();
+      return filled ? us : -1;
+    };
+
+    // The requests of one showing.
+    show(rest);
+    settle();
+    const uint64_t before = lastSeq(requestsOf(stateDir, sim, address));
+    if (timedSwitch() < 0) {
+      std::printf("page 0x%05X \"%s\" does not read on showing\n", info->id, info->title);
+      continue;
+    }
+    std::map<char, int> types;
+    std::vector<std::string> names;
+    int pdus = 0;
+    for (const Logged& l : requestsOf(stateDir, sim, address)) {
+      if (l.seq <= before) continue;
+      ++pdus;
+      ++types[l.type];
+      if (l.type == 'g') names.insert(names.end(), l.names.begin(), l.names.end());
+    }
+    // The fewest requests for these objects: one GET for the scalars and
+    // fixed rows, one GETBULK per table walked (its first request).
+    const int minimum = (names.empty() ? 0 : 1) + types['b'];
+
+    std::vector<std::vector<oid>> oids;
+    for (const auto& n : names) oids.push_back(parseName(n));
+    std::vector<double> pageUs, plainUs;
+    for (int i = 0; i < count; ++i) {
+      const double us = timedSwitch();
+      if (us < 0) {
+        ++failures;
+        break;
+      }
+      pageUs.push_back(us);
+      if (oids.empty()) continue;
+      netsnmp_pdu* answer = nullptr;
+      QElapsedTimer t;
+      t.start();
+      const int rc = snmp_synch_response(plain, kav::bench::getPdu(oids), &answer);
+      plainUs.push_back(t.nsecsElapsed() / 1e3);
+      if (rc != STAT_SUCCESS || !answer || answer->errstat != SNMP_ERR_NOERROR) ++failures;
+      if (answer) snmp_free_pdu(answer);
+    }
+    const double p = median(pageUs), q = median(plainUs);
+    std::printf("page 0x%05X \"%s\" pdus %d gets %d bulks %d nexts %d sets %d objects %zu min %d page_us %.1f "
+                "plain_us %.1f ratio %.2f\n",
+                info->id, info->title, pdus, types['g'], types['b'], types['n'], types['s'], names.size(), minimum, p,
+                q, q > 0 ? p / q : 0.0);
+    page->removeEventFilter(&watch);
+  }
+  snmp_close(plain);
+  delete frame;
+  apHandleClose(session);
+  apUninitSnmpLibrary();
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,21 @@
+// Shorthands for writing the family tables of the device model.  Included
+// only by the family files under device/families/.
+#pragma once
+
+#include "device/model.h"
+
+namespace kav::device::rows {
+
+using enum Syntax;
+using enum Access;
+using enum Store;
+inline constexpr Feature DI = Feature::DeviceInfo;
+inline constexpr Feature WL = Feature::Wireless;
+inline constexpr Feature ST = Feature::Statistics;
+inline constexpr Feature SC = Feature::SysCommand;
+inline constexpr Feature MO = Feature::Monitor;
+inline constexpr Feature CL = Feature::Clients;
+inline constexpr Feature AA = Feature::ApArray;
+inline constexpr Feature FI = Feature::Filter;
+
+}  // namespace kav::device::rows

@@ -1,0 +1,45 @@
+// Monitor family.
+#include <algorithm>
+
+#include "device/families/monitor.h"
+#include "platform/aphelp/api/support.h"
+#include "platform/aphelp/records.h"
+
+using namespace kav::aphelp;
+using namespace kav::aphelp::api;
+using kav::device::Feature;
+
+extern "C" {
+
+AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int) {
+  if (kind < 0 || kind > 8) return 0;
+  return openFeature(session, Feature::Monitor, kind);
+}
+
+int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context, int mode) {
+  FeatureHandle* f = handleOf(handle, Feature::Monitor);
+  if (!f) return AP_E_HANDLE;
+  if (f->monitorKind != 2) return AP_E_UNSUPPORTED;
+  // The device scans when told the band, then the table is read afresh.
+  auto scan = [band](Transfer& t) { t.writeFirst(kav::device::findByName("dot11NeighbourScan"), 0, band); };
+  return request(handle, Transfer::Kind::Get, kav::device::monitor::kNeighbours, callback, context, mode, {}, scan);
+}
+
+int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair) {
+  return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
+    if (!pair) return AP_E_ARGUMENT;
+    if (f.monitorKind != 2) return AP_E_UNSUPPORTED;
+    auto rows = neighbours(f.values);
+    if (!pair->buffer) {
+      pair->count = static_cast<int32_t>(rows.size());
+      return AP_OK;
+    }
+    // Never more than the caller made room for.
+    size_t n = std::min(rows.size(), static_cast<size_t>(std::max(pair->count, 0)));
+    std::memcpy(pair->buffer, rows.data(), n * sizeof(AP_NEIGHBOUR_AP));
+    pair->count = static_cast<int32_t>(n);
+    return AP_OK;
+  });
+}
+
+}  // extern "C"

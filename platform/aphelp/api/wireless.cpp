@@ -1,0 +1,169 @@
+// Wireless family.  Accessors read and change the handle's local copy of
+// the radio a band names; a get request fetches the groups of the handle's
+// mask in one GET, a set request writes every changed value in one SET.
+#include <algorithm>
+#include <charconv>
+
+#include "device/families/wireless.h"
+#include "platform/aphelp/api/support.h"
+#include "platform/aphelp/records.h"
+#include "platform/aphelp/wireless_records.h"
+
+using namespace kav::aphelp;
+using namespace kav::aphelp::api;
+using kav::device::Feature;
+
+static_assert(AP_MASK_WIRELESS_BAND == kav::device::wireless::kRadio);
+static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kRadio) != 0);
+static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kSecurity) != 0);
+static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kRegulatory) != 0);
+static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kBasicDigest) == 0);
+
+namespace {
+
+// Runs fn(handle, radio row) for a band the device has, as last read.
+template <typename Fn>
+int withBand(AP_HANDLE h, int band, Fn&& fn) {
+  return withHandle(h, Feature::Wireless, [&](FeatureHandle& f) -> int {
+    if (band != AP_BAND_24GHZ && band != AP_BAND_5GHZ) return AP_E_ARGUMENT;
+    const uint32_t row = radioRowOfBand(f.values, band);
+    if (!row) return AP_E_NO_SUCH_OBJECT;
+    return fn(f, row);
+  });
+}
+
+void put(int32_t* out, int64_t v) {
+  if (out) *out = static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+extern "C" {
+
+AP_HANDLE apWirelessOpen(AP_HANDLE session, int) { return openFeature(session, Feature::Wireless); }
+
+int apPlugGetBasicConfig(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode) {
+  // The digest is taken on a wireless or a device-information handle.
+  if (!handleOf(handle, Feature::Wireless) && !handleOf(handle, Feature::DeviceInfo)) return AP_E_HANDLE;
+  return request(handle, Transfer::Kind::Get, kav::device::wireless::kBasicDigest, callback, context, mode,
+                 recordOf<AP_BASIC_CONFIG>(fillBasicConfig), {}, Feature::Wireless);
+}
+
+int apWirelessGetCurBand(AP_HANDLE handle) {
+  return withHandle(handle, Feature::Wireless, [](FeatureHandle& f) -> int {
+    if (f.currentBand) return f.currentBand;
+    return f.values.number("dot11Band", 1, 0) == 1 ? AP_BAND_5GHZ : AP_BAND_24GHZ;
+  });
+}
+
+int apWirelessSetCurBand(AP_HANDLE handle, int band) {
+  return withHandle(handle, Feature::Wireless, [&](FeatureHandle& f) -> int {
+    if (band != AP_BAND_24GHZ && band != AP_BAND_5GHZ) return AP_E_ARGUMENT;
+    f.currentBand = band;
+    return AP_OK;
+  });
+}
+
+int apWirelessGetBandCount(AP_HANDLE handle) {
+  return withHandle(handle, Feature::Wireless, [](FeatureHandle& f) -> int {
+    return f.values.number("devBandCount", 0, 1) == 2 ? 2 : 1;
+  });
+}
+
+int apWirelessGetApMode(AP_HANDLE handle, int band, int, int32_t* mode, int32_t* second) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    const int64_t m = f.values.number("dot11ApMode", row, 0);
+    put(mode, m >= 0 && m <= 4 ? m : 0);  // a mode outside the set reads as access point
+    put(second, 0);
+    return AP_OK;
+  });
+}
+
+int apWirelessSetApMode(AP_HANDLE handle, int band, int, int mode) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (mode < 0 || mode > 4) return AP_E_ARGUMENT;
+    f.values.change("dot11ApMode", row, mode);
+    return AP_OK;
+  });
+}
+
+int apWirelessGetChannel(AP_HANDLE handle, int band, int, int32_t* channel, int32_t* automatic, int32_t* width) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    put(channel, f.values.number("dot11Channel", row, 0));
+    put(automatic, f.values.number("dot11AutoChannel", row, 0) != 0 ? 1 : 0);
+    put(width, f.values.number("dot11ChannelBandwidth", row, 0) == 0 ? 1 : 2);
+    return AP_OK;
+  });
+}
+
+int apWirelessSetChannel(AP_HANDLE handle, int band, int, int channel, int automatic, int width) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (channel < 0 || channel > 196 || (width != 1 && width != 2)) return AP_E_ARGUMENT;
+    f.values.change("dot11Channel", row, channel);
+    f.values.change("dot11AutoChannel", row, automatic ? 1 : 0);
+    f.values.change("dot11ChannelBandwidth", row, width == 2 ? 1 : 0);
+    return AP_OK;
+  });
+}
+
+int apWirelessGetList(AP_HANDLE handle, int band, char* a, char* b, char* c, char* d, int, int) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    const std::pair<char*, const char*> lists[] = {{a, "dot11ChannelList"},
+                                                   {b, "dot11WdsChannelList"},
+                                                   {c, "dot11RateList"},
+                                                   {d, "dot11RateList2"}};
+    for (const auto& [buffer, object] : lists)
+      if (buffer) copyField(buffer, 256, f.values.text(object, row));
+    return AP_OK;
+  });
+}
+
+int apWirelessGetApplication(AP_HANDLE handle, char* country, int32_t* application) {
+  return withHandle(handle, Feature::Wireless, [&](FeatureHandle& f) -> int {
+    if (country) copyField(country, 256, f.values.text("wlanCountryCode"));
+    put(application, f.values.number("wlanApplication", 0, 0));
+    return AP_OK;
+  });
+}
+
+int apWirelessSetApplication(AP_HANDLE handle, int band, int application) {
+  return withHandle(handle, Feature::Wireless, [&](FeatureHandle& f) -> int {
+    if (band == AP_BAND_24GHZ) return AP_OK;  // one application, nothing to choose
+    if (band != AP_BAND_5GHZ || application < 0 || application > 1) return AP_E_ARGUMENT;
+    f.values.change("wlanApplication", 0, application == 1 ? 2 : 1);
+    return AP_OK;
+  });
+}
+
+int apWirelessMultiSSIDCount(AP_HANDLE handle, int band) {
+  return withBand(handle, band, [](FeatureHandle& f, uint32_t row) -> int {
+    return static_cast<int>(std::clamp<int64_t>(f.values.number("dot11SsidCount", row, 1), 0, 8));
+  });
+}
+
+int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authentication,
+                          AP_SECURITY_REQUEST* request) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (ssid != 0) return AP_E_UNSUPPORTED;
+    AP_SECURITY_DETAIL detail{};
+    const int32_t auth = fillSecurity(f.values, row, &detail);
+    put(authentication, auth);
+    if (request) {
+      request->authentication = auth;
+      if (request->detail) std::memcpy(request->detail, &detail, sizeof detail);
+    }
+    // The summary the device reports; a code outside its set reads as open system.
+    const int64_t summary = f.values.number("dot11SecuritySummary", row, 0);
+    return static_cast<int>(summary >= 0 && summary <= 11 ? summary : 1);
+  });
+}
+
+int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
+                          const AP_SECURITY_REQUEST* request) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (ssid != 0) return AP_E_UNSUPPORTED;
+    return takeSecurity(f.values, row, authentication, request ? request->detail : nullptr);
+  });
+}
+
+}  // extern "C"

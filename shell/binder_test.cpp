@@ -1,0 +1,220 @@
+// The binder: controls found by name, loading, the enabling rules, and a
+// Save that takes everything or nothing.
+#include "shell/binder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <cstring>
+#include <ostream>
+
+#include "platform/testing/qt_wait.h"
+#include "shell/shell_ui_recorder.h"
+#include "shell/validators.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+struct Record {
+  int32_t mode;
+  char name[8];
+  char ip[20];
+  int32_t port;
+  int32_t width;
+  int32_t on;
+  int32_t renewal;
+  char mac[13];
+  char model[16];
+  char channel[4];
+  int32_t tens;
+};
+
+constexpr CValueEntry kWidthEntries[] = {{1, "20MHz"}, {2, "Auto 20/40MHz"}};
+constexpr CValueSet kWidth{kWidthEntries, 1, 1};
+
+class Binder : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { kav::testing::ensureApp(); }
+
+  Binder() : binder(&page) {
+    mode = Make<QComboBox>("mode");
+    mode->addItems({"Static", "Dynamic"});
+    name = Make<QLineEdit>("name");
+    ip = Make<QLineEdit>("ip");
+    port = Make<QLineEdit>("port");
+    width = Make<QComboBox>("width");
+    kWidth.Fill(width);
+    on = Make<QCheckBox>("on");
+    manual = Make<QRadioButton>("manual");
+    periodic = Make<QRadioButton>("periodic");
+    mac = Make<CMacEdit>("mac");
+    model = Make<QLabel>("model");
+    channel = Make<QComboBox>("channel");
+    channel->addItems({"1", "6", "11"});
+    tens = Make<QComboBox>("tens");
+    tens->addItems({"0", "10", "20"});
+
+    auto isStatic = [this] { return mode->currentIndex() == 0; };
+    binder.ComboIndex("mode", &Record::mode);
+    binder.Text("name", &Record::name).Check(ValidateNotBlank, 61446).Check(ValidateNoEdgeBlank, 61452);
+    binder.Text("ip", &Record::ip).EnabledWhen(isStatic).CheckWhen(isStatic).Check(ValidateIp, 61719);
+    binder.Int("port", &Record::port).Range(1, 65535);
+    binder.Combo("width", &Record::width, kWidth);
+    binder.CheckBox("on", &Record::on);
+    binder.Radio({"manual", "periodic"}, &Record::renewal);
+    binder.Mac("mac", &Record::mac);
+    binder.Static("model", &Record::model);
+    binder.ComboText("channel", &Record::channel);
+    // A translation of the page's own: the value is ten times the index.
+    binder.Custom({tens}, [this](CDataExchange& dx, Record& r, QString& text) {
+      int index = r.tens / 10;
+      dx.ComboIndex(tens, index);
+      if (dx.IsSaving()) r.tens = index * 10;
+      text = QString::number(r.tens);
+    });
+    page.show();
+  }
+
+  template <typename W>
+  W* Make(const char* objectName) {
+    auto* w = new W(&page);
+    w->setObjectName(objectName);
+    return w;
+  }
+
+  static Record Sample() {
+    Record r{};
+    r.mode = 0;
+    std::strcpy(r.name, "ap");
+    std::strcpy(r.ip, "192.168.0.50");
+    r.port = 1812;
+    r.width = 7;  // outside the set: reads as "Auto 20/40MHz"
+    r.on = 5;
+    r.renewal = 1;
+    std::strcpy(r.mac, "00AABBCCDDEE");
+    std::memcpy(r.model, "KAV-7420-UNTERMINATED", sizeof r.model);  // no terminator
+    std::strcpy(r.channel, "11");
+    r.tens = 10;
+    return r;
+  }
+
+  CShellUiRecorder ui;
+  QWidget page;
+  CRecordBinder<Record> binder;
+  QComboBox *mode, *width;
+  QLineEdit *name, *ip, *port;
+  QCheckBox* on;
+  QRadioButton *manual, *periodic;
+  CMacEdit* mac;
+  QLabel* model;
+  QComboBox *channel, *tens;
+};
+
+TEST_F(Binder, LoadFillsTheControlsAndAppliesTheRules) {
+  EXPECT_TRUE(binder.Missing().isEmpty());
+  binder.Load(Sample());
+  EXPECT_EQ(name->text(), "ap");
+  EXPECT_EQ(ip->text(), "192.168.0.50");
+  EXPECT_EQ(port->text(), "1812");
+  EXPECT_EQ(width->currentIndex(), 1);
+  EXPECT_TRUE(on->isChecked());
+  EXPECT_FALSE(manual->isChecked());
+  EXPECT_TRUE(periodic->isChecked());
+  EXPECT_EQ(mac->text(), "00:AA:BB:CC:DD:EE");
+  EXPECT_EQ(model->text(), "KAV-7420-UNTERMI");  // cut at the field's width
+  EXPECT_EQ(channel->currentText(), "11");
+  EXPECT_EQ(tens->currentIndex(), 1);
+  EXPECT_TRUE(ip->isEnabled());
+  mode->setCurrentIndex(1);  // a choice of the user runs the rules
+  EXPECT_FALSE(ip->isEnabled());
+
+  // Everything passes: the record takes the values, texts cut to fit.
+  mode->setCurrentIndex(0);
+  name->setText("a-very-long-name");
+  port->setText(" 1813 ");
+  width->setCurrentIndex(0);
+  on->setChecked(false);
+  manual->setChecked(true);
+  mac->SetMac("02ffeeddccbb");
+  channel->setCurrentIndex(1);
+  tens->setCurrentIndex(2);
+  Record r = Sample();
+  ASSERT_TRUE(binder.Save(r));
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_STREQ(r.name, "a-very-");
+  EXPECT_EQ(r.port, 1813);
+  EXPECT_EQ(r.width, 1);
+  EXPECT_EQ(r.on, 0);
+  EXPECT_EQ(r.renewal, 0);
+  EXPECT_STREQ(r.mac, "02FFEEDDCCBB");
+  EXPECT_STREQ(r.channel, "6");
+  EXPECT_EQ(r.tens, 20);
+  EXPECT_EQ(std::memcmp(r.model, Sample().model, sizeof r.model), 0);  // a static text is never taken
+  // A check that does not apply (dynamic mode) is skipped.
+  mode->setCurrentIndex(1);
+  ip->setText("127.0.0.1");
+  EXPECT_TRUE(binder.Save(r));
+
+  // A misspelt name is listed and its row does nothing.
+  CRecordBinder<Record> other(&page);
+  other.Text("nmae", &Record::name);
+  EXPECT_EQ(other.Missing(), QStringList{"nmae"});
+  other.Load(Sample());
+  Record untouched = Sample();
+  EXPECT_TRUE(other.Save(untouched));
+}
+
+// The first failing check shows its message; nothing of the Save reaches the
+// record, not even the rows before the failure.
+TEST_F(Binder, FailingCheckShowsItsMessageAndTakesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(Binder&)> edit;
+    const char* text;
+    int help;
+    const char* focus;
+  } cases[] = {
+      {"address", [](Binder& b) { b.ip->setText("127.0.0.1"); }, "Invalid IP Address!", 61719, "ip"},
+      {"blank name", [](Binder& b) { b.name->setText("  "); }, "The filed can not be blank", 61446, "name"},
+      // Two failures: the first row's message only.
+      {"edge blank and address",
+       [](Binder& b) {
+         b.name->setText(" ap");
+         b.ip->setText("0.1.2.3");
+       },
+       "The first character and last character can't be blank.", 61452, "name"},
+      {"port", [](Binder& b) { b.port->setText("70000"); }, "Please enter an integer between 1 and 65535.", 0, "port"},
+      {"port text", [](Binder& b) { b.port->setText("12a"); }, "Please enter an integer.", 0, "port"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    binder.Load(Sample());
+    width->setCurrentIndex(0);  // a row before the failure that changed
+    c.edit(*this);
+    Record r = Sample();
+    EXPECT_FALSE(binder.Save(r));
+    const Record before = Sample();
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.text);
+    EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
+    EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(page.focusWidget(), page.findChild<QWidget*>(c.focus));
+  }
+
+  // The page's own check after the rows, in the same exchange.
+  ui.ClearCalls();
+  binder.Load(Sample());
+  Record r = Sample();
+  EXPECT_FALSE(binder.Save(r, [](CDataExchange& dx, const Record& taken) {
+    ValidateTrue(dx, taken.port != 1812, 61720);
+  }));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].text, "Invalid Time Internal Range!");
+}
+
+}  // namespace
