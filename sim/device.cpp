@@ -873,7 +873,7 @@ void Device::commitTransfer(TransferOutcome o) {
     else
       o.download.clear();
   }
-  if (o.status == kTransferDone && o.config) {
+  if (o.status == kTransferDone && o.config && !settings_.ignoreConfig) {
     if (!replaceConfig(*o.config, nullptr)) fail("cannot save the configuration");
   }
   if (o.status == kTransferDone && o.acl) {

@@ -116,6 +116,7 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
   if (key == "ftp_timeout_seconds")
     return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
   if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
+  if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
   if (key == "client") {
     if (!st.clientsStarted) d.clients.clear();
     st.clientsStarted = true;

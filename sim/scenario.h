@@ -35,6 +35,8 @@
 //   ftp_port          port of the FTP servers the device is sent to     [--ftp-port, 21]
 //   ftp_timeout_seconds  silence of an FTP server that ends a transfer  [10]
 //   flash_ms          how long writing a firmware image takes           [300]
+//   ignore_config     1: a configuration file the device is given is      [0]
+//                     reported taken but silently not used (a faulty device)
 //   country           country code the device was made for              [US]
 //   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
@@ -100,6 +102,7 @@ struct DeviceSettings {
   uint16_t ftpPort = 0;  // 0: the simulator's --ftp-port
   uint32_t ftpTimeoutSeconds = 10;
   uint32_t flashMs = 300;
+  bool ignoreConfig = false;
   std::string country = "US";
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
