@@ -18,10 +18,18 @@ printf '[2.4GHz_WirelessSettings]\r\nSSID=bench\r\n' > "$WORK/bench.tpl"
 sim_start "$DEVICES" "[*]
 restart_seconds = 1"
 first=${SIM_ADDRS%%-*}
+# Devices restart after each job: wait until every one answers again.
+wait_back() {
+  for _ in $(seq 60); do
+    "$BIN/orvane" system-info "$SIM_ADDRS" --port "$SIM_PORT" --timeout 500 >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+}
 for round in 1 2 3; do
   # Alternate which side runs first, so neither always meets a fresh simulator.
   for side in $([ $((round % 2)) -eq 1 ] && echo "one all" || echo "all one"); do
     targets=$([ "$side" = one ] && echo "$first" || echo "$SIM_ADDRS")
+    wait_back
     t0=$(now)
     "$BIN/orvane" apply-template "$targets" --template "$WORK/bench.tpl" --port "$SIM_PORT" --timeout 5000 \
       > "$WORK/$side-$round.out" 2>&1 || true
@@ -29,8 +37,6 @@ for round in 1 2 3; do
     eval "${side}_time=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')"
     eval "${side}_over=$(grep -c ': OVER$' "$WORK/$side-$round.out" || true)"
   done
-  # Devices restart after each job; give them time to come back.
-  sleep 2
   echo "round $round: one device ${one_time}s ($one_over OVER), $DEVICES devices ${all_time}s ($all_over OVER)," \
        "ratio $(ratio "$all_time" "$one_time")"
 done

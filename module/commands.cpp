@@ -15,6 +15,7 @@
 #include "module/app.h"
 #include "module/commands.h"
 #include "module/local_address.h"
+#include "platform/win/deferred.h"
 #include "platform/win/messages.h"
 #include "shell/table_pair.h"
 #include "shell/transfer_settings.h"
@@ -114,14 +115,11 @@ int onTextCommand(intptr_t first, int status, const char* message, void* context
 // A request the library refused to start still answers the host, later and
 // from the event loop like any other answer, with the library's text.
 void answerLater(AP_CALLBACK completion, int rc, CommandContext* c, const char* address) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [completion, rc, c, addr = std::string(address ? address : "")] {
-        char message[256];
-        apSnmpGetErrorMsg(rc, message);
-        completion(0, rc, message, c, addr.c_str());
-      },
-      Qt::QueuedConnection);
+  win::Defer([completion, rc, c, addr = std::string(address ? address : "")] {
+    char message[256];
+    apSnmpGetErrorMsg(rc, message);
+    completion(0, rc, message, c, addr.c_str());
+  });
 }
 
 // A message box of a multi-device job.  Many jobs share the event loop, so

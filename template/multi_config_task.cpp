@@ -1,10 +1,8 @@
 #include "template/multi_config_task.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <arpa/inet.h>
 
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/win/deferred.h"
 #include "platform/win/named_lock.h"
 #include "template/config_file.h"
 
@@ -206,14 +205,11 @@ void CMultiConfigTask::Transfer(int command, const std::string& fileName, AP_CAL
   if (rc == 0) return;
   // The library refused to start it: no completion would ever come, so the
   // job ends in the callback's failure branch like any failed transfer.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, callback, rc] {
-        char message[256];
-        apSnmpGetErrorMsg(rc, message);
-        callback(0, rc, message, this, device_.c_str());
-      },
-      Qt::QueuedConnection);
+  win::Defer([this, callback, rc] {
+    char message[256];
+    apSnmpGetErrorMsg(rc, message);
+    callback(0, rc, message, this, device_.c_str());
+  });
 }
 
 int CMultiConfigTask::StageCallbackA(intptr_t, int status, const char*, void* context, const char*) {
@@ -276,7 +272,7 @@ void CMultiConfigTask::OnStageB(int status) {
   if (rc != 0) {
     // Without the read the lists stay empty; the job goes on as after a
     // failed read, later on the event loop.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { OnConverted(); }, Qt::QueuedConnection);
+    win::Defer([this] { OnConverted(); });
   }
 }
 
@@ -354,7 +350,7 @@ void CMultiConfigTask::EndSilently() {
 
 void CMultiConfigTask::Release() {
   // Later: this may run inside a completion of one of the task's handles.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+  win::Defer([this] { delete this; });
 }
 
 }  // namespace kav::tmpl

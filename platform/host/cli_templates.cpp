@@ -398,10 +398,7 @@ int TemplateRun::run() {
   // One FTP server for the run: devices store their files into the served
   // folder and fetch the new ones from it, nothing else.
   std::vector<std::pair<QString, QString>> listen;
-  for (Device& d : devices_) {
-    d.mask = deviceMask(api_, d.address.toLatin1());
-    listen.emplace_back(d.address, QString());
-  }
+  for (Device& d : devices_) listen.emplace_back(d.address, QString());
   QString error;
   if (!serveJob(server_, tempFolder_, FtpServer::Rights::Both, listenAddresses(listen), &error)) {
     err << "orvane: " << error << "\n";
@@ -425,7 +422,21 @@ int TemplateRun::run() {
   const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
   std::vector<Device*> toApply = all;
   if (needBackup) {
-    backupAll(all, "before");
+    // Backups name the device's own mask: the devices answer all at once
+    // first, so that a silent one costs one time-out, not one each.
+    QStringList addresses;
+    for (Device* d : all) addresses << d->address;
+    const std::vector<bool> answered = probeDevices(api_, addresses, o_.timeoutMs);
+    std::vector<Device*> live;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (!answered[i]) {
+        all[i]->failure = "no answer";
+        continue;
+      }
+      all[i]->mask = deviceMask(api_, all[i]->address.toLatin1());
+      live.push_back(all[i]);
+    }
+    backupAll(live, "before");
     toApply.clear();
     for (Device* d : all) {
       if (!d->failure.isEmpty()) continue;
