@@ -54,12 +54,15 @@ QLineEdit* Box(QWidget* panel, const char* name, int maxLength, bool masked = fa
 CAdminPanel::CAdminPanel(const QString& title, int expandedHeight, QWidget* parent)
     : QFrame(parent), title_(new QCheckBox(title, this)), expanded_(expandedHeight) {
   title_->setObjectName(QStringLiteral("panelTitle"));
-  title_->setAutoFillBackground(true);
-  QPalette p = title_->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  title_->setPalette(p);
+  title_->setStyleSheet(QStringLiteral("QCheckBox { background-color: rgb(200, 200, 200); }"));
   title_->setGeometry(0, 0, kPanelWidth, 22);
   resize(kPanelWidth, kCollapsed);
+}
+
+void CAdminPanel::ShowBody() {
+  const bool open = title_->isChecked();
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != title_) child->setVisible(open);
 }
 
 CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminPageId, parent) {
@@ -187,6 +190,7 @@ void CAdminPage::Restack() {
   int y = 10, total = 0;
   for (size_t i = 0; i < 5; ++i) {
     CAdminPanel* panel = panels_[i];
+    panel->ShowBody();
     panel->setGeometry(kPanelLeft, y, kPanelWidth, panel->CurrentHeight());
     y += panel->CurrentHeight();
     total += panel->CurrentHeight();

@@ -36,6 +36,8 @@ class CAdminPanel : public QFrame {
   QCheckBox* TitleBox() const { return title_; }
   int CurrentHeight() const { return title_->isChecked() ? expanded_ : kCollapsed; }
   void Collapse() { title_->setChecked(false); }
+  // Shows the controls below the title only while the panel is expanded.
+  void ShowBody();
 
  private:
   QCheckBox* title_;
