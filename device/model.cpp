@@ -17,6 +17,9 @@ namespace {
 //   2.1.4.1      kavTraffic: the traffic digest
 //   2.1.5        kavCommand: one-shot commands
 //   2.1.5.2      kavTransfer: files the device fetches from or stores on a server
+//   2.1.9        kavAdmin: administrator limits, login, console, trap, ping
+//   2.1.10       kavTime: clock, time zone, daylight saving, NTP
+//   2.1.11       kavArp: ARP spoofing prevention
 const NodeDef kNodes[] = {
     {"kavSystem", "1"},
     {"kavMgmt", "2"},
@@ -31,6 +34,10 @@ const NodeDef kNodes[] = {
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
     {"kavTransfer", "2.1.5.2"},
+    // admin, time and ARP pages
+    {"kavAdmin", "2.1.9"},
+    {"kavTime", "2.1.10"},
+    {"kavArp", "2.1.11"},
 };
 
 const TableDef kTables[] = {
@@ -56,6 +63,10 @@ const Family kFamilies[] = {
     {"statistics", statisticsObjects},
     {"commands", commandObjects},
     {"transfers", transferObjects},
+    // admin, time and ARP pages
+    {"admin", adminObjects},
+    {"time", timeObjects},
+    {"arp", arpObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

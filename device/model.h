@@ -27,6 +27,10 @@ enum class Feature : uint8_t {
   Clients,     // the client table walked by the client information library
   ApArray,     // apAdvAPArrayOpen
   Filter,      // apAdvFilterOpen
+  // admin, time and ARP pages
+  Admin,       // apSysAdministratorOpen
+  TimeConfig,  // apSysTimeConfigOpen
+  Arp,         // apAdvARPOpen
 };
 
 // SNMP syntax as it travels on the wire.

@@ -14,6 +14,7 @@
 #include "device/model.h"
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/filter_records.h"
+#include "platform/aphelp/network_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -94,10 +95,13 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 5;
+  const uint8_t which = in.byte() % 8;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
-                                                   kav::device::Feature::Filter};
+                                                   kav::device::Feature::Filter,
+                                                   // admin, time and ARP pages
+                                                   kav::device::Feature::Admin, kav::device::Feature::TimeConfig,
+                                                   kav::device::Feature::Arp};
   h.feature = kFeatures[which];
   h.monitorKind = 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
@@ -129,6 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fillSecurity(h.values, row, &detail);
     partitionCodes(h.values.text("dot11PartitionCodes", row));
   }
+  // admin, time and ARP pages: the texts the library takes apart.
+  adminRanges(h.values.text("adminLimitIpRanges"));
+  consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));
+  arpGateways(h.values.text("arpGateways"));
   for (const BindingTable& t : bindingTables()) {
     std::vector<char> any(t.recordSize, 0);
     fill(t.bindings, h.values, any.data(), any.size(), 1);

@@ -1,6 +1,10 @@
 #include "pages/pages.h"
 
 #include "pages/network/lan_page.h"
+// admin, time and ARP pages
+#include "pages/network/admin_page.h"
+#include "pages/network/time_page.h"
+#include "pages/network/arp_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
@@ -12,6 +16,10 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kHomePageId: return new CHomePage(session, parent);
     case kLanPageId: return new CLanPage(session, parent);
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
+    // admin, time and ARP pages
+    case kAdminPageId: return new CAdminPage(session, parent);
+    case kTimePageId: return new CTimePage(session, parent);
+    case kArpPageId: return new CArpPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -38,6 +38,9 @@ inline constexpr int kApArrayPageId = 0x20007;
 inline constexpr int kArpPageId = 0x2000A;
 inline constexpr int kDeviceInfoPageId = 0x40001;
 inline constexpr int kSystemPageId = 0x50001;
+// admin and time pages
+inline constexpr int kAdminPageId = 0x30001;
+inline constexpr int kTimePageId = 0x30004;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

@@ -31,6 +31,10 @@ std::span<const ObjectDef> clientObjects();
 std::span<const ObjectDef> monitorObjects();
 std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
+// admin, time and ARP pages
+std::span<const ObjectDef> adminObjects();
+std::span<const ObjectDef> timeObjects();
+std::span<const ObjectDef> arpObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -17,5 +17,9 @@ inline constexpr Feature MO = Feature::Monitor;
 inline constexpr Feature CL = Feature::Clients;
 inline constexpr Feature AA = Feature::ApArray;
 inline constexpr Feature FI = Feature::Filter;
+// admin, time and ARP pages
+inline constexpr Feature ADM = Feature::Admin;
+inline constexpr Feature TM = Feature::TimeConfig;
+inline constexpr Feature ARP = Feature::Arp;
 
 }  // namespace kav::device::rows

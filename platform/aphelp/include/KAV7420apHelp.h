@@ -340,6 +340,77 @@ AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
 AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegrity, int32_t* ethToWlan,
                                           int32_t* opMode, int32_t* multiSsid, AP_TABLE_PAIR* partition);
 
+/* ---- administration (admin page) ---- */
+AP_EXPORT AP_HANDLE apSysAdministratorOpen(AP_HANDLE session, int reserved);
+/* The states of the features a VLAN limit on administration conflicts with
+   (VLAN, web redirection, network access protection: 0 off) and the
+   device's lock on the limits (4: they cannot be switched); null outputs
+   are skipped. */
+AP_EXPORT int apSysLimitAdminFunctionStatusGet(AP_HANDLE handle, int32_t* vlan, int32_t* webRedirect,
+                                               int32_t* nap, int32_t* lock);
+/* Administrator limits: VLAN limit (0/1), its VLAN identifier, IP limit
+   (0/1) and into ranges (size bytes, at least 1) the address ranges as
+   blank-separated words, a first and a last address per range; count (may
+   be null) receives the number of ranges. */
+AP_EXPORT int apSysLimitAdministratorGet(AP_HANDLE handle, int32_t* vlanLimit, int32_t* vlanId, int32_t* ipLimit,
+                                         char* ranges, int32_t* count);
+AP_EXPORT int apSysLimitAdministratorSet(AP_HANDLE handle, uint8_t vlanLimit, int vlanId, uint8_t ipLimit,
+                                         int reserved);
+/* Appends a range (at most 4; AP_E_ARGUMENT beyond, or for texts that are
+   no dotted addresses). */
+AP_EXPORT int apSysLimitAdministratorAdd(AP_HANDLE handle, const char* from, const char* to);
+/* Removes range number item (1 to the number of ranges). */
+AP_EXPORT int apSysLimitAdministratorDelete(AP_HANDLE handle, int item);
+/* System name and location into 256-byte buffers. */
+AP_EXPORT int apSysNameSettingGet(AP_HANDLE handle, char* name, char* location);
+AP_EXPORT int apSysNameSettingSet(AP_HANDLE handle, const char* name, const char* location);
+/* Login name and password into 256-byte buffers. */
+AP_EXPORT int apSysLoginGet(AP_HANDLE handle, char* name, char* password);
+AP_EXPORT int apSysLoginSet(AP_HANDLE handle, const char* name, const char* password);
+/* Trap status (0/1) and the trap server address (30-byte buffer). */
+AP_EXPORT int apSysTrapSettingGet(AP_HANDLE handle, int32_t* status, char* server);
+AP_EXPORT int apSysTrapSettingSet(AP_HANDLE handle, uint8_t status, const char* server);
+/* Console status (0/1), protocol (0 Telnet, 1 SSH), time-out index (0 one
+   minute, 1 three, 2 five, 3 ten, 4 fifteen, 5 never) and the ping control
+   status (0/1).  A console switched off keeps no protocol: it reads back as
+   Telnet. */
+AP_EXPORT int apSysConsolSettingGet(AP_HANDLE handle, int32_t* status, int32_t* protocol, int32_t* timeout,
+                                    int32_t* ping);
+AP_EXPORT int apSysConsolSettingSet(AP_HANDLE handle, uint8_t status, int protocol, int timeout, uint8_t ping);
+
+/* ---- time and date (time page) ---- */
+AP_EXPORT AP_HANDLE apSysTimeConfigOpen(AP_HANDLE session, int reserved);
+/* NTP status (0/1), NTP server (20 bytes), the device's clock (256 bytes),
+   daylight saving status (0/1), its offset (0 -2:00 ... 7 +2:00), its dates
+   (256 bytes: eight texts separated by commas), the time zone (1 to 75)
+   and a further text (256 bytes, left empty); null outputs are skipped. */
+AP_EXPORT int apSysTimeConfigGet(AP_HANDLE handle, int32_t* ntp, char* server, char* current, int32_t* dst,
+                                 int32_t* dstOffset, char* dstDates, int32_t* zone, char* reserved);
+/* manual: "MM-DD-YYYY hh:mm:ss", the clock to set while NTP is off. */
+AP_EXPORT int apSysTimeConfigSet(AP_HANDLE handle, int ntp, const char* server, const char* manual, int dst,
+                                 int dstOffset, const char* dstDates, int zone);
+
+/* ---- ARP spoofing prevention (ARP page) ---- */
+typedef struct AP_ARP_GATEWAY {
+  int32_t index;  /* 0: position in the list, from 1 */
+  char ip[20];    /* 4: dotted */
+  char mac[20];   /* 24: twelve hexadecimal digits */
+} AP_ARP_GATEWAY; /* 44 bytes */
+
+AP_EXPORT AP_HANDLE apAdvARPOpen(AP_HANDLE session, int reserved);
+/* 0 disabled, 1 enabled. */
+AP_EXPORT int apAdvARPGetParam(AP_HANDLE handle, int32_t* status);
+AP_EXPORT int apAdvARPSetParam(AP_HANDLE handle, int status);
+/* The gateways as AP_ARP_GATEWAY records ({count, buffer}, see Tables). */
+AP_EXPORT int apAdvARPGetList(AP_HANDLE handle, AP_TABLE_PAIR* pair);
+/* Adds a gateway (the MAC as twelve hexadecimal digits, stored upper case). */
+AP_EXPORT int apAdvARPAdd(AP_HANDLE handle, const char* ip, const char* mac);
+/* Replaces the gateway at list position row (from 0). */
+AP_EXPORT int apAdvARPEdit(AP_HANDLE handle, int row, const char* ip, const char* mac);
+/* Removes the gateway with this IP and MAC address (AP_E_ARGUMENT when
+   there is none). */
+AP_EXPORT int apAdvARPDel(AP_HANDLE handle, const char* ip, const char* mac);
+
 /* ---- style masks of the pages (apStyleModify) ---- */
 #define AP_MASK_DEVICE_INFO 5u         /* device information: identity and radios */
 #define AP_MASK_LAN 2u                 /* device information: the LAN settings */
