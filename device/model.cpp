@@ -31,6 +31,9 @@ const NodeDef kNodes[] = {
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
     {"kavTransfer", "2.1.5.2"},
+    // DHCP server
+    {"kavDhcp", "2.1.6"},
+    {"dhcpDynamicPool", "2.1.6.4"},
 };
 
 const TableDef kTables[] = {
@@ -43,6 +46,14 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
+    // DHCP server
+    {"dhcpStaticTable", "dhcpStaticEntry", "dhcpStaticIndex", "2.1.6.5", 0,
+     "Addresses the DHCP server reserves for MAC addresses, followed by one empty row where a new "
+     "reservation is written."},
+    {"dhcpLeaseTable", "dhcpLeaseEntry", "dhcpLeaseIndex", "2.1.6.7", 0,
+     "Addresses the DHCP server leased from its dynamic pool."},
+    {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
+     "Reserved addresses the DHCP server handed out."},
 };
 
 
@@ -56,6 +67,8 @@ const Family kFamilies[] = {
     {"statistics", statisticsObjects},
     {"commands", commandObjects},
     {"transfers", transferObjects},
+    // DHCP server
+    {"dhcp server", dhcpObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -1,6 +1,8 @@
 #include "pages/pages.h"
 
 #include "pages/network/lan_page.h"
+// DHCP server page
+#include "pages/network/dhcp_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
@@ -12,6 +14,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kHomePageId: return new CHomePage(session, parent);
     case kLanPageId: return new CLanPage(session, parent);
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
+    // DHCP server page
+    case kDhcpPageId: return new CDhcpPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -38,6 +38,8 @@ inline constexpr int kApArrayPageId = 0x20007;
 inline constexpr int kArpPageId = 0x2000A;
 inline constexpr int kDeviceInfoPageId = 0x40001;
 inline constexpr int kSystemPageId = 0x50001;
+// DHCP server page
+inline constexpr int kDhcpPageId = 0x20006;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

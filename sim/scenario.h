@@ -45,6 +45,11 @@
 //   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
 //                     one detected access point (repeatable), fields separated by '|'
 //   client = none / neighbour = none   an empty table
+//   dhcp_state = N    state of the DHCP server function (0..255)
+//   dhcp_lease = HOST|MAC|IP|LEASE_TEXT
+//                     one lease of the DHCP server's dynamic pool (repeatable)
+//   dhcp_static_lease = HOST|MAC|IP
+//                     one reserved address handed out (repeatable); "none": empty
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -77,6 +82,11 @@ struct NeighbourEntry {
   std::string channel, bssid, bandText, ssid, lastSeen, cls, status;
 };
 
+// DHCP server: one lease (the static ones carry no lease text).
+struct DhcpLeaseEntry {
+  std::string host, mac, ip, lease;
+};
+
 // Everything the scenario says about one device, defaults filled in.
 struct DeviceSettings {
   std::string model = "KAV-7420";
@@ -105,6 +115,10 @@ struct DeviceSettings {
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
+  // DHCP server
+  int32_t dhcpState = 0;
+  std::vector<DhcpLeaseEntry> dhcpLeases;
+  std::vector<DhcpLeaseEntry> dhcpStaticLeases;
 };
 
 class Scenario {
