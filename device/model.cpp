@@ -34,6 +34,8 @@ const NodeDef kNodes[] = {
     // DHCP server
     {"kavDhcp", "2.1.6"},
     {"dhcpDynamicPool", "2.1.6.4"},
+    // VLAN
+    {"kavVlan", "2.1.7"},
 };
 
 const TableDef kTables[] = {
@@ -54,6 +56,13 @@ const TableDef kTables[] = {
      "Addresses the DHCP server leased from its dynamic pool."},
     {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
      "Reserved addresses the DHCP server handed out."},
+    // VLAN
+    {"vlanTable", "vlanEntry", "vlanIndex", "2.1.7.5", 0,
+     "The VLANs of the device, followed by one empty row where a new VLAN is written."},
+    {"vlanPvidTable", "vlanPvidEntry", "vlanPvidIndex", "2.1.7.7", 2,
+     "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
+    {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
+     "The VLAN view of each port, as of the last refresh."},
 };
 
 
@@ -69,6 +78,8 @@ const Family kFamilies[] = {
     {"transfers", transferObjects},
     // DHCP server
     {"dhcp server", dhcpObjects},
+    // VLAN
+    {"vlan", vlanObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -29,6 +29,8 @@ enum class Feature : uint8_t {
   Filter,      // apAdvFilterOpen
   // DHCP server page
   Dhcp,        // apAdvDHCPOpen
+  // VLAN page
+  Vlan,        // apAdvVlanOpen
 };
 
 // SNMP syntax as it travels on the wire.

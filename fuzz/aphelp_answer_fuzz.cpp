@@ -15,6 +15,7 @@
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/dhcp_records.h"
+#include "platform/aphelp/vlan_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -95,14 +96,16 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 7;
+  const uint8_t which = in.byte() % 9;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
                                                    // DHCP server and its lease monitor
-                                                   kav::device::Feature::Dhcp, kav::device::Feature::Monitor};
+                                                   kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
+                                                   // VLAN and its port monitor
+                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
-  h.monitorKind = which == 6 ? 5 : 2;
+  h.monitorKind = which == 6 ? 5 : which == 8 ? 7 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
@@ -131,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dhcpStatics(h.values);
   dhcpLeases(h.values);
   dhcpStaticLeases(h.values);
+  // VLAN
+  vlanEntries(h.values);
+  vlanPorts(h.values);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);

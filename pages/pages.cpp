@@ -3,6 +3,8 @@
 #include "pages/network/lan_page.h"
 // DHCP server page
 #include "pages/network/dhcp_page.h"
+// VLAN page
+#include "pages/network/vlan_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
@@ -16,6 +18,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
     // DHCP server page
     case kDhcpPageId: return new CDhcpPage(session, parent);
+    // VLAN page
+    case kVlanPageId: return new CVlanPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

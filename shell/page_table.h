@@ -40,6 +40,8 @@ inline constexpr int kDeviceInfoPageId = 0x40001;
 inline constexpr int kSystemPageId = 0x50001;
 // DHCP server page
 inline constexpr int kDhcpPageId = 0x20006;
+// VLAN page
+inline constexpr int kVlanPageId = 0x20003;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

@@ -80,6 +80,7 @@ struct SectionState {
   bool neighboursStarted = false;
   bool dhcpLeasesStarted = false;
   bool dhcpStaticLeasesStarted = false;
+  bool vlanPortsStarted = false;
 };
 
 // Applies one key to the settings; returns an error text or "".
@@ -170,6 +171,17 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     e.ip = trim(f[2]);
     if (dynamic) e.lease = trim(f[3]);
     table.push_back(std::move(e));
+    return {};
+  }
+  // VLAN port view
+  if (key == "vlan_port") {
+    if (!st.vlanPortsStarted) d.vlanPorts.clear();
+    st.vlanPortsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 4) return bad("needs NAME|TAGGED|UNTAGGED|PVID");
+    d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
+                           std::string(trim(f[3]))});
     return {};
   }
   return "unknown key '" + std::string(key) + "'";

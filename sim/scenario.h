@@ -50,6 +50,8 @@
 //                     one lease of the DHCP server's dynamic pool (repeatable)
 //   dhcp_static_lease = HOST|MAC|IP
 //                     one reserved address handed out (repeatable); "none": empty
+//   vlan_port = NAME|TAGGED|UNTAGGED|PVID
+//                     one row of the VLAN port view (repeatable); "none": empty
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -58,6 +60,7 @@
 // device is asked to refresh its client table or to scan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -119,6 +122,8 @@ struct DeviceSettings {
   int32_t dhcpState = 0;
   std::vector<DhcpLeaseEntry> dhcpLeases;
   std::vector<DhcpLeaseEntry> dhcpStaticLeases;
+  // VLAN port view: name, tagged VIDs, untagged VIDs, PVID
+  std::vector<std::array<std::string, 4>> vlanPorts;
 };
 
 class Scenario {

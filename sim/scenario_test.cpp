@@ -128,6 +128,8 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"dhcp_lease = pc|001122334455|10.0.0.2", "line 1: dhcp_lease: needs HOST|MAC|IP|LEASE"},
       {"dhcp_static_lease = pc|001122334455|10.0.0.2|1 Day", "line 1: dhcp_static_lease: needs HOST|MAC|IP"},
       {"dhcp_state = 256", "line 1: dhcp_state: must be 0..255"},
+      // VLAN
+      {"vlan_port = LAN|1|2", "line 1: vlan_port: needs NAME|TAGGED|UNTAGGED|PVID"},
       {"read_community = two words", "line 1: read_community: 1..64 printable characters"},
       {"max_message_size = 10", "line 1: max_message_size: must be 64..65507"},
       {"silent = maybe", "line 1: silent: must be 0 or 1"},

@@ -33,6 +33,8 @@ std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
 // DHCP server
 std::span<const ObjectDef> dhcpObjects();
+// VLAN
+std::span<const ObjectDef> vlanObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -19,5 +19,7 @@ inline constexpr Feature AA = Feature::ApArray;
 inline constexpr Feature FI = Feature::Filter;
 // DHCP server
 inline constexpr Feature DH = Feature::Dhcp;
+// VLAN
+inline constexpr Feature VL = Feature::Vlan;
 
 }  // namespace kav::device::rows

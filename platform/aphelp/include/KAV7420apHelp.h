@@ -363,7 +363,7 @@ AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
 AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context,
                                   int mode);
 /* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
-   kind 5: see AP_DHCP_LEASE_QUERY). */
+   kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
 
 /* ---- DHCP server ---- */
@@ -437,6 +437,72 @@ AP_EXPORT int apAdvDHCPDynamicSet(AP_HANDLE handle, const AP_DHCP_DYNAMIC* dynam
 AP_EXPORT int apAdvDHCPStaticPoolAdd(AP_HANDLE handle, const AP_DHCP_STATIC* entry);
 /* Removes list row `row` (0 first); the rows after it move up. */
 AP_EXPORT int apAdvDHCPStaticPoolDelete(AP_HANDLE handle, int row);
+
+/* ---- VLAN ---- */
+#define AP_MASK_VLAN 63u        /* VLAN: everything the page reads */
+#define AP_MASK_VLAN_PVID 16u   /* VLAN: the PVIDs */
+#define AP_MASK_VLAN_LIST 2u    /* VLAN: what a read after a delete covers */
+#define AP_VLAN_NEW_ENTRY 0xFFFF
+#define AP_VLAN_PORTS 18
+
+/* A VLAN; row: when adding, the list row to replace or AP_VLAN_NEW_ENTRY. */
+typedef struct AP_VLAN_ENTRY {
+  int32_t row;           /* 0 */
+  int32_t vid;           /* 4 */
+  char name[1024];       /* 8 */
+  char untagged[1024];   /* 1032: port names joined by ", " */
+  char tagged[1024];     /* 2056 */
+  char reserved[4];      /* 3080 */
+} AP_VLAN_ENTRY;         /* 3084 bytes */
+
+typedef struct AP_VLAN_RELATION {
+  char apMode[1024];      /* 0: operation mode text of the first radio */
+  char apMode2[1024];     /* 1024: unused */
+  char limitAdmin[1024];  /* 2048: "vlanID", "both", "ipaddress" or "disable" */
+  char reserved[4];       /* 3072 */
+} AP_VLAN_RELATION;       /* 3076 bytes */
+
+/* PVIDs of a band's ports: 2 wired (Mgmt, LAN), 8 SSID (primary, S-1 to
+   S-7), 8 WDS (W-1 to W-8); the arrays belong to the caller.  A get fills
+   at most the counts given (a null array is skipped) and sets them. */
+typedef struct AP_VLAN_PVID {
+  int32_t autoAssign;
+  int32_t wiredCount;
+  int32_t* wired;
+  int32_t ssidCount;
+  int32_t* ssid;
+  int32_t wdsCount;
+  int32_t* wds;
+  int32_t unused;
+} AP_VLAN_PVID;
+
+/* A row of the port view (apSysMonitorOpen kind 7). */
+typedef struct AP_VLAN_PORT {
+  int32_t index;          /* 0 */
+  char name[1024];        /* 4 */
+  char tagged[1024];      /* 1028: VIDs */
+  char untagged[1024];    /* 2052 */
+  char pvid[1024];        /* 3076 */
+  char reserved[4];       /* 4100 */
+} AP_VLAN_PORT;           /* 4104 bytes */
+
+AP_EXPORT AP_HANDLE apAdvVlanOpen(AP_HANDLE session, int reserved);
+/* Status (0/1) and mode index (0 static ... 3 dynamic on both bands). */
+AP_EXPORT int apAdvVlanVlanGetParameter(AP_HANDLE handle, int32_t* status, int32_t* mode);
+AP_EXPORT int apAdvVlanGetRelationParam(AP_HANDLE handle, AP_VLAN_RELATION* relation);
+/* {count, buffer of AP_VLAN_ENTRY} */
+AP_EXPORT int apAdvVlanGetVlanList(AP_HANDLE handle, AP_TABLE_PAIR* list);
+/* band 1 (2.4 GHz) or 2 (5 GHz) */
+AP_EXPORT int apAdvVlanGetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID* pvid);
+AP_EXPORT int apAdvVlanVlanSetParameter(AP_HANDLE handle, int status, int reserved);
+/* Writes the limit-administrator mode (the other texts are read-only). */
+AP_EXPORT int apAdvVlanSetRelationParam(AP_HANDLE handle, const AP_VLAN_RELATION* relation);
+AP_EXPORT int apAdvVlanAddVlan(AP_HANDLE handle, AP_VLAN_ENTRY entry);
+/* Removes list row `row` (0 first). */
+AP_EXPORT int apAdvVlanDelVlan(AP_HANDLE handle, int row);
+/* band 1: the 2.4 GHz band's PVIDs and auto-assign status; band 0: only the
+   auto-assign status, for both bands. */
+AP_EXPORT int apAdvVlanSetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID pvid);
 
 #ifdef __cplusplus
 }
