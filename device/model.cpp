@@ -38,6 +38,11 @@ const NodeDef kNodes[] = {
     {"kavAdmin", "2.1.9"},
     {"kavTime", "2.1.10"},
     {"kavArp", "2.1.11"},
+    // DHCP server
+    {"kavDhcp", "2.1.6"},
+    {"dhcpDynamicPool", "2.1.6.4"},
+    // VLAN
+    {"kavVlan", "2.1.7"},
 };
 
 const TableDef kTables[] = {
@@ -50,6 +55,21 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
+    // DHCP server
+    {"dhcpStaticTable", "dhcpStaticEntry", "dhcpStaticIndex", "2.1.6.5", 0,
+     "Addresses the DHCP server reserves for MAC addresses, followed by one empty row where a new "
+     "reservation is written."},
+    {"dhcpLeaseTable", "dhcpLeaseEntry", "dhcpLeaseIndex", "2.1.6.7", 0,
+     "Addresses the DHCP server leased from its dynamic pool."},
+    {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
+     "Reserved addresses the DHCP server handed out."},
+    // VLAN
+    {"vlanTable", "vlanEntry", "vlanIndex", "2.1.7.5", 0,
+     "The VLANs of the device, followed by one empty row where a new VLAN is written."},
+    {"vlanPvidTable", "vlanPvidEntry", "vlanPvidIndex", "2.1.7.7", 2,
+     "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
+    {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
+     "The VLAN view of each port, as of the last refresh."},
 };
 
 
@@ -67,6 +87,10 @@ const Family kFamilies[] = {
     {"admin", adminObjects},
     {"time", timeObjects},
     {"arp", arpObjects},
+    // DHCP server
+    {"dhcp server", dhcpObjects},
+    // VLAN
+    {"vlan", vlanObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

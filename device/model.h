@@ -31,6 +31,10 @@ enum class Feature : uint8_t {
   Admin,       // apSysAdministratorOpen
   TimeConfig,  // apSysTimeConfigOpen
   Arp,         // apAdvARPOpen
+  // DHCP server page
+  Dhcp,        // apAdvDHCPOpen
+  // VLAN page
+  Vlan,        // apAdvVlanOpen
 };
 
 // SNMP syntax as it travels on the wire.

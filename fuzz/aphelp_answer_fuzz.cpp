@@ -15,6 +15,8 @@
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/network_records.h"
+#include "platform/aphelp/dhcp_records.h"
+#include "platform/aphelp/vlan_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -95,15 +97,19 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 8;
+  const uint8_t which = in.byte() % 12;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
                                                    // admin, time and ARP pages
                                                    kav::device::Feature::Admin, kav::device::Feature::TimeConfig,
-                                                   kav::device::Feature::Arp};
+                                                   kav::device::Feature::Arp,
+                                                   // DHCP server and its lease monitor
+                                                   kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
+                                                   // VLAN and its port monitor
+                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
-  h.monitorKind = 2;
+  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
@@ -128,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AP_TRAFFIC_DIGEST traffic{};
   fillTraffic(h.values, &traffic);
   neighbours(h.values);
+  // DHCP server
+  dhcpStatics(h.values);
+  dhcpLeases(h.values);
+  dhcpStaticLeases(h.values);
+  // VLAN
+  vlanEntries(h.values);
+  vlanPorts(h.values);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);

@@ -5,6 +5,10 @@
 #include "pages/network/admin_page.h"
 #include "pages/network/time_page.h"
 #include "pages/network/arp_page.h"
+// DHCP server page
+#include "pages/network/dhcp_page.h"
+// VLAN page
+#include "pages/network/vlan_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
@@ -20,6 +24,10 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kAdminPageId: return new CAdminPage(session, parent);
     case kTimePageId: return new CTimePage(session, parent);
     case kArpPageId: return new CArpPage(session, parent);
+    // DHCP server page
+    case kDhcpPageId: return new CDhcpPage(session, parent);
+    // VLAN page
+    case kVlanPageId: return new CVlanPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

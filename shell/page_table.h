@@ -41,6 +41,10 @@ inline constexpr int kSystemPageId = 0x50001;
 // admin and time pages
 inline constexpr int kAdminPageId = 0x30001;
 inline constexpr int kTimePageId = 0x30004;
+// DHCP server page
+inline constexpr int kDhcpPageId = 0x20006;
+// VLAN page
+inline constexpr int kVlanPageId = 0x20003;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

@@ -9,6 +9,8 @@
 #include <ctime>
 
 #include "device/addresses.h"
+#include "device/families/dhcp.h"
+#include "device/families/vlan.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -333,6 +335,12 @@ struct Device::Sources {
 
   static Value client(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static Value neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static Value dhcpLease(const Device& d, const ObjectDef& def, uint32_t row, int column, bool reserved);
+  static uint32_t dhcpStaticEntries(const Device& d);
+  static void dhcpStaticDelete(Device& d, uint32_t row);
+  static uint32_t vlanEntries(const Device& d);
+  static void vlanDelete(Device& d, uint32_t row);
+  static Value vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -380,6 +388,73 @@ Value Device::Sources::neighbour(const Device& d, const ObjectDef& def, uint32_t
   return textValue(def.syntax, *texts[column - 1]);
 }
 
+// DHCP server: the leases of the scenario.
+Value Device::Sources::dhcpLease(const Device& d, const ObjectDef& def, uint32_t row, int column, bool reserved) {
+  const auto& table = reserved ? d.settings_.dhcpStaticLeases : d.settings_.dhcpLeases;
+  if (row < 1 || row > table.size()) return textValue(def.syntax, "");
+  const DhcpLeaseEntry& e = table[row - 1];
+  const std::string* texts[] = {&e.host, &e.mac, &e.ip, &e.lease};
+  return textValue(def.syntax, *texts[column]);
+}
+
+// The static pool's entries in the configuration: <entry id="1"> onwards,
+// numbered without gaps.
+uint32_t Device::Sources::dhcpStaticEntries(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::dhcp::kMaxStaticEntries && d.xmlText("dhcp/static/entry[id=$]/mac", n + 1)) ++n;
+  return n;
+}
+
+// Removes entry `row` and moves the ones after it up one place.
+void Device::Sources::dhcpStaticDelete(Device& d, uint32_t row) {
+  const uint32_t n = dhcpStaticEntries(d);
+  if (row < 1 || row > n) return;
+  static const char* kFields[] = {"host", "mac", "ip", "netmask", "gateway", "wins", "dns", "domain"};
+  std::vector<std::vector<std::string>> kept;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::string> e;
+    for (const char* f : kFields)
+      e.push_back(d.config_.get(std::string("dhcp/static/entry[id=$]/") + f, r).value_or(""));
+    kept.push_back(std::move(e));
+  }
+  d.config_.removeChildren("dhcp/static", "entry");
+  for (uint32_t r = 0; r < kept.size(); ++r)
+    for (size_t i = 0; i < std::size(kFields); ++i)
+      d.config_.set(std::string("dhcp/static/entry[id=$]/") + kFields[i], kept[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+// VLAN: the VLANs in the configuration, <entry id="1"> onwards without gaps.
+uint32_t Device::Sources::vlanEntries(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::vlan::kMaxVlans && d.xmlText("vlan/entry[id=$]/vid", n + 1)) ++n;
+  return n;
+}
+
+void Device::Sources::vlanDelete(Device& d, uint32_t row) {
+  const uint32_t n = vlanEntries(d);
+  if (row < 1 || row > n) return;
+  static const char* kFields[] = {"vid", "name", "untagged", "tagged"};
+  std::vector<std::vector<std::string>> kept;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::string> e;
+    for (const char* f : kFields) e.push_back(d.config_.get(std::string("vlan/entry[id=$]/") + f, r).value_or(""));
+    kept.push_back(std::move(e));
+  }
+  d.config_.removeChildren("vlan", "entry");
+  for (uint32_t r = 0; r < kept.size(); ++r)
+    for (size_t i = 0; i < std::size(kFields); ++i)
+      d.config_.set(std::string("vlan/entry[id=$]/") + kFields[i], kept[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+Value Device::Sources::vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column) {
+  if (row < 1 || row > d.settings_.vlanPorts.size()) return textValue(def.syntax, "");
+  return textValue(def.syntax, d.settings_.vlanPorts[row - 1][column]);
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -410,6 +485,24 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"neighbours.last_seen", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 5); }},
     {"neighbours.class", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 6); }},
     {"neighbours.status", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 7); }},
+    // DHCP server
+    {"dhcp.static_delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"dhcp_leases.host", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 0, false); }},
+    {"dhcp_leases.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 1, false); }},
+    {"dhcp_leases.ip", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 2, false); }},
+    {"dhcp_leases.lease", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 3, false); }},
+    {"dhcp_static_leases.host",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 0, true); }},
+    {"dhcp_static_leases.mac",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 1, true); }},
+    {"dhcp_static_leases.ip",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 2, true); }},
+    // VLAN
+    {"vlan.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"vlan_ports.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 0); }},
+    {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
+    {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
+    {"vlan_ports.pvid", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 3); }},
 };
 
 // Values the device works out from others; per-radio ones take the radio's row.
@@ -463,6 +556,13 @@ const Device::Sources::Source Device::Sources::kDerived[] = {
        long code = d.xmlInt("wlan/inf[id=$]/fixedrate", r, 31);
        if (d.radioBand(r)) return textValue(o.syntax, code >= 0 && code < 8 ? kRate5[code] : "Auto");
        return textValue(o.syntax, code >= 0 && code < 12 ? kRate24[code] : "Auto");
+     }},
+    // VLAN: the first radio's operation mode as text
+    {"vlan.ap_mode_text",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       static const char* const kVlanModeText[] = {"Access Point", "WDS with AP", "WDS", "Wireless Client",
+                                                   "Wireless Repeater"};
+       return textValue(o.syntax, kVlanModeText[d.apMode(1)]);
      }},
     {"opmode_text",
      [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, kModeText[d.apMode(r)]); }},
@@ -556,6 +656,18 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
     {"transfer.user", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
     {"transfer.password", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
     {"transfer.file", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    // DHCP server
+    {"dhcp.static_delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) dhcpStaticDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
+    // VLAN
+    {"vlan.delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) vlanDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
 };
 
 const Device::Sources::TableRows Device::Sources::kTables[] = {
@@ -563,6 +675,19 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
     {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
     {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+    // DHCP server: the static pool offers one empty row after its entries.
+    {"dhcpStaticTable", [](const Device& d) { return dhcpStaticEntries(d) + 1; }},
+    {"dhcpLeaseTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.dhcpLeases.size()); }},
+    {"dhcpStaticLeaseTable",
+     [](const Device& d) { return static_cast<uint32_t>(d.settings_.dhcpStaticLeases.size()); }},
+    // VLAN: the VLAN table offers one empty row after its entries while there is room.
+    {"vlanTable",
+     [](const Device& d) {
+       const uint32_t n = vlanEntries(d);
+       return n < kav::device::vlan::kMaxVlans ? n + 1 : n;
+     }},
+    {"vlanPvidTable", [](const Device&) { return 2u; }},
+    {"vlanPortTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.vlanPorts.size()); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -677,6 +802,7 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
     const uint32_t row = a.instance->row;
     if (def.store == Store::Xml) {
       config_.set(def.where, valueText(a.value), row);
+      if (def.table) instancesDirty_ = true;  // a write may add a row (the DHCP static pool's)
       continue;
     }
     const auto* effect = Sources::effect(def.where);

@@ -78,6 +78,9 @@ std::vector<std::string_view> words(std::string_view s, size_t maxWords) {
 struct SectionState {
   bool clientsStarted = false;
   bool neighboursStarted = false;
+  bool dhcpLeasesStarted = false;
+  bool dhcpStaticLeasesStarted = false;
+  bool vlanPortsStarted = false;
 };
 
 // Applies one key to the settings; returns an error text or "".
@@ -153,6 +156,35 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     d.neighbours.push_back(std::move(n));
     return {};
   }
+  // DHCP server leases
+  if (key == "dhcp_lease" || key == "dhcp_static_lease") {
+    const bool dynamic = key == "dhcp_lease";
+    bool& started = dynamic ? st.dhcpLeasesStarted : st.dhcpStaticLeasesStarted;
+    auto& table = dynamic ? d.dhcpLeases : d.dhcpStaticLeases;
+    if (!started) table.clear();
+    started = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != (dynamic ? 4u : 3u)) return bad(dynamic ? "needs HOST|MAC|IP|LEASE" : "needs HOST|MAC|IP");
+    DhcpLeaseEntry e;
+    e.host = trim(f[0]);
+    e.mac = trim(f[1]);
+    e.ip = trim(f[2]);
+    if (dynamic) e.lease = trim(f[3]);
+    table.push_back(std::move(e));
+    return {};
+  }
+  // VLAN port view
+  if (key == "vlan_port") {
+    if (!st.vlanPortsStarted) d.vlanPorts.clear();
+    st.vlanPortsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 4) return bad("needs NAME|TAGGED|UNTAGGED|PVID");
+    d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
+                           std::string(trim(f[3]))});
+    return {};
+  }
   return "unknown key '" + std::string(key) + "'";
 }
 
@@ -208,6 +240,11 @@ const RuntimeKey kRuntimeKeys[] = {
        return parseNumber(v, d.ssidCount, 1, 8) ? "" : "must be 1..8";
      },
      [](const DeviceSettings& d) { return std::to_string(d.ssidCount); }},
+    // DHCP server
+    {"dhcp_state", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.dhcpState, 0, 255) ? "" : "must be 0..255";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.dhcpState); }},
 };
 
 }  // namespace

@@ -47,6 +47,13 @@
 //   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
 //                     one detected access point (repeatable), fields separated by '|'
 //   client = none / neighbour = none   an empty table
+//   dhcp_state = N    state of the DHCP server function (0..255)
+//   dhcp_lease = HOST|MAC|IP|LEASE_TEXT
+//                     one lease of the DHCP server's dynamic pool (repeatable)
+//   dhcp_static_lease = HOST|MAC|IP
+//                     one reserved address handed out (repeatable); "none": empty
+//   vlan_port = NAME|TAGGED|UNTAGGED|PVID
+//                     one row of the VLAN port view (repeatable); "none": empty
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -55,6 +62,7 @@
 // device is asked to refresh its client table or to scan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -77,6 +85,11 @@ struct ClientEntry {
 struct NeighbourEntry {
   int32_t band = 1;
   std::string channel, bssid, bandText, ssid, lastSeen, cls, status;
+};
+
+// DHCP server: one lease (the static ones carry no lease text).
+struct DhcpLeaseEntry {
+  std::string host, mac, ip, lease;
 };
 
 // Everything the scenario says about one device, defaults filled in.
@@ -108,6 +121,12 @@ struct DeviceSettings {
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
+  // DHCP server
+  int32_t dhcpState = 0;
+  std::vector<DhcpLeaseEntry> dhcpLeases;
+  std::vector<DhcpLeaseEntry> dhcpStaticLeases;
+  // VLAN port view: name, tagged VIDs, untagged VIDs, PVID
+  std::vector<std::array<std::string, 4>> vlanPorts;
 };
 
 class Scenario {

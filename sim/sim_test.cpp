@@ -136,6 +136,11 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     int rows = t == "dot11RadioTable" ? bands : t == "dot11ClientRefreshTable" ? 1
                : t == "dot11ClientTable"                                   ? clients
                                                                             : neighbours;
+    // DHCP server and VLAN: a new configuration's tables (an empty row to
+    // write a new entry into, the PVIDs of both bands); no leases or ports.
+    if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
+    if (t == "dhcpLeaseTable" || t == "dhcpStaticLeaseTable" || t == "vlanPortTable") rows = 0;
+    if (t == "vlanPvidTable") rows = 2;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());

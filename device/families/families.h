@@ -35,6 +35,10 @@ std::span<const ObjectDef> transferObjects();
 std::span<const ObjectDef> adminObjects();
 std::span<const ObjectDef> timeObjects();
 std::span<const ObjectDef> arpObjects();
+// DHCP server
+std::span<const ObjectDef> dhcpObjects();
+// VLAN
+std::span<const ObjectDef> vlanObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -21,5 +21,9 @@ inline constexpr Feature FI = Feature::Filter;
 inline constexpr Feature ADM = Feature::Admin;
 inline constexpr Feature TM = Feature::TimeConfig;
 inline constexpr Feature ARP = Feature::Arp;
+// DHCP server
+inline constexpr Feature DH = Feature::Dhcp;
+// VLAN
+inline constexpr Feature VL = Feature::Vlan;
 
 }  // namespace kav::device::rows

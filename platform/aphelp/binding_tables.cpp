@@ -1,6 +1,8 @@
 // Every binding table of the library, joined for the model check.  A new
 // family's record file adds its tables here.
 #include "platform/aphelp/binding.h"
+#include "platform/aphelp/dhcp_records.h"
+#include "platform/aphelp/vlan_records.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/wireless_records.h"
 
@@ -9,7 +11,7 @@ namespace kav::aphelp {
 std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
-    for (const auto* family : {&recordTables(), &wirelessTables()}) v.insert(v.end(), family->begin(), family->end());
+    for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables()}) v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
   return all;

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "device/families/monitor.h"
+#include "platform/aphelp/api/dhcp.h"
+#include "platform/aphelp/api/vlan.h"
 #include "platform/aphelp/api/support.h"
 #include "platform/aphelp/records.h"
 
@@ -19,6 +21,8 @@ AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int) {
 int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context, int mode) {
   FeatureHandle* f = handleOf(handle, Feature::Monitor);
   if (!f) return AP_E_HANDLE;
+  if (f->monitorKind == kDhcpLeaseMonitor) return dhcpLeaseRefresh(handle, callback, context, mode);
+  if (f->monitorKind == kVlanPortMonitor) return vlanPortRefresh(handle, callback, context, mode);
   if (f->monitorKind != 2) return AP_E_UNSUPPORTED;
   // The device scans when told the band, then the table is read afresh.
   auto scan = [band](Transfer& t) { t.writeFirst(kav::device::findByName("dot11NeighbourScan"), 0, band); };
@@ -28,6 +32,8 @@ int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* 
 int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair) {
   return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
     if (!pair) return AP_E_ARGUMENT;
+    if (f.monitorKind == kDhcpLeaseMonitor) return dhcpLeaseQuery(handle, reinterpret_cast<AP_DHCP_LEASE_QUERY*>(pair));
+    if (f.monitorKind == kVlanPortMonitor) return vlanPortQuery(handle, pair);
     if (f.monitorKind != 2) return AP_E_UNSUPPORTED;
     auto rows = neighbours(f.values);
     if (!pair->buffer) {

@@ -436,8 +436,147 @@ AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
    points on band 1 or 2) and reads it. */
 AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context,
                                   int mode);
-/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records). */
+/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
+   kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
+
+/* ---- DHCP server ---- */
+#define AP_MASK_DHCP 15u /* DHCP server: control, dynamic pool, static pool, static delete */
+
+/* Dynamic pool: texts zero-terminated, addresses dotted, "0.0.0.0" unset. */
+typedef struct AP_DHCP_DYNAMIC {
+  char start[20];      /* 0: first address of the pool */
+  int32_t range;       /* 20: number of addresses */
+  char reserved1[20];  /* 24 */
+  char mask[20];       /* 44 */
+  char gateway[20];    /* 64 */
+  char wins[20];       /* 84 */
+  char dns[20];        /* 104 */
+  char reserved2[20];  /* 124 */
+  char domain[1024];   /* 144 */
+  int32_t leaseTime;   /* 1168: seconds */
+  char reserved3[4];   /* 1172 */
+} AP_DHCP_DYNAMIC;     /* 1176 bytes */
+
+/* Static (reserved) address; index: the list row (0 first), or when adding
+   the row to replace or AP_DHCP_NEW_ENTRY for a new entry. */
+#define AP_DHCP_NEW_ENTRY 0xFFFF
+typedef struct AP_DHCP_STATIC {
+  int32_t index;       /* 0 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028: 12 hexadecimal digits */
+  char ip[20];         /* 1048 */
+  char mask[20];       /* 1068 */
+  char gateway[20];    /* 1088 */
+  char wins[20];       /* 1108 */
+  char dns[20];        /* 1128 */
+  char reserved1[20];  /* 1148 */
+  char domain[1024];   /* 1168 */
+  char reserved2[4];   /* 2192 */
+} AP_DHCP_STATIC;      /* 2196 bytes */
+
+/* Leases of the lease monitor (apSysMonitorOpen kind 5). */
+typedef struct AP_DHCP_LEASE {
+  int32_t index;       /* 0: row, from 1 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028 */
+  char ip[20];         /* 1048 */
+  char leaseTime[1024];/* 1068: time left, as text */
+} AP_DHCP_LEASE;       /* 2092 bytes */
+typedef struct AP_DHCP_STATIC_LEASE {
+  int32_t index;       /* 0 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028 */
+  char ip[20];         /* 1048 */
+} AP_DHCP_STATIC_LEASE; /* 1068 bytes */
+/* What apSysMonitorQueryInfor takes (cast to AP_TABLE_PAIR*) on a kind 5
+   monitor: with null buffers it sets both counts; otherwise it fills at
+   most the counts given and sets how many it wrote. */
+typedef struct AP_DHCP_LEASE_QUERY {
+  int32_t dynamicCount;
+  int32_t staticCount;
+  void* dynamicBuffer;  /* AP_DHCP_LEASE records */
+  void* staticBuffer;   /* AP_DHCP_STATIC_LEASE records */
+} AP_DHCP_LEASE_QUERY;
+
+AP_EXPORT AP_HANDLE apAdvDHCPOpen(AP_HANDLE session, int reserved);
+/* As last read: the state value, enable (0/1) and domain owner (0 none,
+   1 dynamic, 2 static), the dynamic pool (may be null) and the static pool
+   as {count, buffer of AP_DHCP_STATIC} (may be null). */
+AP_EXPORT int apAdvDHCPGetSetting(AP_HANDLE handle, int32_t* state, int32_t* enable, int32_t* domainOwner,
+                                  AP_DHCP_DYNAMIC* dynamic, AP_TABLE_PAIR* statics);
+AP_EXPORT int apAdvDHCPServerControl(AP_HANDLE handle, int enable, int domainOwner);
+AP_EXPORT int apAdvDHCPDynamicSet(AP_HANDLE handle, const AP_DHCP_DYNAMIC* dynamic);
+/* Adds (index AP_DHCP_NEW_ENTRY) or replaces (index a list row) an entry. */
+AP_EXPORT int apAdvDHCPStaticPoolAdd(AP_HANDLE handle, const AP_DHCP_STATIC* entry);
+/* Removes list row `row` (0 first); the rows after it move up. */
+AP_EXPORT int apAdvDHCPStaticPoolDelete(AP_HANDLE handle, int row);
+
+/* ---- VLAN ---- */
+#define AP_MASK_VLAN 63u        /* VLAN: everything the page reads */
+#define AP_MASK_VLAN_PVID 16u   /* VLAN: the PVIDs */
+#define AP_MASK_VLAN_LIST 2u    /* VLAN: what a read after a delete covers */
+#define AP_VLAN_NEW_ENTRY 0xFFFF
+#define AP_VLAN_PORTS 18
+
+/* A VLAN; row: when adding, the list row to replace or AP_VLAN_NEW_ENTRY. */
+typedef struct AP_VLAN_ENTRY {
+  int32_t row;           /* 0 */
+  int32_t vid;           /* 4 */
+  char name[1024];       /* 8 */
+  char untagged[1024];   /* 1032: port names joined by ", " */
+  char tagged[1024];     /* 2056 */
+  char reserved[4];      /* 3080 */
+} AP_VLAN_ENTRY;         /* 3084 bytes */
+
+typedef struct AP_VLAN_RELATION {
+  char apMode[1024];      /* 0: operation mode text of the first radio */
+  char apMode2[1024];     /* 1024: unused */
+  char limitAdmin[1024];  /* 2048: "vlanID", "both", "ipaddress" or "disable" */
+  char reserved[4];       /* 3072 */
+} AP_VLAN_RELATION;       /* 3076 bytes */
+
+/* PVIDs of a band's ports: 2 wired (Mgmt, LAN), 8 SSID (primary, S-1 to
+   S-7), 8 WDS (W-1 to W-8); the arrays belong to the caller.  A get fills
+   at most the counts given (a null array is skipped) and sets them. */
+typedef struct AP_VLAN_PVID {
+  int32_t autoAssign;
+  int32_t wiredCount;
+  int32_t* wired;
+  int32_t ssidCount;
+  int32_t* ssid;
+  int32_t wdsCount;
+  int32_t* wds;
+  int32_t unused;
+} AP_VLAN_PVID;
+
+/* A row of the port view (apSysMonitorOpen kind 7). */
+typedef struct AP_VLAN_PORT {
+  int32_t index;          /* 0 */
+  char name[1024];        /* 4 */
+  char tagged[1024];      /* 1028: VIDs */
+  char untagged[1024];    /* 2052 */
+  char pvid[1024];        /* 3076 */
+  char reserved[4];       /* 4100 */
+} AP_VLAN_PORT;           /* 4104 bytes */
+
+AP_EXPORT AP_HANDLE apAdvVlanOpen(AP_HANDLE session, int reserved);
+/* Status (0/1) and mode index (0 static ... 3 dynamic on both bands). */
+AP_EXPORT int apAdvVlanVlanGetParameter(AP_HANDLE handle, int32_t* status, int32_t* mode);
+AP_EXPORT int apAdvVlanGetRelationParam(AP_HANDLE handle, AP_VLAN_RELATION* relation);
+/* {count, buffer of AP_VLAN_ENTRY} */
+AP_EXPORT int apAdvVlanGetVlanList(AP_HANDLE handle, AP_TABLE_PAIR* list);
+/* band 1 (2.4 GHz) or 2 (5 GHz) */
+AP_EXPORT int apAdvVlanGetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID* pvid);
+AP_EXPORT int apAdvVlanVlanSetParameter(AP_HANDLE handle, int status, int reserved);
+/* Writes the limit-administrator mode (the other texts are read-only). */
+AP_EXPORT int apAdvVlanSetRelationParam(AP_HANDLE handle, const AP_VLAN_RELATION* relation);
+AP_EXPORT int apAdvVlanAddVlan(AP_HANDLE handle, AP_VLAN_ENTRY entry);
+/* Removes list row `row` (0 first). */
+AP_EXPORT int apAdvVlanDelVlan(AP_HANDLE handle, int row);
+/* band 1: the 2.4 GHz band's PVIDs and auto-assign status; band 0: only the
+   auto-assign status, for both bands. */
+AP_EXPORT int apAdvVlanSetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID pvid);
 
 #ifdef __cplusplus
 }
