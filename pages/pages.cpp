@@ -4,6 +4,8 @@
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
+// maintenance pages
+#include "pages/network/system_page.h"
 
 namespace kav::pages {
 
@@ -12,6 +14,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kHomePageId: return new CHomePage(session, parent);
     case kLanPageId: return new CLanPage(session, parent);
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
+    // maintenance pages
+    case kSystemPageId: return new CSystemPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }
