@@ -5,6 +5,7 @@
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
 // maintenance pages
+#include "pages/network/config_file_page.h"
 #include "pages/network/system_page.h"
 
 namespace kav::pages {
@@ -16,6 +17,7 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
     // maintenance pages
     case kSystemPageId: return new CSystemPage(session, parent);
+    case kConfigFilePageId: return new CConfigFilePage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }
