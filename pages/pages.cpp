@@ -6,6 +6,7 @@
 #include "shell/placeholder_page.h"
 // maintenance pages
 #include "pages/network/config_file_page.h"
+#include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
 
 namespace kav::pages {
@@ -18,6 +19,7 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     // maintenance pages
     case kSystemPageId: return new CSystemPage(session, parent);
     case kConfigFilePageId: return new CConfigFilePage(session, parent);
+    case kFirmwarePageId: return new CFirmwarePage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }
