@@ -15,6 +15,8 @@
 #include "platform/testing/qt_wait.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/test_shots.h"
+#include "sim/dcf.h"
+#include "sim/xmlconfig.h"
 
 namespace {
 
@@ -116,6 +118,11 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
     QFile named(files_.filePath("settings.xml"));
     ASSERT_TRUE(named.open(QIODevice::WriteOnly));
   }
+  // A sound file of another model, with a setting this device does not have.
+  kav::sim::ConfigDoc other = kav::sim::ConfigDoc::defaults("KAV-7420b", 1);
+  other.set("wlan/inf[id=1]/ssid", "Office");
+  std::string why;
+  ASSERT_TRUE(kav::sim::writeDcf(other, files_.filePath("other.dcf").toStdString(), &why)) << why;
   const struct {
     QString path;
     QStringList messages;
@@ -125,6 +132,7 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
       {files_.filePath("settings.xml"), {"File format error! Please try again!"}},
       // The device cannot unpack it and keeps its configuration.
       {files_.filePath("junk.dcf"), {"Upgrade Configuration file fail,please try again !"}},
+      {files_.filePath("other.dcf"), {"Upgrade Configuration file fail,please try again !"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -138,6 +146,7 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
   EXPECT_NE(page->LastStatus(), 0);
   EXPECT_EQ(page->findChild<QLineEdit*>("uploadPath")->text(), "");
   EXPECT_EQ(sim_->configXml(1), before);
+  EXPECT_FALSE(HasOffice(*sim_, 1));
 }
 
 }  // namespace
