@@ -12,6 +12,10 @@
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
 #include "shell/placeholder_page.h"
+// maintenance pages
+#include "pages/network/config_file_page.h"
+#include "pages/network/firmware_page.h"
+#include "pages/network/system_page.h"
 
 namespace kav::pages {
 
@@ -28,6 +32,10 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kDhcpPageId: return new CDhcpPage(session, parent);
     // VLAN page
     case kVlanPageId: return new CVlanPage(session, parent);
+    // maintenance pages
+    case kSystemPageId: return new CSystemPage(session, parent);
+    case kConfigFilePageId: return new CConfigFilePage(session, parent);
+    case kFirmwarePageId: return new CFirmwarePage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

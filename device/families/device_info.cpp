@@ -16,7 +16,7 @@ const ObjectDef kRows[] = {
 // ---- identity and state (device information, full layout) ----
     {.name = "devModelName", .uses = {{DI, deviceinfo::kIdentity}}, .oid = "1.1", .syntax = DisplayString,
      .where = "model", .description = "Model name of the device."},
-    {.name = "devFirmwareVersion", .uses = {{DI, deviceinfo::kIdentity}, {SC, command::kFirmware}}, .oid = "1.2",
+    {.name = "devFirmwareVersion", .uses = {{DI, deviceinfo::kIdentity}, {SC, command::kFirmware}, {SC, command::kVersion}}, .oid = "1.2",
      .syntax = DisplayString, .where = "fw_version", .description = "Version of the running firmware."},
     {.name = "devBandCount", .uses = {{DI, deviceinfo::kIdentity}, {WL, wireless::kRadio}}, .oid = "1.3", .where = "band_count",
      .description = "Number of radio bands: 1 or 2."},

@@ -173,6 +173,18 @@ AP_EXPORT int apSysCommand(AP_HANDLE handle, int code, int timeMs);
 AP_EXPORT int apPlugSysUpGradeFTPEx(AP_HANDLE handle, int kind, const char* server, const char* user,
                                     const char* password, const char* fileName, int timeoutMs,
                                     AP_CALLBACK callback, void* context, int mode);
+/* maintenance pages: file transfers of the settings window */
+/* Makes the device move a file with an FTP server: kind 0 fetch and install
+   a firmware image (the device restarts), 1 fetch an SSL certificate, 2 fetch
+   an SSL key, 3 fetch a configuration file and take it (the device
+   restarts), 4 store its configuration file, 5 fetch an ACL file, 6 store
+   the ACL file, 13 fetch a language pack.  The completion's status is 0,
+   AP_WRONG_IMAGE for a firmware image that is not for this device, or an
+   error with the device's message; a failed transfer changes nothing on the
+   device. */
+AP_EXPORT int apSysUpGradeFTP(AP_HANDLE handle, int kind, const char* server, const char* user,
+                              const char* password, const char* fileName, int timeoutMs,
+                              AP_CALLBACK callback, void* context, int mode);
 /* Copies the firmware version of the last read into buffer (size bytes). */
 AP_EXPORT int apSysGetFWversion(AP_HANDLE handle, char* buffer, int size);
 /* Reads the firmware version; the completion's first argument is the
