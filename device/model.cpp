@@ -27,6 +27,10 @@ const NodeDef kNodes[] = {
     {"dot11Radio", "2.1.3.3.1"},
     {"dot11Clients", "2.1.3.3.4"},
     {"dot11Neighbours", "2.1.3.3.5"},
+    // wireless basic page surveys
+    {"dot11Survey", "2.1.3.3.6"},
+    {"dot11WdsSurvey", "2.1.3.3.7"},
+    {"dot11MacScan", "2.1.3.3.8"},
     {"kavStatistics", "2.1.4"},
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
@@ -43,6 +47,13 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
+    // wireless basic page surveys
+    {"dot11SurveyTable", "dot11SurveyEntry", "dot11SurveyIndex", "2.1.3.3.6.1", 0,
+     "Access points a wireless client radio found in its last site survey."},
+    {"dot11WdsSurveyTable", "dot11WdsSurveyEntry", "dot11WdsSurveyIndex", "2.1.3.3.7.1", 0,
+     "Access points a WDS radio found in its last site survey."},
+    {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
+     "Wired stations whose address a wireless client may clone."},
 };
 
 

@@ -77,6 +77,14 @@ struct NeighbourEntry {
   std::string channel, bssid, bandText, ssid, lastSeen, cls, status;
 };
 
+// A row of a site survey (a client's or a WDS radio's).
+struct SurveyEntry {
+  int32_t band = 1;
+  int32_t channel = 0;
+  int32_t signal = 0;
+  std::string bssid, security, ssid;
+};
+
 // Everything the scenario says about one device, defaults filled in.
 struct DeviceSettings {
   std::string model = "KAV-7420";
@@ -105,6 +113,10 @@ struct DeviceSettings {
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
+  // site surveys of the basic wireless page and the MAC scan
+  std::vector<SurveyEntry> surveys;
+  std::vector<SurveyEntry> wdsSurveys;
+  std::vector<std::string> macScan;
 };
 
 class Scenario {
