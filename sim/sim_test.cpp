@@ -135,7 +135,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     std::string_view t = o.table;
     int rows = t == "dot11RadioTable" ? bands : t == "dot11ClientRefreshTable" ? 1
                : t == "dot11ClientTable"                                   ? clients
-                                                                            : neighbours;
+               : t == "dot11NeighbourTable"                                ? neighbours
+                                                                            : 0;  // tables the scenario leaves empty
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());
