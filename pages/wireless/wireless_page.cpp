@@ -190,13 +190,19 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
   }
 
   save_->setText(QStringLiteral("Save"));
-  security_->SetRestack([this] { Restack(); });
-  security_->SetWidthRule([this] { ApplyControlRules(); });
+  security_->SetRestack([this] {
+    if (!filling_) Restack();
+  });
+  security_->SetWidthRule([this] {
+    if (!filling_) ApplyControlRules();
+  });
 
   connect(band_, &QComboBox::activated, this, [this](int index) {
+    filling_ = true;
     LoadBand(index == 0 ? kBand24 : kBand5);
     FillModeList(modeOfBand_[static_cast<size_t>(CurrentBand())]);
     FillApplicationRow();
+    filling_ = false;
     OnModeChosen(true);
   });
   connect(mode_, &QComboBox::activated, this, [this] { OnModeChosen(false); });
@@ -258,9 +264,11 @@ void CWirelessPage::OnGetDone() {
   CheckResult(apWirelessGetApplication(Handle(), country, &application));
   country_ = FieldText(country, sizeof country);
   application_ = application;
+  filling_ = true;
   LoadBand(b);
   FillModeList(modeOfBand_[static_cast<size_t>(b)]);
   FillApplicationRow();
+  filling_ = false;
   OnModeChosen(true);
 }
 
@@ -421,7 +429,9 @@ void CWirelessPage::OnModeChosen(bool fromRead) {
   if (m != lastMode_ || fromRead) FillChannels(m);
   lastMode_ = m;
   security_->SetMultiSsid(multiSsid_);
+  filling_ = true;  // the rules and the stacking follow below, once
   security_->RebuildAuthList(m);
+  filling_ = false;
   if (m != kModeAccessPoint) surveyList_->clear();
   ApplyControlRules();
   Restack();

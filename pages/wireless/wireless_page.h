@@ -129,4 +129,5 @@ class CWirelessPage : public CDevicePage {
   QTreeWidget* cloneList_;
   QPushButton* save_;
   int scanning_ = 0;  // the monitor kind a scan is waiting for, 0 none
+  bool filling_ = false;  // a read is filling the controls: rules and stacking run once at its end
 };
