@@ -265,8 +265,7 @@ void CWirelessPage::OnGetDone() {
   country_ = FieldText(country, sizeof country);
   application_ = application;
   filling_ = true;
-  LoadBand(b);
-  FillModeList(modeOfBand_[static_cast<size_t>(b)]);
+  LoadBand(b);  // fills the mode list with the mode read
   FillApplicationRow();
   filling_ = false;
   OnModeChosen(true);
@@ -319,6 +318,8 @@ void CWirelessPage::LoadBand(int b) {
   apWirelessGetSecurity(h, b, 0, &auth, &request);
   security_->SetMultiSsid(multiSsid_);
   security_->RebuildAuthList(mode);
+  builtMode_ = mode;
+  builtMulti_ = multiSsid_;
   security_->Load(request.authentication, *detail);
 
   int32_t peerCount = 0;
@@ -429,9 +430,15 @@ void CWirelessPage::OnModeChosen(bool fromRead) {
   if (m != lastMode_ || fromRead) FillChannels(m);
   lastMode_ = m;
   security_->SetMultiSsid(multiSsid_);
-  filling_ = true;  // the rules and the stacking follow below, once
-  security_->RebuildAuthList(m);
-  filling_ = false;
+  // A read has built the lists for this mode already (unless the
+  // multiple-SSID state read after them changed the entries).
+  if (!fromRead || m != builtMode_ || multiSsid_ != builtMulti_) {
+    filling_ = true;  // the rules and the stacking follow below, once
+    security_->RebuildAuthList(m);
+    filling_ = false;
+  }
+  builtMode_ = m;
+  builtMulti_ = multiSsid_;
   if (m != kModeAccessPoint) surveyList_->clear();
   ApplyControlRules();
   Restack();

@@ -129,5 +129,7 @@ class CWirelessPage : public CDevicePage {
   QTreeWidget* cloneList_;
   QPushButton* save_;
   int scanning_ = 0;  // the monitor kind a scan is waiting for, 0 none
+  int builtMode_ = -1;     // the mode and multiple-SSID state the
+  bool builtMulti_ = false;  // security lists were last built for
   bool filling_ = false;  // a read is filling the controls: rules and stacking run once at its end
 };
