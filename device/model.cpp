@@ -30,6 +30,10 @@ const NodeDef kNodes[] = {
     {"dot11Radio", "2.1.3.3.1"},
     {"dot11Clients", "2.1.3.3.4"},
     {"dot11Neighbours", "2.1.3.3.5"},
+    // wireless basic page surveys
+    {"dot11Survey", "2.1.3.3.6"},
+    {"dot11WdsSurvey", "2.1.3.3.7"},
+    {"dot11MacScan", "2.1.3.3.8"},
     {"kavStatistics", "2.1.4"},
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
@@ -70,6 +74,13 @@ const TableDef kTables[] = {
      "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
     {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
      "The VLAN view of each port, as of the last refresh."},
+    // wireless basic page surveys
+    {"dot11SurveyTable", "dot11SurveyEntry", "dot11SurveyIndex", "2.1.3.3.6.1", 0,
+     "Access points a wireless client radio found in its last site survey."},
+    {"dot11WdsSurveyTable", "dot11WdsSurveyEntry", "dot11WdsSurveyIndex", "2.1.3.3.7.1", 0,
+     "Access points a WDS radio found in its last site survey."},
+    {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
+     "Wired stations whose address a wireless client may clone."},
 };
 
 

@@ -11,6 +11,8 @@
 #include "pages/network/vlan_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
+// wireless basic + security
+#include "pages/wireless/wireless_page.h"
 #include "shell/placeholder_page.h"
 // maintenance pages
 #include "pages/network/config_file_page.h"
@@ -36,6 +38,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kSystemPageId: return new CSystemPage(session, parent);
     case kConfigFilePageId: return new CConfigFilePage(session, parent);
     case kFirmwarePageId: return new CFirmwarePage(session, parent);
+    // wireless basic + security
+    case kWirelessPageId: return new CWirelessPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -341,6 +341,7 @@ struct Device::Sources {
   static uint32_t vlanEntries(const Device& d);
   static void vlanDelete(Device& d, uint32_t row);
   static Value vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column);
+  static Value survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row, int column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -455,6 +456,20 @@ Value Device::Sources::vlanPort(const Device& d, const ObjectDef& def, uint32_t 
   return textValue(def.syntax, d.settings_.vlanPorts[row - 1][column]);
 }
 
+Value Device::Sources::survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row,
+                              int column) {
+  if (row < 1 || row > rows.size()) return textValue(def.syntax, "");
+  const SurveyEntry& e = rows[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, e.band);
+    case 1: return intValue(def.syntax, e.channel);
+    case 2: return intValue(def.syntax, e.signal);
+    case 3: return textValue(def.syntax, e.bssid);
+    case 4: return textValue(def.syntax, e.security);
+    default: return textValue(def.syntax, e.ssid);
+  }
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -503,6 +518,23 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
     {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
     {"vlan_ports.pvid", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 3); }},
+    // site surveys of the basic wireless page and the MAC scan
+    {"survey.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 0); }},
+    {"survey.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 1); }},
+    {"survey.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 2); }},
+    {"survey.bssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 3); }},
+    {"survey.security", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 4); }},
+    {"survey.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 5); }},
+    {"wds_survey.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 0); }},
+    {"wds_survey.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 1); }},
+    {"wds_survey.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 2); }},
+    {"wds_survey.bssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 3); }},
+    {"wds_survey.security", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 4); }},
+    {"wds_survey.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 5); }},
+    {"mac_scan.mac",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, r >= 1 && r <= d.settings_.macScan.size() ? d.settings_.macScan[r - 1] : "");
+     }},
 };
 
 // Values the device works out from others; per-radio ones take the radio's row.
@@ -688,6 +720,10 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
      }},
     {"vlanPvidTable", [](const Device&) { return 2u; }},
     {"vlanPortTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.vlanPorts.size()); }},
+    // site surveys of the basic wireless page and the MAC scan
+    {"dot11SurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.surveys.size()); }},
+    {"dot11WdsSurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsSurveys.size()); }},
+    {"dot11MacScanTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.macScan.size()); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -81,7 +82,23 @@ struct SectionState {
   bool dhcpLeasesStarted = false;
   bool dhcpStaticLeasesStarted = false;
   bool vlanPortsStarted = false;
+  bool surveysStarted = false;
+  bool wdsSurveysStarted = false;
+  bool macScanStarted = false;
 };
+
+// "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
+std::string parseSurvey(std::string_view value, SurveyEntry& e) {
+  auto f = split(value, '|');
+  if (f.size() != 6) return "needs 6 fields separated by '|'";
+  if (!parseNumber(trim(f[0]), e.band, 0, 255)) return "bad BAND";
+  if (!parseNumber(trim(f[1]), e.channel, 0, 255)) return "bad CHANNEL";
+  if (!parseNumber(trim(f[2]), e.signal, 0, 100)) return "SIGNAL must be 0..100";
+  e.bssid = trim(f[3]);
+  e.security = trim(f[4]);
+  e.ssid = trim(f[5]);
+  return {};
+}
 
 // Applies one key to the settings; returns an error text or "".
 std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key, std::string_view value) {
@@ -183,6 +200,30 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     if (f.size() != 4) return bad("needs NAME|TAGGED|UNTAGGED|PVID");
     d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
                            std::string(trim(f[3]))});
+    return {};
+  }
+  if (key == "survey" || key == "wds_survey") {
+    const bool wds = key == "wds_survey";
+    bool& started = wds ? st.wdsSurveysStarted : st.surveysStarted;
+    auto& rows = wds ? d.wdsSurveys : d.surveys;
+    if (!started) rows.clear();
+    started = true;
+    if (value == "none") return {};
+    SurveyEntry e;
+    std::string why = parseSurvey(value, e);
+    if (!why.empty()) return bad(why.c_str());
+    rows.push_back(std::move(e));
+    return {};
+  }
+  if (key == "mac_scan") {
+    if (!st.macScanStarted) d.macScan.clear();
+    st.macScanStarted = true;
+    if (value == "none") return {};
+    auto mac = parseMac(value);
+    if (!mac) return bad("bad MAC address");
+    char text[13];
+    std::snprintf(text, sizeof text, "%012llX", static_cast<unsigned long long>(*mac));
+    d.macScan.emplace_back(text);
     return {};
   }
   return "unknown key '" + std::string(key) + "'";

@@ -92,6 +92,14 @@ struct DhcpLeaseEntry {
   std::string host, mac, ip, lease;
 };
 
+// A row of a site survey (a client's or a WDS radio's).
+struct SurveyEntry {
+  int32_t band = 1;
+  int32_t channel = 0;
+  int32_t signal = 0;
+  std::string bssid, security, ssid;
+};
+
 // Everything the scenario says about one device, defaults filled in.
 struct DeviceSettings {
   std::string model = "KAV-7420";
@@ -127,6 +135,10 @@ struct DeviceSettings {
   std::vector<DhcpLeaseEntry> dhcpStaticLeases;
   // VLAN port view: name, tagged VIDs, untagged VIDs, PVID
   std::vector<std::array<std::string, 4>> vlanPorts;
+  // site surveys of the basic wireless page and the MAC scan
+  std::vector<SurveyEntry> surveys;
+  std::vector<SurveyEntry> wdsSurveys;
+  std::vector<std::string> macScan;
 };
 
 class Scenario {

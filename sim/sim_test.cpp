@@ -135,11 +135,11 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     std::string_view t = o.table;
     int rows = t == "dot11RadioTable" ? bands : t == "dot11ClientRefreshTable" ? 1
                : t == "dot11ClientTable"                                   ? clients
-                                                                            : neighbours;
+               : t == "dot11NeighbourTable"                                ? neighbours
+                                                                            : 0;  // tables the scenario leaves empty
     // DHCP server and VLAN: a new configuration's tables (an empty row to
     // write a new entry into, the PVIDs of both bands); no leases or ports.
     if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
-    if (t == "dhcpLeaseTable" || t == "dhcpStaticLeaseTable" || t == "vlanPortTable") rows = 0;
     if (t == "vlanPvidTable") rows = 2;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }

@@ -337,6 +337,60 @@ AP_EXPORT int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_
 AP_EXPORT int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
                                     const AP_SECURITY_REQUEST* request);
 
+/* ---- basic wireless page: SSID, WDS peers, MAC clone, multiple SSIDs,
+   feature states, site surveys ---- */
+/* The primary SSID of a band into a 256-byte buffer and whether it is
+   broadcast (1) or hidden (0); unused (may be null) receives 0. */
+AP_EXPORT int apWirelessGetSSID(AP_HANDLE handle, int band, int reserved, char* ssid, int32_t* unused,
+                                int32_t* visible);
+/* length: the characters of ssid to take (at most 32). */
+AP_EXPORT int apWirelessSetSSID(AP_HANDLE handle, int band, int reserved, const char* ssid, int length, int visible);
+/* WDS peers of a band: up to four addresses of 12 hexadecimal digits
+   separated by blanks, into a buffer of 256 bytes; count receives how many. */
+AP_EXPORT int apWirelessGetWDSList(AP_HANDLE handle, int band, int reserved, int32_t* count, char* peers);
+/* count: the addresses in peers (at most 4); each must be 12 hexadecimal
+   digits ("000000000000" for an empty place). */
+AP_EXPORT int apWirelessSetWDSList(AP_HANDLE handle, int band, int reserved, int count, const char* peers);
+/* MAC clone of a wireless client: enable 0/1, source 1 automatic or
+   2 manual, the address (12 hexadecimal digits) into a 20-byte buffer. */
+AP_EXPORT int apWirelessGetMacClone(AP_HANDLE handle, int band, int32_t* enable, int32_t* source, char* mac,
+                                    int reserved);
+AP_EXPORT int apWirelessSetMacClone(AP_HANDLE handle, int band, int enable, int source, const char* mac);
+/* Multiple SSIDs of a band: state 1 enabled, 0 disabled; reserved must be null. */
+AP_EXPORT int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, void* reserved1, int reserved2);
+/* States of the features an operation mode switches off: VLAN, AP array,
+   web redirection and one not used (0); non-zero is enabled. */
+AP_EXPORT int apWirelessGetFunctionState(AP_HANDLE handle, int band, int32_t* vlan, int32_t* apArray,
+                                         int32_t* webRedirect, int32_t* fourth);
+
+/* Monitor kind 3: access points a wireless client radio surveyed. */
+typedef struct AP_CLIENT_SURVEY {
+  int32_t band;          /* 0: 1 2.4 GHz, 2 5 GHz */
+  char reserved0[1028];
+  int32_t channel;       /* 1032 */
+  int32_t signal;        /* 1036: percent */
+  char bssid[20];        /* 1040 */
+  char security[1024];   /* 1060 */
+  char ssid[1032];       /* 2084 */
+} AP_CLIENT_SURVEY;      /* 3116 bytes */
+
+/* Monitor kind 4: access points a WDS radio surveyed. */
+typedef struct AP_WDS_SURVEY {
+  int32_t band;          /* 0 */
+  int32_t reserved0;
+  int32_t channel;       /* 8 */
+  int32_t signal;        /* 12: percent */
+  char bssid[20];        /* 16 */
+  char security[1024];   /* 36 */
+  char ssid[1024];       /* 1060 */
+} AP_WDS_SURVEY;         /* 2084 bytes */
+
+/* Monitor kind 8: wired stations a wireless client may clone. */
+typedef struct AP_MAC_SCAN {
+  int32_t index;         /* 0 */
+  char mac[20];          /* 4: 12 hexadecimal digits */
+} AP_MAC_SCAN;           /* 24 bytes */
+
 /* ---- AP array ---- */
 AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
 /* Operation mode of a band numbered 1 (access point) to 5 (repeater). */
@@ -429,6 +483,8 @@ AP_EXPORT int apAdvARPDel(AP_HANDLE handle, const char* ip, const char* mac);
 #define AP_MASK_WIRELESS_BASIC 52223u  /* wireless: the basic wireless page */
 #define AP_MASK_WIRELESS_BAND 1u       /* wireless: band, modes, channels and lists */
 #define AP_MASK_FILTER 31u             /* filter: the filter page */
+/* basic wireless page (also part of AP_MASK_WIRELESS_BASIC) */
+#define AP_MASK_WIRELESS_BASIC_PAGE 32768u
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
