@@ -31,6 +31,10 @@ const NodeDef kNodes[] = {
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
     {"kavTransfer", "2.1.5.2"},
+    // statistics page
+    {"kavEthStats", "2.1.4.2"},
+    {"kavWlanStats", "2.1.4.3"},
+    {"kavStatsClear", "2.1.4.4"},
 };
 
 const TableDef kTables[] = {
@@ -43,6 +47,9 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
+    // statistics page
+    {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
+     "Traffic counters of each radio, rows as in dot11RadioTable."},
 };
 
 

@@ -3,6 +3,8 @@
 #include "pages/network/lan_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
+// status pages
+#include "pages/status/stats_page.h"
 #include "shell/placeholder_page.h"
 
 namespace kav::pages {
@@ -12,6 +14,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kHomePageId: return new CHomePage(session, parent);
     case kLanPageId: return new CLanPage(session, parent);
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
+    // status pages
+    case kStatsPageId: return new CStatsPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -152,7 +152,8 @@ Device::Device(uint32_t address, std::string stateDir, std::function<std::option
       addressText_(device::ipv4Text(address)),
       stateDir_(std::move(stateDir)),
       rereadScenario_(std::move(reread)),
-      random_(address) {}
+      random_(address),
+      counters_(address) {}
 
 bool Device::open(const DeviceSettings& settings, std::string* error) {
   settings_ = settings;
@@ -396,6 +397,9 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"transfer.user", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"transfer.file", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"scan", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.scanBand_); }},
+    // statistics page: the clear commands read 0
+    {"stats.clear_eth", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stats.clear_wlan", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"clients.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 0); }},
     {"clients.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 1); }},
     {"clients.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 2); }},
@@ -545,6 +549,17 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
      false},
     {"command",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) { p.commands.push_back(v.integer); }, false},
+    // statistics page
+    {"stats.clear_eth",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearEthernet();
+     },
+     false},
+    {"stats.clear_wlan",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearWlan();
+     },
+     false},
     {"transfer.start",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
        p.transferStart = p.transferStart || v.integer == 1;
@@ -563,6 +578,8 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
     {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
     {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+    // statistics page
+    {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -578,7 +595,7 @@ const Device::Sources::WriteEffect* Device::Sources::effect(std::string_view whe
 }
 
 bool Device::servesRuntime(std::string_view where) {
-  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where);
+  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where) || TrafficCounters::serves(where);
 }
 bool Device::servesDerived(std::string_view where) { return Sources::find(Sources::kDerived, where); }
 bool Device::hasWriteEffect(std::string_view where) { return Sources::effect(where); }
@@ -612,6 +629,7 @@ Value Device::ssidMac(const ObjectDef& def, uint32_t row, uint32_t n) const {
 Value Device::runtimeValue(const ObjectDef& def, uint32_t row) const {
   if (const auto* src = Sources::find(Sources::kRuntime, def.where)) return src->read(*this, def, row);
   if (const RuntimeKey* key = findRuntimeKey(def.where)) return textValue(def.syntax, key->read(settings_));
+  if (TrafficCounters::serves(def.where)) return intValue(def.syntax, counters_.read(def.where, row));
   return textValue(def.syntax, "");
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "device/model.h"
+#include "sim/counters.h"
 #include "sim/scenario.h"
 #include "sim/transfer.h"
 #include "sim/xmlconfig.h"
@@ -191,6 +192,8 @@ class Device {
   std::vector<Instance> instances_;
   bool instancesDirty_ = true;
   std::mt19937 random_;
+  // statistics page: traffic counters (read by const paths, so mutable)
+  mutable TrafficCounters counters_;
 };
 
 }  // namespace kav::sim

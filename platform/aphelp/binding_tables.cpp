@@ -3,13 +3,14 @@
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/wireless_records.h"
+#include "platform/aphelp/statistics_records.h"
 
 namespace kav::aphelp {
 
 std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
-    for (const auto* family : {&recordTables(), &wirelessTables()}) v.insert(v.end(), family->begin(), family->end());
+    for (const auto* family : {&recordTables(), &wirelessTables(), &statisticsTables()}) v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
   return all;

@@ -195,6 +195,55 @@ AP_EXPORT AP_HANDLE apStatisticOpen(AP_HANDLE session, int reserved);
    AP_TRAFFIC_DIGEST. */
 AP_EXPORT int apPlugGetTriffic(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode);
 
+/* ---- statistics page: traffic counters ---- */
+/* Ethernet counters (112 bytes).  cleared belongs to the caller: the
+   library neither reads nor writes it. */
+typedef struct AP_ETH_STATISTICS {
+  int32_t cleared;          /* 0 */
+  int32_t reserved0[2];
+  uint32_t txPackets;       /* 12 */
+  uint32_t txBytes;         /* 16 */
+  uint32_t txDropped;       /* 20 */
+  int32_t reserved1[4];
+  uint32_t rxPackets;       /* 40 */
+  uint32_t rxBytes;         /* 44 */
+  uint32_t rxDropped;       /* 48 */
+  int32_t reserved2;
+  uint32_t rxMulticast;     /* 56 */
+  uint32_t rxBroadcast;     /* 60 */
+  int32_t reserved3[4];
+  uint32_t lengths[7];      /* 80: 64, 65-127, 128-255, 256-511, 512-1023, 1024-1518, 1519 and more */
+  int32_t reserved4;
+} AP_ETH_STATISTICS;
+
+/* Wireless counters (1168 bytes): pairs of 2.4 GHz then 5 GHz values;
+   cleared belongs to the caller as above. */
+typedef struct AP_WLAN_STATISTICS {
+  int32_t reserved0;
+  int32_t cleared;           /* 4 */
+  uint32_t txPackets[2];     /* 8 */
+  uint32_t txBytes[2];       /* 16 */
+  uint32_t txDropped[2];     /* 24 */
+  uint32_t txRetries[2];     /* 32 */
+  int32_t reserved1[2];
+  uint32_t rxPackets[2];     /* 48 */
+  uint32_t rxBytes[2];       /* 56 */
+  uint32_t rxDropped[2];     /* 64 */
+  uint32_t phyErrors[2];     /* 72 */
+  uint32_t micErrors[2];     /* 80 */
+  uint32_t decryptErrors[2]; /* 88 */
+  uint32_t crcErrors[2];     /* 96 */
+  int32_t reserved2[266];
+} AP_WLAN_STATISTICS;
+
+/* Copies the counters of the last read into the records given (either may
+   be null, not both); a radio the device lacks leaves its values as they
+   were. */
+AP_EXPORT int apStatisticInfor(AP_HANDLE handle, AP_WLAN_STATISTICS* wlan, AP_ETH_STATISTICS* eth);
+/* Marks the counters for clearing (0 Ethernet, 1 wireless); the next set
+   request with the matching clear mask clears them on the device. */
+AP_EXPORT int apStatisticInforClear(AP_HANDLE handle, int which);
+
 /* ---- wireless ---- */
 typedef struct AP_BASIC_CONFIG {
   char reserved0[2058];
@@ -343,6 +392,11 @@ AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* l
 #define AP_MASK_WIRELESS_BASIC 52223u  /* wireless: the basic wireless page */
 #define AP_MASK_WIRELESS_BAND 1u       /* wireless: band, modes, channels and lists */
 #define AP_MASK_FILTER 31u             /* filter: the filter page */
+/* statistics page */
+#define AP_MASK_STATS_ETH 1u           /* statistics: Ethernet counters */
+#define AP_MASK_STATS_ETH_CLEAR 2u     /* statistics: clear the Ethernet counters */
+#define AP_MASK_STATS_WLAN 4u          /* statistics: wireless counters */
+#define AP_MASK_STATS_WLAN_CLEAR 8u    /* statistics: clear the wireless counters */
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
