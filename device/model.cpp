@@ -35,6 +35,8 @@ const NodeDef kNodes[] = {
     {"kavEthStats", "2.1.4.2"},
     {"kavWlanStats", "2.1.4.3"},
     {"kavStatsClear", "2.1.4.4"},
+    // station table (monitor kind 0)
+    {"dot11Stations", "2.1.3.3.20"},
 };
 
 const TableDef kTables[] = {
@@ -50,6 +52,9 @@ const TableDef kTables[] = {
     // statistics page
     {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
      "Traffic counters of each radio, rows as in dot11RadioTable."},
+    // station table (monitor kind 0)
+    {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
+     "Stations associated with the device, as of the last refresh."},
 };
 
 
@@ -63,6 +68,8 @@ const Family kFamilies[] = {
     {"statistics", statisticsObjects},
     {"commands", commandObjects},
     {"transfers", transferObjects},
+    // station table (monitor kind 0)
+    {"stations", stationObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -5,6 +5,7 @@
 #include "pages/status/home_page.h"
 // status pages
 #include "pages/status/stats_page.h"
+#include "pages/status/client_info_page.h"
 #include "shell/placeholder_page.h"
 
 namespace kav::pages {
@@ -16,6 +17,7 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
     // status pages
     case kStatsPageId: return new CStatsPage(session, parent);
+    case kClientInfoPageId: return new CClientInfoPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

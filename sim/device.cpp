@@ -184,6 +184,7 @@ bool Device::open(const DeviceSettings& settings, std::string* error) {
   }
   clients_ = settings_.clients;
   neighbours_ = settings_.neighbours;
+  stations_ = settings_.stations;
   instancesDirty_ = true;
   bootTime_ = Clock::now();
   return true;
@@ -334,6 +335,7 @@ struct Device::Sources {
 
   static Value client(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static Value neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static Value station(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -381,6 +383,20 @@ Value Device::Sources::neighbour(const Device& d, const ObjectDef& def, uint32_t
   return textValue(def.syntax, *texts[column - 1]);
 }
 
+// station table (monitor kind 0)
+Value Device::Sources::station(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.stations_.size()) return textValue(def.syntax, "");
+  const StationEntry& s = d.stations_[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, s.band);
+    case 4: return intValue(def.syntax, s.signal);
+    default: {
+      const std::string* texts[] = {nullptr, &s.mac, &s.mode, &s.auth, nullptr, &s.psm, &s.ssid};
+      return textValue(def.syntax, *texts[column]);
+    }
+  }
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -397,6 +413,15 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"transfer.user", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"transfer.file", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"scan", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.scanBand_); }},
+    // station table (monitor kind 0)
+    {"stations.refresh", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stations.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 0); }},
+    {"stations.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 1); }},
+    {"stations.mode", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 2); }},
+    {"stations.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 3); }},
+    {"stations.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 4); }},
+    {"stations.psm", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 5); }},
+    {"stations.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 6); }},
     // statistics page: the clear commands read 0
     {"stats.clear_eth", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"stats.clear_wlan", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
@@ -549,6 +574,16 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
      false},
     {"command",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) { p.commands.push_back(v.integer); }, false},
+    // station table (monitor kind 0): a refresh reads the scenario's table again
+    {"stations.refresh",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer != 1 || !d.rereadScenario_) return;
+       if (auto s = d.rereadScenario_()) {
+         d.stations_ = s->stations;
+         d.instancesDirty_ = true;
+       }
+     },
+     false},
     // statistics page
     {"stats.clear_eth",
      [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
@@ -578,6 +613,8 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
     {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
     {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+    // station table (monitor kind 0)
+    {"dot11StationTable", [](const Device& d) { return static_cast<uint32_t>(d.stations_.size()); }},
     // statistics page
     {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
 };

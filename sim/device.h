@@ -174,6 +174,7 @@ class Device {
   std::string firmware_;
   std::vector<ClientEntry> clients_;
   std::vector<NeighbourEntry> neighbours_;
+  std::vector<StationEntry> stations_;  // station table (monitor kind 0)
   long scanBand_ = 0;
   // Writable runtime values without an action of their own keep what was
   // last written (until the simulator stops), keyed by "where" and row.

@@ -78,6 +78,7 @@ std::vector<std::string_view> words(std::string_view s, size_t maxWords) {
 struct SectionState {
   bool clientsStarted = false;
   bool neighboursStarted = false;
+  bool stationsStarted = false;  // station table (monitor kind 0)
 };
 
 // Applies one key to the settings; returns an error text or "".
@@ -150,6 +151,24 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     n.cls = trim(f[6]);
     n.status = trim(f[7]);
     d.neighbours.push_back(std::move(n));
+    return {};
+  }
+  // station table (monitor kind 0)
+  if (key == "station") {
+    if (!st.stationsStarted) d.stations.clear();
+    st.stationsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 7) return bad("needs 7 fields separated by '|'");
+    StationEntry s;
+    if (!parseNumber(trim(f[0]), s.band, -1000, 1000)) return bad("bad BAND");
+    s.mac = trim(f[1]);
+    s.mode = trim(f[2]);
+    s.auth = trim(f[3]);
+    if (!parseNumber(trim(f[4]), s.signal, -1000, 1000)) return bad("bad SIGNAL");
+    s.psm = trim(f[5]);
+    s.ssid = trim(f[6]);
+    d.stations.push_back(std::move(s));
     return {};
   }
   return "unknown key '" + std::string(key) + "'";

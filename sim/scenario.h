@@ -44,7 +44,11 @@
 //                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
 //   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
 //                     one detected access point (repeatable), fields separated by '|'
-//   client = none / neighbour = none   an empty table
+//   station = BAND|MAC|MODE|AUTH|SIGNAL|PSM|SSID
+//                     one station of the station table (monitor kind 0; repeatable):
+//                     BAND 1 2.4 GHz / 2 5 GHz (other numbers are served as they are),
+//                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
+//   client = none / neighbour = none / station = none   an empty table
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -70,6 +74,14 @@ struct ClientEntry {
   int32_t rssi = 0;
   int32_t psm = 0;
   std::string ssidIndex;
+};
+
+// station table (monitor kind 0)
+struct StationEntry {
+  int32_t band = 1;
+  std::string mac, mode, auth;
+  int32_t signal = 0;
+  std::string psm, ssid;
 };
 
 struct NeighbourEntry {
@@ -105,6 +117,7 @@ struct DeviceSettings {
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
+  std::vector<StationEntry> stations;  // station table (monitor kind 0)
 };
 
 class Scenario {

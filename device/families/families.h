@@ -31,6 +31,8 @@ std::span<const ObjectDef> clientObjects();
 std::span<const ObjectDef> monitorObjects();
 std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
+// station table (monitor kind 0)
+std::span<const ObjectDef> stationObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -4,6 +4,7 @@
 #include "device/families/monitor.h"
 #include "platform/aphelp/api/support.h"
 #include "platform/aphelp/records.h"
+#include "platform/aphelp/api/stations.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;
@@ -19,6 +20,7 @@ AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int) {
 int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context, int mode) {
   FeatureHandle* f = handleOf(handle, Feature::Monitor);
   if (!f) return AP_E_HANDLE;
+  if (f->monitorKind == 0) return stationsRefresh(handle, callback, context, mode);  // station table
   if (f->monitorKind != 2) return AP_E_UNSUPPORTED;
   // The device scans when told the band, then the table is read afresh.
   auto scan = [band](Transfer& t) { t.writeFirst(kav::device::findByName("dot11NeighbourScan"), 0, band); };
@@ -28,6 +30,7 @@ int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* 
 int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair) {
   return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
     if (!pair) return AP_E_ARGUMENT;
+    if (f.monitorKind == 0) return stationsQuery(f, pair);  // station table
     if (f.monitorKind != 2) return AP_E_UNSUPPORTED;
     auto rows = neighbours(f.values);
     if (!pair->buffer) {

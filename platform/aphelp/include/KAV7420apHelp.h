@@ -411,12 +411,26 @@ typedef struct AP_NEIGHBOUR_AP {
   char status[256];        /* 4892 */
 } AP_NEIGHBOUR_AP;
 
+/* station table (monitor kind 0): one associated station (6176 bytes) */
+typedef struct AP_STATION_ENTRY {
+  int32_t band;            /* 0: 1 for 2.4 GHz, 2 for 5 GHz */
+  int32_t index;           /* 4: the row of the device's table */
+  char mac[20];            /* 8 */
+  char mode[1024];         /* 28: "dot11a", "dot11b", "dot11g", "dot11n" */
+  char authentication[1024]; /* 1052 */
+  int32_t signal;          /* 2076: percent */
+  char powerSave[1024];    /* 2080 */
+  char ssid[1024];         /* 3104 */
+  char reserved[2048];     /* 4128 */
+} AP_STATION_ENTRY;
+
 AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
 /* Makes the device refresh the monitor's table (kind 2: scan for access
    points on band 1 or 2) and reads it. */
 AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context,
                                   int mode);
-/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records). */
+/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
+   kind 0: AP_STATION_ENTRY records, refreshed whatever the band). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
 
 #ifdef __cplusplus
