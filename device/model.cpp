@@ -37,6 +37,11 @@ const NodeDef kNodes[] = {
     {"kavStatsClear", "2.1.4.4"},
     // station table (monitor kind 0)
     {"dot11Stations", "2.1.3.3.20"},
+    // log page
+    {"kavLog", "2.1.12"},
+    {"kavLogServer", "2.1.12.1"},
+    {"kavLogMail", "2.1.12.2"},
+    {"kavLogFile", "2.1.12.3"},
 };
 
 const TableDef kTables[] = {
@@ -70,6 +75,8 @@ const Family kFamilies[] = {
     {"transfers", transferObjects},
     // station table (monitor kind 0)
     {"stations", stationObjects},
+    // log page
+    {"log", logObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -27,6 +27,8 @@ enum class Feature : uint8_t {
   Clients,     // the client table walked by the client information library
   ApArray,     // apAdvAPArrayOpen
   Filter,      // apAdvFilterOpen
+  // log page
+  Log,         // apSysLogSettingsOpen
 };
 
 // SNMP syntax as it travels on the wire.

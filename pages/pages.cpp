@@ -6,6 +6,7 @@
 // status pages
 #include "pages/status/stats_page.h"
 #include "pages/status/client_info_page.h"
+#include "pages/status/log_page.h"
 #include "shell/placeholder_page.h"
 
 namespace kav::pages {
@@ -18,6 +19,7 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     // status pages
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
+    case kLogPageId: return new CLogPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -185,6 +185,9 @@ bool Device::open(const DeviceSettings& settings, std::string* error) {
   clients_ = settings_.clients;
   neighbours_ = settings_.neighbours;
   stations_ = settings_.stations;
+  log_ = settings_.logGiven ? settings_.log
+                            : std::vector<std::string>{"2026/01/01 00:00:01 | [notice] System started",
+                                                       "2026/01/01 00:00:03 | [info] Wireless radio 1 is up"};
   instancesDirty_ = true;
   bootTime_ = Clock::now();
   return true;
@@ -422,6 +425,9 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"stations.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 4); }},
     {"stations.psm", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 5); }},
     {"stations.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 6); }},
+    // log page: the commands read as nothing to do
+    {"log.send", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"log.clear", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     // statistics page: the clear commands read 0
     {"stats.clear_eth", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"stats.clear_wlan", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
@@ -582,6 +588,21 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
          d.stations_ = s->stations;
          d.instancesDirty_ = true;
        }
+     },
+     false},
+    // log page
+    {"log.send",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       const std::string url = logSendUrl(v.bytes);
+       if (url.empty()) return;
+       std::string text;
+       for (const std::string& line : d.log_) text += line + "\r\n";
+       d.logSender_.send(url, std::move(text));
+     },
+     false},
+    {"log.clear",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.log_.clear();
      },
      false},
     // statistics page

@@ -18,6 +18,7 @@
 
 #include "device/model.h"
 #include "sim/counters.h"
+#include "sim/log_sender.h"
 #include "sim/scenario.h"
 #include "sim/transfer.h"
 #include "sim/xmlconfig.h"
@@ -195,6 +196,9 @@ class Device {
   std::mt19937 random_;
   // statistics page: traffic counters (read by const paths, so mutable)
   mutable TrafficCounters counters_;
+  // log page: the device's log and the sender that delivers it
+  std::vector<std::string> log_;
+  LogSender logSender_;
 };
 
 }  // namespace kav::sim

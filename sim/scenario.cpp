@@ -79,6 +79,7 @@ struct SectionState {
   bool clientsStarted = false;
   bool neighboursStarted = false;
   bool stationsStarted = false;  // station table (monitor kind 0)
+  bool logStarted = false;       // log page
 };
 
 // Applies one key to the settings; returns an error text or "".
@@ -169,6 +170,14 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     s.psm = trim(f[5]);
     s.ssid = trim(f[6]);
     d.stations.push_back(std::move(s));
+    return {};
+  }
+  // log page
+  if (key == "log") {
+    if (!st.logStarted) d.log.clear();
+    st.logStarted = true;
+    d.logGiven = true;
+    if (value != "none") d.log.emplace_back(value);
     return {};
   }
   return "unknown key '" + std::string(key) + "'";

@@ -48,7 +48,9 @@
 //                     one station of the station table (monitor kind 0; repeatable):
 //                     BAND 1 2.4 GHz / 2 5 GHz (other numbers are served as they are),
 //                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
-//   client = none / neighbour = none / station = none   an empty table
+//   log = LINE        one line of the device's log (repeatable), e.g.
+//                     "2026/01/02 10:00:00 | [notice] System started"
+//   client = none / neighbour = none / station = none / log = none   an empty table
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -118,6 +120,8 @@ struct DeviceSettings {
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
   std::vector<StationEntry> stations;  // station table (monitor kind 0)
+  std::vector<std::string> log;        // log page: the device's log lines
+  bool logGiven = false;               // log lines (or "log = none") were given
 };
 
 class Scenario {

@@ -33,6 +33,8 @@ std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
 // station table (monitor kind 0)
 std::span<const ObjectDef> stationObjects();
+// log page
+std::span<const ObjectDef> logObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -17,5 +17,7 @@ inline constexpr Feature MO = Feature::Monitor;
 inline constexpr Feature CL = Feature::Clients;
 inline constexpr Feature AA = Feature::ApArray;
 inline constexpr Feature FI = Feature::Filter;
+// log page
+inline constexpr Feature LG = Feature::Log;
 
 }  // namespace kav::device::rows

@@ -386,6 +386,40 @@ AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
 AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegrity, int32_t* ethToWlan,
                                           int32_t* opMode, int32_t* multiSsid, AP_TABLE_PAIR* partition);
 
+/* ---- log page ---- */
+/* E-mail notification of the log (1076 bytes; texts zero-terminated). */
+typedef struct AP_LOG_EMAIL {
+  char server[20];          /* 0: SMTP server, dotted */
+  int32_t authentication;   /* 20: 0 or 1 */
+  char user[256];           /* 24 */
+  char password[256];       /* 280 */
+  char schedule[12];        /* 536: "0" ... "24" in steps of 0.5 */
+  int32_t port;             /* 548 */
+  int32_t ssl;              /* 552: 0 or 1 */
+  int32_t kind;             /* 556: 1 Internal, 2 Gmail, 3 Hotmail */
+  int32_t enabled;          /* 560: 0 or 1 */
+  char from[256];           /* 564 */
+  char to[256];             /* 820 */
+} AP_LOG_EMAIL;
+
+AP_EXPORT AP_HANDLE apSysLogSettingsOpen(AP_HANDLE session, int reserved);
+/* Log server (20-byte buffer, "0.0.0.0" for none) and the kinds of events
+   sent to it (0 or 1 each); null outputs are skipped. */
+AP_EXPORT int apSysLogSettingsParaGet(AP_HANDLE handle, char* server, int32_t* systemActivity,
+                                      int32_t* wirelessActivity, int32_t* notice);
+AP_EXPORT int apSysLogSettingsParaSet(AP_HANDLE handle, const char* server, int systemActivity,
+                                      int wirelessActivity, int notice, int enabled);
+/* The e-mail record; kind (may be null) also receives its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfGet(AP_HANDLE handle, int32_t* kind, AP_LOG_EMAIL* record);
+/* Takes the record with kind in place of its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfSet(AP_HANDLE handle, int kind, const AP_LOG_EMAIL* record);
+/* Asks the device (with the next set request) to send its log by TFTP to
+   address as fileName.  address is "a.b.c.d" (port 69) or "a.b.c.d:port";
+   fileName a plain name. */
+AP_EXPORT int apSysLogSettingsGetLog(AP_HANDLE handle, const char* address, const char* fileName);
+/* Clears the device's log with the next set request. */
+AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
+
 /* ---- style masks of the pages (apStyleModify) ---- */
 #define AP_MASK_DEVICE_INFO 5u         /* device information: identity and radios */
 #define AP_MASK_LAN 2u                 /* device information: the LAN settings */
