@@ -38,21 +38,17 @@ bool TrafficCounters::serves(std::string_view where) {
   return false;
 }
 
-uint32_t TrafficCounters::read(std::string_view where, uint32_t row) {
+uint32_t TrafficCounters::read(std::string_view where, uint32_t row) const {
   const bool eth = where.starts_with(kEth);
   const std::string_view name = where.substr(eth ? kEth.size() : kWlan.size());
   const int index = eth ? indexOf(kEthNames, name) : indexOf(kWlanNames, name);
   if (index < 0) return 0;
-  Group& g = eth ? eth_ : wlan_;
-  if (name == "tx_packets" && (eth || row <= 1)) ++g.reads;
   const uint32_t step = stepOf(name);
-  uint32_t start = 0;
-  if (!g.cleared)
-    start = (seed_ % 997 + 1) * step * 37u + static_cast<uint32_t>(index) * 1009u + (row > 1 ? 50000u : 0u);
-  return start + g.reads * step;
+  if (eth ? ethCleared_ : wlanCleared_) return step;
+  return (seed_ % 997 + 1) * step * 37u + static_cast<uint32_t>(index) * 1009u + (row > 1 ? 50000u : 0u) + step;
 }
 
-void TrafficCounters::clearEthernet() { eth_ = Group{0, true}; }
-void TrafficCounters::clearWlan() { wlan_ = Group{0, true}; }
+void TrafficCounters::clearEthernet() { ethCleared_ = true; }
+void TrafficCounters::clearWlan() { wlanCleared_ = true; }
 
 }  // namespace kav::sim

@@ -2,11 +2,11 @@
 // Ethernet port's and each radio's, named by the device model's `where`
 // ("stats.eth.tx_packets", "stats.wlan.rx_crc_errors").
 //
-// A counter starts at a value of its own derived from the device's address
-// and grows by a fixed step each time its group is read (the group's
-// "tx_packets" counter marks a read), so two reads differ as on a device
-// that carries traffic.  Clearing a group sets its counters to zero; they
-// then grow from zero.
+// A counter holds a value of its own derived from the device's address, the
+// same on every read (so that walks by different tools agree).  Clearing a
+// group sets its counters to zero, and the traffic since then (one step of
+// each counter) shows on the next read: a cleared counter reads small but
+// not zero, as on a device that carries traffic.
 #pragma once
 
 #include <cstdint>
@@ -21,17 +21,13 @@ class TrafficCounters {
   // Whether `where` names a counter.
   static bool serves(std::string_view where);
   // The counter's value for a radio row (ignored for Ethernet counters).
-  uint32_t read(std::string_view where, uint32_t row);
+  uint32_t read(std::string_view where, uint32_t row) const;
   void clearEthernet();
   void clearWlan();
 
  private:
-  struct Group {
-    uint32_t reads = 0;
-    bool cleared = false;
-  };
   uint32_t seed_;
-  Group eth_, wlan_;
+  bool ethCleared_ = false, wlanCleared_ = false;
 };
 
 }  // namespace kav::sim

@@ -194,8 +194,8 @@ class Device {
   std::vector<Instance> instances_;
   bool instancesDirty_ = true;
   std::mt19937 random_;
-  // statistics page: traffic counters (read by const paths, so mutable)
-  mutable TrafficCounters counters_;
+  // statistics page: traffic counters
+  TrafficCounters counters_;
   // log page: the device's log and the sender that delivers it
   std::vector<std::string> log_;
   LogSender logSender_;

@@ -69,10 +69,11 @@ TEST_F(Stats, TabsFetchTheirOwnCountersAndHideWhatNeverShows) {
   EXPECT_FALSE(page->RowLabel(1323)->isVisibleTo(page));
   SaveShot(w.frame(), "frame_stats");
 
-  // Back to Ethernet: fetched again, and the device's counters have grown.
+  // Back to Ethernet: fetched again.
+  page->ValueLabel(1305)->clear();
   page->SelectTab(CStatsPage::kEthernetTab);
   ASSERT_TRUE(w.WaitIdle());
-  EXPECT_GT(Number(page, 1305), ethTx);
+  EXPECT_EQ(Number(page, 1305), ethTx);
 }
 
 TEST_F(Stats, ClearShowsZerosOnceThenTheDevicesNumbers) {
