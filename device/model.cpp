@@ -47,6 +47,17 @@ const NodeDef kNodes[] = {
     {"dhcpDynamicPool", "2.1.6.4"},
     // VLAN
     {"kavVlan", "2.1.7"},
+    // statistics page
+    {"kavEthStats", "2.1.4.2"},
+    {"kavWlanStats", "2.1.4.3"},
+    {"kavStatsClear", "2.1.4.4"},
+    // station table (monitor kind 0)
+    {"dot11Stations", "2.1.3.3.20"},
+    // log page
+    {"kavLog", "2.1.12"},
+    {"kavLogServer", "2.1.12.1"},
+    {"kavLogMail", "2.1.12.2"},
+    {"kavLogFile", "2.1.12.3"},
 };
 
 const TableDef kTables[] = {
@@ -81,6 +92,12 @@ const TableDef kTables[] = {
      "Access points a WDS radio found in its last site survey."},
     {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
      "Wired stations whose address a wireless client may clone."},
+    // statistics page
+    {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
+     "Traffic counters of each radio, rows as in dot11RadioTable."},
+    // station table (monitor kind 0)
+    {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
+     "Stations associated with the device, as of the last refresh."},
 };
 
 
@@ -102,6 +119,10 @@ const Family kFamilies[] = {
     {"dhcp server", dhcpObjects},
     // VLAN
     {"vlan", vlanObjects},
+    // station table (monitor kind 0)
+    {"stations", stationObjects},
+    // log page
+    {"log", logObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

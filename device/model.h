@@ -35,6 +35,8 @@ enum class Feature : uint8_t {
   Dhcp,        // apAdvDHCPOpen
   // VLAN page
   Vlan,        // apAdvVlanOpen
+  // log page
+  Log,         // apSysLogSettingsOpen
 };
 
 // SNMP syntax as it travels on the wire.

@@ -13,6 +13,10 @@
 #include "pages/status/home_page.h"
 // wireless basic + security
 #include "pages/wireless/wireless_page.h"
+// status pages
+#include "pages/status/stats_page.h"
+#include "pages/status/client_info_page.h"
+#include "pages/status/log_page.h"
 #include "shell/placeholder_page.h"
 // maintenance pages
 #include "pages/network/config_file_page.h"
@@ -40,6 +44,10 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kFirmwarePageId: return new CFirmwarePage(session, parent);
     // wireless basic + security
     case kWirelessPageId: return new CWirelessPage(session, parent);
+    // status pages
+    case kStatsPageId: return new CStatsPage(session, parent);
+    case kClientInfoPageId: return new CClientInfoPage(session, parent);
+    case kLogPageId: return new CLogPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -154,7 +154,8 @@ Device::Device(uint32_t address, std::string stateDir, std::function<std::option
       addressText_(device::ipv4Text(address)),
       stateDir_(std::move(stateDir)),
       rereadScenario_(std::move(reread)),
-      random_(address) {}
+      random_(address),
+      counters_(address) {}
 
 bool Device::open(const DeviceSettings& settings, std::string* error) {
   settings_ = settings;
@@ -185,6 +186,10 @@ bool Device::open(const DeviceSettings& settings, std::string* error) {
   }
   clients_ = settings_.clients;
   neighbours_ = settings_.neighbours;
+  stations_ = settings_.stations;
+  log_ = settings_.logGiven ? settings_.log
+                            : std::vector<std::string>{"2026/01/01 00:00:01 | [notice] System started",
+                                                       "2026/01/01 00:00:03 | [info] Wireless radio 1 is up"};
   instancesDirty_ = true;
   bootTime_ = Clock::now();
   return true;
@@ -342,6 +347,7 @@ struct Device::Sources {
   static void vlanDelete(Device& d, uint32_t row);
   static Value vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column);
   static Value survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row, int column);
+  static Value station(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -470,6 +476,20 @@ Value Device::Sources::survey(const std::vector<SurveyEntry>& rows, const Object
   }
 }
 
+// station table (monitor kind 0)
+Value Device::Sources::station(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.stations_.size()) return textValue(def.syntax, "");
+  const StationEntry& s = d.stations_[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, s.band);
+    case 4: return intValue(def.syntax, s.signal);
+    default: {
+      const std::string* texts[] = {nullptr, &s.mac, &s.mode, &s.auth, nullptr, &s.psm, &s.ssid};
+      return textValue(def.syntax, *texts[column]);
+    }
+  }
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -486,6 +506,21 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"transfer.user", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"transfer.file", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"scan", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.scanBand_); }},
+    // station table (monitor kind 0)
+    {"stations.refresh", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stations.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 0); }},
+    {"stations.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 1); }},
+    {"stations.mode", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 2); }},
+    {"stations.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 3); }},
+    {"stations.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 4); }},
+    {"stations.psm", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 5); }},
+    {"stations.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 6); }},
+    // log page: the commands read as nothing to do
+    {"log.send", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"log.clear", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    // statistics page: the clear commands read 0
+    {"stats.clear_eth", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stats.clear_wlan", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"clients.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 0); }},
     {"clients.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 1); }},
     {"clients.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 2); }},
@@ -677,6 +712,42 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
      false},
     {"command",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) { p.commands.push_back(v.integer); }, false},
+    // station table (monitor kind 0): a refresh reads the scenario's table again
+    {"stations.refresh",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer != 1 || !d.rereadScenario_) return;
+       if (auto s = d.rereadScenario_()) {
+         d.stations_ = s->stations;
+         d.instancesDirty_ = true;
+       }
+     },
+     false},
+    // log page
+    {"log.send",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       const std::string url = logSendUrl(v.bytes);
+       if (url.empty()) return;
+       std::string text;
+       for (const std::string& line : d.log_) text += line + "\r\n";
+       d.logSender_.send(url, std::move(text));
+     },
+     false},
+    {"log.clear",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.log_.clear();
+     },
+     false},
+    // statistics page
+    {"stats.clear_eth",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearEthernet();
+     },
+     false},
+    {"stats.clear_wlan",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearWlan();
+     },
+     false},
     {"transfer.start",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
        p.transferStart = p.transferStart || v.integer == 1;
@@ -724,6 +795,10 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11SurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.surveys.size()); }},
     {"dot11WdsSurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsSurveys.size()); }},
     {"dot11MacScanTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.macScan.size()); }},
+    // station table (monitor kind 0)
+    {"dot11StationTable", [](const Device& d) { return static_cast<uint32_t>(d.stations_.size()); }},
+    // statistics page
+    {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -739,7 +814,7 @@ const Device::Sources::WriteEffect* Device::Sources::effect(std::string_view whe
 }
 
 bool Device::servesRuntime(std::string_view where) {
-  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where);
+  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where) || TrafficCounters::serves(where);
 }
 bool Device::servesDerived(std::string_view where) { return Sources::find(Sources::kDerived, where); }
 bool Device::hasWriteEffect(std::string_view where) { return Sources::effect(where); }
@@ -773,6 +848,7 @@ Value Device::ssidMac(const ObjectDef& def, uint32_t row, uint32_t n) const {
 Value Device::runtimeValue(const ObjectDef& def, uint32_t row) const {
   if (const auto* src = Sources::find(Sources::kRuntime, def.where)) return src->read(*this, def, row);
   if (const RuntimeKey* key = findRuntimeKey(def.where)) return textValue(def.syntax, key->read(settings_));
+  if (TrafficCounters::serves(def.where)) return intValue(def.syntax, counters_.read(def.where, row));
   return textValue(def.syntax, "");
 }
 

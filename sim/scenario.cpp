@@ -85,6 +85,8 @@ struct SectionState {
   bool surveysStarted = false;
   bool wdsSurveysStarted = false;
   bool macScanStarted = false;
+  bool stationsStarted = false;  // station table (monitor kind 0)
+  bool logStarted = false;       // log page
 };
 
 // "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
@@ -224,6 +226,32 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     char text[13];
     std::snprintf(text, sizeof text, "%012llX", static_cast<unsigned long long>(*mac));
     d.macScan.emplace_back(text);
+    return {};
+  }
+  // station table (monitor kind 0)
+  if (key == "station") {
+    if (!st.stationsStarted) d.stations.clear();
+    st.stationsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 7) return bad("needs 7 fields separated by '|'");
+    StationEntry s;
+    if (!parseNumber(trim(f[0]), s.band, -1000, 1000)) return bad("bad BAND");
+    s.mac = trim(f[1]);
+    s.mode = trim(f[2]);
+    s.auth = trim(f[3]);
+    if (!parseNumber(trim(f[4]), s.signal, -1000, 1000)) return bad("bad SIGNAL");
+    s.psm = trim(f[5]);
+    s.ssid = trim(f[6]);
+    d.stations.push_back(std::move(s));
+    return {};
+  }
+  // log page
+  if (key == "log") {
+    if (!st.logStarted) d.log.clear();
+    st.logStarted = true;
+    d.logGiven = true;
+    if (value != "none") d.log.emplace_back(value);
     return {};
   }
   return "unknown key '" + std::string(key) + "'";

@@ -46,7 +46,6 @@
 //                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
 //   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
 //                     one detected access point (repeatable), fields separated by '|'
-//   client = none / neighbour = none   an empty table
 //   dhcp_state = N    state of the DHCP server function (0..255)
 //   dhcp_lease = HOST|MAC|IP|LEASE_TEXT
 //                     one lease of the DHCP server's dynamic pool (repeatable)
@@ -54,6 +53,13 @@
 //                     one reserved address handed out (repeatable); "none": empty
 //   vlan_port = NAME|TAGGED|UNTAGGED|PVID
 //                     one row of the VLAN port view (repeatable); "none": empty
+//   station = BAND|MAC|MODE|AUTH|SIGNAL|PSM|SSID
+//                     one station of the station table (monitor kind 0; repeatable):
+//                     BAND 1 2.4 GHz / 2 5 GHz (other numbers are served as they are),
+//                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
+//   log = LINE        one line of the device's log (repeatable), e.g.
+//                     "2026/01/02 10:00:00 | [notice] System started"
+//   client = none / neighbour = none / station = none / log = none   an empty table
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -80,6 +86,14 @@ struct ClientEntry {
   int32_t rssi = 0;
   int32_t psm = 0;
   std::string ssidIndex;
+};
+
+// station table (monitor kind 0)
+struct StationEntry {
+  int32_t band = 1;
+  std::string mac, mode, auth;
+  int32_t signal = 0;
+  std::string psm, ssid;
 };
 
 struct NeighbourEntry {
@@ -139,6 +153,9 @@ struct DeviceSettings {
   std::vector<SurveyEntry> surveys;
   std::vector<SurveyEntry> wdsSurveys;
   std::vector<std::string> macScan;
+  std::vector<StationEntry> stations;  // station table (monitor kind 0)
+  std::vector<std::string> log;        // log page: the device's log lines
+  bool logGiven = false;               // log lines (or "log = none") were given
 };
 
 class Scenario {

@@ -39,6 +39,10 @@ std::span<const ObjectDef> arpObjects();
 std::span<const ObjectDef> dhcpObjects();
 // VLAN
 std::span<const ObjectDef> vlanObjects();
+// station table (monitor kind 0)
+std::span<const ObjectDef> stationObjects();
+// log page
+std::span<const ObjectDef> logObjects();
 
 // Every family in model order.
 std::span<const Family> families();

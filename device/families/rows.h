@@ -25,5 +25,7 @@ inline constexpr Feature ARP = Feature::Arp;
 inline constexpr Feature DH = Feature::Dhcp;
 // VLAN
 inline constexpr Feature VL = Feature::Vlan;
+// log page
+inline constexpr Feature LG = Feature::Log;
 
 }  // namespace kav::device::rows

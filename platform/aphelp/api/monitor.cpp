@@ -8,6 +8,7 @@
 #include "platform/aphelp/records.h"
 #include "device/families/wireless.h"
 #include "platform/aphelp/wireless_records.h"
+#include "platform/aphelp/api/stations.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;
@@ -51,6 +52,7 @@ AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int) {
 int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context, int mode) {
   FeatureHandle* f = handleOf(handle, Feature::Monitor);
   if (!f) return AP_E_HANDLE;
+  if (f->monitorKind == 0) return stationsRefresh(handle, callback, context, mode);  // station table
   if (f->monitorKind == kDhcpLeaseMonitor) return dhcpLeaseRefresh(handle, callback, context, mode);
   if (f->monitorKind == kVlanPortMonitor) return vlanPortRefresh(handle, callback, context, mode);
   if (const uint32_t group = surveyGroup(f->monitorKind)) {
@@ -67,6 +69,7 @@ int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* 
 int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair) {
   return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
     if (!pair) return AP_E_ARGUMENT;
+    if (f.monitorKind == 0) return stationsQuery(f, pair);  // station table
     if (f.monitorKind == kDhcpLeaseMonitor) return dhcpLeaseQuery(handle, reinterpret_cast<AP_DHCP_LEASE_QUERY*>(pair));
     if (f.monitorKind == kVlanPortMonitor) return vlanPortQuery(handle, pair);
     switch (f.monitorKind) {

@@ -210,6 +210,55 @@ AP_EXPORT AP_HANDLE apStatisticOpen(AP_HANDLE session, int reserved);
    AP_TRAFFIC_DIGEST. */
 AP_EXPORT int apPlugGetTriffic(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode);
 
+/* ---- statistics page: traffic counters ---- */
+/* Ethernet counters (112 bytes).  cleared belongs to the caller: the
+   library neither reads nor writes it. */
+typedef struct AP_ETH_STATISTICS {
+  int32_t cleared;          /* 0 */
+  int32_t reserved0[2];
+  uint32_t txPackets;       /* 12 */
+  uint32_t txBytes;         /* 16 */
+  uint32_t txDropped;       /* 20 */
+  int32_t reserved1[4];
+  uint32_t rxPackets;       /* 40 */
+  uint32_t rxBytes;         /* 44 */
+  uint32_t rxDropped;       /* 48 */
+  int32_t reserved2;
+  uint32_t rxMulticast;     /* 56 */
+  uint32_t rxBroadcast;     /* 60 */
+  int32_t reserved3[4];
+  uint32_t lengths[7];      /* 80: 64, 65-127, 128-255, 256-511, 512-1023, 1024-1518, 1519 and more */
+  int32_t reserved4;
+} AP_ETH_STATISTICS;
+
+/* Wireless counters (1168 bytes): pairs of 2.4 GHz then 5 GHz values;
+   cleared belongs to the caller as above. */
+typedef struct AP_WLAN_STATISTICS {
+  int32_t reserved0;
+  int32_t cleared;           /* 4 */
+  uint32_t txPackets[2];     /* 8 */
+  uint32_t txBytes[2];       /* 16 */
+  uint32_t txDropped[2];     /* 24 */
+  uint32_t txRetries[2];     /* 32 */
+  int32_t reserved1[2];
+  uint32_t rxPackets[2];     /* 48 */
+  uint32_t rxBytes[2];       /* 56 */
+  uint32_t rxDropped[2];     /* 64 */
+  uint32_t phyErrors[2];     /* 72 */
+  uint32_t micErrors[2];     /* 80 */
+  uint32_t decryptErrors[2]; /* 88 */
+  uint32_t crcErrors[2];     /* 96 */
+  int32_t reserved2[266];
+} AP_WLAN_STATISTICS;
+
+/* Copies the counters of the last read into the records given (either may
+   be null, not both); a radio the device lacks leaves its values as they
+   were. */
+AP_EXPORT int apStatisticInfor(AP_HANDLE handle, AP_WLAN_STATISTICS* wlan, AP_ETH_STATISTICS* eth);
+/* Marks the counters for clearing (0 Ethernet, 1 wireless); the next set
+   request with the matching clear mask clears them on the device. */
+AP_EXPORT int apStatisticInforClear(AP_HANDLE handle, int which);
+
 /* ---- wireless ---- */
 typedef struct AP_BASIC_CONFIG {
   char reserved0[2058];
@@ -476,6 +525,39 @@ AP_EXPORT int apAdvARPEdit(AP_HANDLE handle, int row, const char* ip, const char
 /* Removes the gateway with this IP and MAC address (AP_E_ARGUMENT when
    there is none). */
 AP_EXPORT int apAdvARPDel(AP_HANDLE handle, const char* ip, const char* mac);
+/* ---- log page ---- */
+/* E-mail notification of the log (1076 bytes; texts zero-terminated). */
+typedef struct AP_LOG_EMAIL {
+  char server[20];          /* 0: SMTP server, dotted */
+  int32_t authentication;   /* 20: 0 or 1 */
+  char user[256];           /* 24 */
+  char password[256];       /* 280 */
+  char schedule[12];        /* 536: "0" ... "24" in steps of 0.5 */
+  int32_t port;             /* 548 */
+  int32_t ssl;              /* 552: 0 or 1 */
+  int32_t kind;             /* 556: 1 Internal, 2 Gmail, 3 Hotmail */
+  int32_t enabled;          /* 560: 0 or 1 */
+  char from[256];           /* 564 */
+  char to[256];             /* 820 */
+} AP_LOG_EMAIL;
+
+AP_EXPORT AP_HANDLE apSysLogSettingsOpen(AP_HANDLE session, int reserved);
+/* Log server (20-byte buffer, "0.0.0.0" for none) and the kinds of events
+   sent to it (0 or 1 each); null outputs are skipped. */
+AP_EXPORT int apSysLogSettingsParaGet(AP_HANDLE handle, char* server, int32_t* systemActivity,
+                                      int32_t* wirelessActivity, int32_t* notice);
+AP_EXPORT int apSysLogSettingsParaSet(AP_HANDLE handle, const char* server, int systemActivity,
+                                      int wirelessActivity, int notice, int enabled);
+/* The e-mail record; kind (may be null) also receives its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfGet(AP_HANDLE handle, int32_t* kind, AP_LOG_EMAIL* record);
+/* Takes the record with kind in place of its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfSet(AP_HANDLE handle, int kind, const AP_LOG_EMAIL* record);
+/* Asks the device (with the next set request) to send its log by TFTP to
+   address as fileName.  address is "a.b.c.d" (port 69) or "a.b.c.d:port";
+   fileName a plain name. */
+AP_EXPORT int apSysLogSettingsGetLog(AP_HANDLE handle, const char* address, const char* fileName);
+/* Clears the device's log with the next set request. */
+AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
 
 /* ---- style masks of the pages (apStyleModify) ---- */
 #define AP_MASK_DEVICE_INFO 5u         /* device information: identity and radios */
@@ -485,6 +567,11 @@ AP_EXPORT int apAdvARPDel(AP_HANDLE handle, const char* ip, const char* mac);
 #define AP_MASK_FILTER 31u             /* filter: the filter page */
 /* basic wireless page (also part of AP_MASK_WIRELESS_BASIC) */
 #define AP_MASK_WIRELESS_BASIC_PAGE 32768u
+/* statistics page */
+#define AP_MASK_STATS_ETH 1u           /* statistics: Ethernet counters */
+#define AP_MASK_STATS_ETH_CLEAR 2u     /* statistics: clear the Ethernet counters */
+#define AP_MASK_STATS_WLAN 4u          /* statistics: wireless counters */
+#define AP_MASK_STATS_WLAN_CLEAR 8u    /* statistics: clear the wireless counters */
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
@@ -499,6 +586,19 @@ typedef struct AP_NEIGHBOUR_AP {
   char status[256];        /* 4892 */
 } AP_NEIGHBOUR_AP;
 
+/* station table (monitor kind 0): one associated station (6176 bytes) */
+typedef struct AP_STATION_ENTRY {
+  int32_t band;            /* 0: 1 for 2.4 GHz, 2 for 5 GHz */
+  int32_t index;           /* 4: the row of the device's table */
+  char mac[20];            /* 8 */
+  char mode[1024];         /* 28: "dot11a", "dot11b", "dot11g", "dot11n" */
+  char authentication[1024]; /* 1052 */
+  int32_t signal;          /* 2076: percent */
+  char powerSave[1024];    /* 2080 */
+  char ssid[1024];         /* 3104 */
+  char reserved[2048];     /* 4128 */
+} AP_STATION_ENTRY;
+
 AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
 /* Makes the device refresh the monitor's table (kind 2: scan for access
    points on band 1 or 2) and reads it. */
@@ -506,6 +606,7 @@ AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callba
                                   int mode);
 /* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
    kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records). */
+   kind 0: AP_STATION_ENTRY records, refreshed whatever the band). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
 
 /* ---- DHCP server ---- */
