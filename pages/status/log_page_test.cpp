@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +80,10 @@ class Log : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    // The module's data folder of its own, holding what the build ships
+    // there (the time page reads its zone table when the window opens).
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("KAV-7420"));
+    ASSERT_TRUE(QFile::copy(KAV_BIN_DIR "/KAV-7420/SNTPFile.RD", dir_.path() + "/KAV-7420/SNTPFile.RD"));
     SetModuleDirectoryOverride(dir_.path());
     QSettings s("Vorna", "Orvane");
     previousPort_ = s.value("AdvanceSystem/TftpPort");
