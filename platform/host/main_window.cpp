@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSpinBox>
@@ -375,6 +376,7 @@ void MainWindow::addDevicesDialog() {
   edit->setObjectName("addresses");
   layout->addRow("Address or range (127.0.1.1-127.0.1.50):", edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter adds
   layout->addRow(buttons);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   // A bad address is reported and the dialog stays, with what was typed.

@@ -9,6 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
@@ -95,6 +100,7 @@ TEST_F(HostWindow, ClosingTheModuleWindowKeepsTheProgramClosingTheMainWindowEnds
     EXPECT_EQ(QApplication::exec(), 7);
     EXPECT_EQ(moduleWindow(), nullptr);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(window.deviceList()->rowCount(), 1);
 
     // The main window ends the program and the FTP server with it.
@@ -259,6 +265,52 @@ TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
   // The settings file holds communities: its owner's alone.
   EXPECT_EQ(QFile::permissions(kav::host::AdvanceSystem::path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
             QFileDevice::Permissions());
+}
+
+TEST_F(HostWindow, AddDialogKeepsWhatWasTypedWhenItReportsABadAddressAndFilterNarrowsTheRows) {
+  MainWindow window(api_, 161, 1000);
+  window.show();
+  QStringList seen;  // what the address field held after each step
+  QTimer user;
+  int step = 0;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->accept();  // the report of the bad address
+      return;
+    }
+    auto* edit = modal->findChild<QLineEdit*>("addresses");
+    auto* ok = modal->findChild<QDialogButtonBox*>();
+    if (!edit || !ok) return;
+    if (step == 0) {
+      edit->setText("127.0.1.300");
+      // Queued: the report's own loop must not run inside this timer.
+      QMetaObject::invokeMethod(ok->button(QDialogButtonBox::Ok), &QPushButton::click, Qt::QueuedConnection);
+    } else if (step == 1) {
+      seen << edit->text();
+      edit->setText("127.0.1.1-3");
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });  // Enter takes it
+    }
+    ++step;
+  });
+  user.start(20);
+  action(&window, "Add devices...")->trigger();
+  user.stop();
+  EXPECT_EQ(seen, QStringList{"127.0.1.300"});
+  QTableWidget* list = window.deviceList();
+  ASSERT_EQ(list->rowCount(), 3);
+
+  // The filter hides the other rows; actions then work on what is shown.
+  auto* filter = window.findChild<QLineEdit*>("filter");
+  ASSERT_TRUE(filter);
+  filter->setText("1.2");
+  EXPECT_TRUE(list->isRowHidden(0));
+  EXPECT_FALSE(list->isRowHidden(1));
+  EXPECT_EQ(window.selectedAddresses(), QStringList{"127.0.1.2"});
+  EXPECT_EQ(MainWindow::toCsv(list).count("\r\n"), 2);
+  filter->clear();
+  EXPECT_EQ(window.selectedAddresses().size(), 3);
 }
 
 TEST_F(HostWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
