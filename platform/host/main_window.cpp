@@ -172,7 +172,9 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   busyClock_ = new QTimer(this);
   busyClock_->setInterval(1000);
   connect(busyClock_, &QTimer::timeout, this, [this] {
-    busyText_->setText(QStringLiteral("%1: %2 s").arg(busyOperation_).arg(busyTime_.elapsed() / 1000));
+    const QString count =
+        progressTotal_ > 0 ? QStringLiteral(" %1 of %2 devices,").arg(progressDone_).arg(progressTotal_) : QString();
+    busyText_->setText(QStringLiteral("%1:%2 %3 s").arg(busyOperation_, count).arg(busyTime_.elapsed() / 1000));
   });
 
   QMenu* deviceMenu = menuBar()->addMenu("&Devices");
@@ -461,6 +463,10 @@ void MainWindow::log(const QString& text) {
 
 void MainWindow::beginBusy(const QString& operation) {
   if (busyDepth_++ == 0) {
+    // One job at a time: the module's answers find their job through one
+    // slot, and a batch holds its rows.
+    for (QAction* a : deviceActions_) a->setEnabled(false);
+    progressDone_ = progressTotal_ = 0;
     busyOperation_ = operation;
     busyTime_.start();
     busyText_->setText(operation + "...");
@@ -471,6 +477,7 @@ void MainWindow::beginBusy(const QString& operation) {
 
 void MainWindow::endBusy() {
   if (busyDepth_ > 0 && --busyDepth_ == 0) {
+    for (QAction* a : deviceActions_) a->setEnabled(true);
     busyBar_->hide();
     busyClock_->stop();
     busyText_->setText(QStringLiteral("%1 done in %2 s").arg(busyOperation_).arg(busyTime_.elapsed() / 1000.0, 0, 'f', 1));
@@ -497,8 +504,11 @@ std::vector<DeviceAnswer> MainWindow::fleet(const QString& operation, const QStr
   // Sorting would move the rows under the running queries.
   const bool command_ = command == "restart" || command == "factory-reset" || command == "save-activate";
   for (const QString& a : addresses) setCell(rowOf(a), kStatus, operation + "...");
+  progressDone_ = 0;
+  progressTotal_ = static_cast<int>(addresses.size());
   std::vector<DeviceAnswer> answers = queryDevices(
       api_, command, addresses, timeoutMs, {}, [&](size_t, const DeviceAnswer& a) {
+        ++progressDone_;
         setCell(rowOf(a.address), kStatus, command_ ? QStringLiteral("request sent") : a.answered ? "answered" : noAnswer(a));
       });
   if (summary) {
@@ -666,7 +676,6 @@ void MainWindow::upgradeFirmware() {
   const int hostServer = 0;  // the module only looks at whether it is given
   const bool ownServer = AdvanceSystem::load().ftpMethod == 0;
   const UpgradeTimes t = upgradeTimes;
-  for (QAction* a : deviceActions_) a->setEnabled(false);
   abortAction_->setEnabled(true);
   addResult(QString(), "Firmware upgrade", "with " + image);
   // The devices fetch a copy in a private folder of its own: nothing else is
@@ -692,7 +701,6 @@ void MainWindow::upgradeFirmware() {
                               t.sendMs, t.writeMs, t.extraMs, t.resetMs);
     imageFolder_.clear();
   }
-  for (QAction* a : deviceActions_) a->setEnabled(true);
   abortAction_->setEnabled(false);
   int upgraded = 0, handled = 0;
   for (const QString& a : addresses) {

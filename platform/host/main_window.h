@@ -148,7 +148,8 @@ class MainWindow : public QMainWindow {
   QElapsedTimer busyTime_;
   QString busyOperation_;
   int busyDepth_ = 0;
-  QList<QAction*> deviceActions_;  // off while a batch upgrade runs
+  int progressDone_ = 0, progressTotal_ = 0;  // devices of the running fleet
+  QList<QAction*> deviceActions_;  // off while any job runs
   QAction* upgradeAction_ = nullptr;
   QAction* abortAction_ = nullptr;
   bool restoring_ = false;
