@@ -501,15 +501,15 @@ std::vector<DeviceAnswer> MainWindow::fleet(const QString& operation, const QStr
                                             const QStringList& addresses,
                                             const std::function<QString(int, const DeviceAnswer&)>& summary) {
   const int timeoutMs = pointModuleAt(addresses);
-  // Sorting would move the rows under the running queries.
-  const bool command_ = command == "restart" || command == "factory-reset" || command == "save-activate";
+  // System commands get no answer: their rows say the request went out.
+  const bool isCommand = command == "restart" || command == "factory-reset" || command == "save-activate";
   for (const QString& a : addresses) setCell(rowOf(a), kStatus, operation + "...");
   progressDone_ = 0;
   progressTotal_ = static_cast<int>(addresses.size());
   std::vector<DeviceAnswer> answers = queryDevices(
       api_, command, addresses, timeoutMs, {}, [&](size_t, const DeviceAnswer& a) {
         ++progressDone_;
-        setCell(rowOf(a.address), kStatus, command_ ? QStringLiteral("request sent") : a.answered ? "answered" : noAnswer(a));
+        setCell(rowOf(a.address), kStatus, isCommand ? QStringLiteral("request sent") : a.answered ? "answered" : noAnswer(a));
       });
   if (summary) {
     // Results in the list's order, whatever order the answers came in.
