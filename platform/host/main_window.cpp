@@ -714,7 +714,8 @@ void MainWindow::upgradeFirmware() {
       ++handled;
       upgraded += progress == "OK";
       text = cell(row, kStep).isEmpty() ? progress : progress + " (" + cell(row, kStep) + ")";
-      if (progress == "No Response!") setCell(row, kStatus, "no answer: No Response!");
+      setCell(row, kStatus, progress == "No Response!" ? QStringLiteral("no answer: No Response!")
+                                                       : QStringLiteral("answered"));
     }
     setCell(row, kLastResult, "Firmware upgrade: " + text);
     addResult(a, "Firmware upgrade", text);

@@ -183,8 +183,9 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
     EXPECT_TRUE(got[0].section('|', 2).startsWith(c.liveResult)) << got[0].toStdString();
     EXPECT_TRUE(got[1].startsWith(silent + "|")) << got[1].toStdString();
     // System commands get no answer to tell a silent device by.
-    if (QString(c.liveResult) != "request sent")
+    if (QString(c.liveResult) != "request sent") {
       EXPECT_TRUE(got[1].section('|', 2).startsWith("no answer: ")) << got[1].toStdString();
+    }
     EXPECT_FALSE(window->busy());
   }
   EXPECT_TRUE(asked);
@@ -393,10 +394,13 @@ TEST_F(HostWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     EXPECT_FALSE(abort->isEnabled());
     EXPECT_TRUE(upgrade->isEnabled());
     EXPECT_FALSE(window->busy());
-    if (c.progress0) EXPECT_EQ(cell(list, 0, MainWindow::kProgress), c.progress0);
+    if (c.progress0) {
+      EXPECT_EQ(cell(list, 0, MainWindow::kProgress), c.progress0);
+    }
     EXPECT_EQ(cell(list, 1, MainWindow::kProgress), c.progress1);
     EXPECT_EQ(cell(list, 2, MainWindow::kProgress), "");
     EXPECT_EQ(cell(list, 2, MainWindow::kStep), "");
+    EXPECT_EQ(cell(list, 0, MainWindow::kStatus), "answered");
     // The devices fetched a copy in a folder of its own, not the folder the
     // image came from with the operator's other files.
     EXPECT_EQ(served, QStringList{QFileInfo(c.image).fileName()});
