@@ -26,7 +26,12 @@ sim_start() {
   SIM_PORT=$(free_port udp)
   local prefix="127.$((100 + RANDOM % 100)).$((RANDOM % 200))"
   local last=$n
-  if [ "$n" -le 250 ]; then
+  if [ -n "${SIM_HOST_SUBNET:-}" ]; then
+    # In 127.0.0.0/24 beside this computer's own loopback address: for jobs
+    # that want their FTP server in the device's /24 (at most 250 devices).
+    [ "$n" -le 250 ] || { echo "at most 250 devices in 127.0.0.0/24" >&2; return 1; }
+    SIM_ADDRS="127.0.0.2-127.0.0.$((n + 1))"
+  elif [ "$n" -le 250 ]; then
     SIM_ADDRS="$prefix.1-$prefix.$n"
   else
     # up to 250 devices per /24

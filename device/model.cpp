@@ -17,6 +17,9 @@ namespace {
 //   2.1.4.1      kavTraffic: the traffic digest
 //   2.1.5        kavCommand: one-shot commands
 //   2.1.5.2      kavTransfer: files the device fetches from or stores on a server
+//   2.1.9        kavAdmin: administrator limits, login, console, trap, ping
+//   2.1.10       kavTime: clock, time zone, daylight saving, NTP
+//   2.1.11       kavArp: ARP spoofing prevention
 const NodeDef kNodes[] = {
     {"kavSystem", "1"},
     {"kavMgmt", "2"},
@@ -27,10 +30,34 @@ const NodeDef kNodes[] = {
     {"dot11Radio", "2.1.3.3.1"},
     {"dot11Clients", "2.1.3.3.4"},
     {"dot11Neighbours", "2.1.3.3.5"},
+    // wireless basic page surveys
+    {"dot11Survey", "2.1.3.3.6"},
+    {"dot11WdsSurvey", "2.1.3.3.7"},
+    {"dot11MacScan", "2.1.3.3.8"},
     {"kavStatistics", "2.1.4"},
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
     {"kavTransfer", "2.1.5.2"},
+    // admin, time and ARP pages
+    {"kavAdmin", "2.1.9"},
+    {"kavTime", "2.1.10"},
+    {"kavArp", "2.1.11"},
+    // DHCP server
+    {"kavDhcp", "2.1.6"},
+    {"dhcpDynamicPool", "2.1.6.4"},
+    // VLAN
+    {"kavVlan", "2.1.7"},
+    // statistics page
+    {"kavEthStats", "2.1.4.2"},
+    {"kavWlanStats", "2.1.4.3"},
+    {"kavStatsClear", "2.1.4.4"},
+    // station table (monitor kind 0)
+    {"dot11Stations", "2.1.3.3.20"},
+    // log page
+    {"kavLog", "2.1.12"},
+    {"kavLogServer", "2.1.12.1"},
+    {"kavLogMail", "2.1.12.2"},
+    {"kavLogFile", "2.1.12.3"},
 };
 
 const TableDef kTables[] = {
@@ -43,6 +70,34 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
+    // DHCP server
+    {"dhcpStaticTable", "dhcpStaticEntry", "dhcpStaticIndex", "2.1.6.5", 0,
+     "Addresses the DHCP server reserves for MAC addresses, followed by one empty row where a new "
+     "reservation is written."},
+    {"dhcpLeaseTable", "dhcpLeaseEntry", "dhcpLeaseIndex", "2.1.6.7", 0,
+     "Addresses the DHCP server leased from its dynamic pool."},
+    {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
+     "Reserved addresses the DHCP server handed out."},
+    // VLAN
+    {"vlanTable", "vlanEntry", "vlanIndex", "2.1.7.5", 0,
+     "The VLANs of the device, followed by one empty row where a new VLAN is written."},
+    {"vlanPvidTable", "vlanPvidEntry", "vlanPvidIndex", "2.1.7.7", 2,
+     "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
+    {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
+     "The VLAN view of each port, as of the last refresh."},
+    // wireless basic page surveys
+    {"dot11SurveyTable", "dot11SurveyEntry", "dot11SurveyIndex", "2.1.3.3.6.1", 0,
+     "Access points a wireless client radio found in its last site survey."},
+    {"dot11WdsSurveyTable", "dot11WdsSurveyEntry", "dot11WdsSurveyIndex", "2.1.3.3.7.1", 0,
+     "Access points a WDS radio found in its last site survey."},
+    {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
+     "Wired stations whose address a wireless client may clone."},
+    // statistics page
+    {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
+     "Traffic counters of each radio, rows as in dot11RadioTable."},
+    // station table (monitor kind 0)
+    {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
+     "Stations associated with the device, as of the last refresh."},
 };
 
 
@@ -56,6 +111,18 @@ const Family kFamilies[] = {
     {"statistics", statisticsObjects},
     {"commands", commandObjects},
     {"transfers", transferObjects},
+    // admin, time and ARP pages
+    {"admin", adminObjects},
+    {"time", timeObjects},
+    {"arp", arpObjects},
+    // DHCP server
+    {"dhcp server", dhcpObjects},
+    // VLAN
+    {"vlan", vlanObjects},
+    // station table (monitor kind 0)
+    {"stations", stationObjects},
+    // log page
+    {"log", logObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -14,6 +14,9 @@
 #include "device/model.h"
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/filter_records.h"
+#include "platform/aphelp/network_records.h"
+#include "platform/aphelp/dhcp_records.h"
+#include "platform/aphelp/vlan_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -94,12 +97,19 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 5;
+  const uint8_t which = in.byte() % 12;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
-                                                   kav::device::Feature::Filter};
+                                                   kav::device::Feature::Filter,
+                                                   // admin, time and ARP pages
+                                                   kav::device::Feature::Admin, kav::device::Feature::TimeConfig,
+                                                   kav::device::Feature::Arp,
+                                                   // DHCP server and its lease monitor
+                                                   kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
+                                                   // VLAN and its port monitor
+                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
-  h.monitorKind = 2;
+  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
@@ -124,11 +134,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AP_TRAFFIC_DIGEST traffic{};
   fillTraffic(h.values, &traffic);
   neighbours(h.values);
+  // DHCP server
+  dhcpStatics(h.values);
+  dhcpLeases(h.values);
+  dhcpStaticLeases(h.values);
+  // VLAN
+  vlanEntries(h.values);
+  vlanPorts(h.values);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);
     partitionCodes(h.values.text("dot11PartitionCodes", row));
   }
+  // admin, time and ARP pages: the texts the library takes apart.
+  adminRanges(h.values.text("adminLimitIpRanges"));
+  consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));
+  arpGateways(h.values.text("arpGateways"));
   for (const BindingTable& t : bindingTables()) {
     std::vector<char> any(t.recordSize, 0);
     fill(t.bindings, h.values, any.data(), any.size(), 1);

@@ -1,5 +1,7 @@
 #include "module/app.h"
 
+#include "platform/win/deferred.h"
+
 #include <QCoreApplication>
 
 namespace kav::module {
@@ -20,7 +22,12 @@ constexpr const char* kSessionIdent = "rny0043";
 __attribute__((constructor)) void onLoad() {
   if (QCoreApplication::instance()) CKAV7420App::get();
 }
-__attribute__((destructor)) void onUnload() { CKAV7420App::shutdown(); }
+__attribute__((destructor)) void onUnload() {
+  // Calls queued for the event loop run code of this module: none may
+  // outlive it.
+  kav::win::DropDeferredCalls();
+  CKAV7420App::shutdown();
+}
 }  // namespace
 
 CKAV7420App& CKAV7420App::get() {

@@ -1,22 +1,33 @@
 // PlugCmdAPI and PlugSystemCmd: numbered commands the host runs against one
 // device, answered through the host's callbacks.
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "module/app.h"
 #include "module/commands.h"
 #include "module/local_address.h"
+#include "platform/win/deferred.h"
+#include "platform/win/messages.h"
 #include "shell/table_pair.h"
 #include "shell/transfer_settings.h"
+#include "template/multi_config_task.h"
 
 using namespace kav::module;
 
 namespace {
+
+namespace tmpl = kav::tmpl;
+namespace win = kav::win;
+namespace shell = kav::shell;
 
 char* copyText(const char* s) { return strdup(s ? s : ""); }
 
@@ -104,14 +115,65 @@ int onTextCommand(intptr_t first, int status, const char* message, void* context
 // A request the library refused to start still answers the host, later and
 // from the event loop like any other answer, with the library's text.
 void answerLater(AP_CALLBACK completion, int rc, CommandContext* c, const char* address) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [completion, rc, c, addr = std::string(address ? address : "")] {
-        char message[256];
-        apSnmpGetErrorMsg(rc, message);
-        completion(0, rc, message, c, addr.c_str());
-      },
-      Qt::QueuedConnection);
+  win::Defer([completion, rc, c, addr = std::string(address ? address : "")] {
+    char message[256];
+    apSnmpGetErrorMsg(rc, message);
+    completion(0, rc, message, c, addr.c_str());
+  });
+}
+
+// A message box of a multi-device job.  Many jobs share the event loop, so
+// nothing may wait for a person: on a host with a window the box is shown
+// without blocking, elsewhere the text goes to standard error.
+void showTaskNotice(const std::string& text) {
+  QWidget* host = win::hostMessageWindow();
+  const QString platform = QGuiApplication::platformName();
+  if (!host || !host->isVisible() || platform == "offscreen" || platform == "minimal") {
+    std::fprintf(stderr, "%s: %s\n", kModelName, text.c_str());
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::NoIcon, kModelName, QString::fromStdString(text), QMessageBox::Ok, host);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+tmpl::MultiConfigEnv multiTaskEnv() {
+  tmpl::MultiConfigEnv env;
+  env.port = gParams.port;
+  env.readCommunity = gParams.readCommunity;
+  env.writeCommunity = gParams.writeCommunity;
+  env.timeoutMs = gParams.timeout;
+  env.hostFtpServer = [] {
+    shell::ReadFtpMethod();
+    return shell::IsHostFtpServer();
+  };
+  env.ftpAccount = [](std::string& user, std::string& password) { shell::ReadFtpAccount(user, password); };
+  env.publishHomeFolder = [](const std::string& folder) { shell::SetHostHomeFolder(folder); };
+  env.localAddressFor = [](const std::string& device) {
+    std::string out;
+    PickLocalAddressForDevice(out, device);
+    return out;
+  };
+  env.notice = showTaskNotice;
+  env.progress = tmpl::HostWindowSink();
+  return env;
+}
+
+// Command 9: a multi-device configuration job for the device the first
+// field names.
+void startMultiConfigJob(const char* address, const char* argument, void* context, void* callback) {
+  auto job = std::make_unique<tmpl::MultiConfigJob>();
+  std::memset(job.get(), 0, sizeof(tmpl::MultiConfigJob));
+  job->callback = reinterpret_cast<PlugTextCallback>(callback);
+  job->context = context;
+  tmpl::SplitJobFields(address, argument, *job);
+  std::string error;
+  tmpl::CMultiConfigTask* task = tmpl::CMultiConfigTask::Create(job->field1, job->field5, multiTaskEnv(), &error);
+  if (!task) {
+    std::fprintf(stderr, "%s: %s\n", kModelName, error.c_str());
+    return;
+  }
+  task->Start(std::move(job));
 }
 
 }  // namespace
@@ -211,6 +273,9 @@ int32_t PlugCmdAPI(int32_t command, const char* address, const char* argument, v
       if (rc != 0) answerLater(onTextCommand, rc, c, address);
       break;
     }
+    case 9:
+      startMultiConfigJob(address, argument, context, callback);
+      break;
     default:
       // 1, 2, 4 and unknown commands answer nothing.
       break;

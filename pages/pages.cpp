@@ -1,9 +1,27 @@
 #include "pages/pages.h"
 
 #include "pages/network/lan_page.h"
+// admin, time and ARP pages
+#include "pages/network/admin_page.h"
+#include "pages/network/time_page.h"
+#include "pages/network/arp_page.h"
+// DHCP server page
+#include "pages/network/dhcp_page.h"
+// VLAN page
+#include "pages/network/vlan_page.h"
 #include "pages/status/device_info_page.h"
 #include "pages/status/home_page.h"
+// wireless basic + security
+#include "pages/wireless/wireless_page.h"
+// status pages
+#include "pages/status/stats_page.h"
+#include "pages/status/client_info_page.h"
+#include "pages/status/log_page.h"
 #include "shell/placeholder_page.h"
+// maintenance pages
+#include "pages/network/config_file_page.h"
+#include "pages/network/firmware_page.h"
+#include "pages/network/system_page.h"
 
 namespace kav::pages {
 
@@ -12,6 +30,24 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kHomePageId: return new CHomePage(session, parent);
     case kLanPageId: return new CLanPage(session, parent);
     case kDeviceInfoPageId: return new CDeviceInfoPage(session, parent);
+    // admin, time and ARP pages
+    case kAdminPageId: return new CAdminPage(session, parent);
+    case kTimePageId: return new CTimePage(session, parent);
+    case kArpPageId: return new CArpPage(session, parent);
+    // DHCP server page
+    case kDhcpPageId: return new CDhcpPage(session, parent);
+    // VLAN page
+    case kVlanPageId: return new CVlanPage(session, parent);
+    // maintenance pages
+    case kSystemPageId: return new CSystemPage(session, parent);
+    case kConfigFilePageId: return new CConfigFilePage(session, parent);
+    case kFirmwarePageId: return new CFirmwarePage(session, parent);
+    // wireless basic + security
+    case kWirelessPageId: return new CWirelessPage(session, parent);
+    // status pages
+    case kStatsPageId: return new CStatsPage(session, parent);
+    case kClientInfoPageId: return new CClientInfoPage(session, parent);
+    case kLogPageId: return new CLogPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -38,6 +38,18 @@ inline constexpr int kApArrayPageId = 0x20007;
 inline constexpr int kArpPageId = 0x2000A;
 inline constexpr int kDeviceInfoPageId = 0x40001;
 inline constexpr int kSystemPageId = 0x50001;
+// admin and time pages
+inline constexpr int kAdminPageId = 0x30001;
+inline constexpr int kTimePageId = 0x30004;
+// DHCP server page
+inline constexpr int kDhcpPageId = 0x20006;
+// VLAN page
+inline constexpr int kVlanPageId = 0x20003;
+// filter and status pages
+inline constexpr int kFilterPageId = 0x20008;
+inline constexpr int kClientInfoPageId = 0x40002;
+inline constexpr int kStatsPageId = 0x40004;
+inline constexpr int kLogPageId = 0x40005;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

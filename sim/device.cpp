@@ -9,6 +9,8 @@
 #include <ctime>
 
 #include "device/addresses.h"
+#include "device/families/dhcp.h"
+#include "device/families/vlan.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -152,7 +154,8 @@ Device::Device(uint32_t address, std::string stateDir, std::function<std::option
       addressText_(device::ipv4Text(address)),
       stateDir_(std::move(stateDir)),
       rereadScenario_(std::move(reread)),
-      random_(address) {}
+      random_(address),
+      counters_(address) {}
 
 bool Device::open(const DeviceSettings& settings, std::string* error) {
   settings_ = settings;
@@ -183,6 +186,10 @@ bool Device::open(const DeviceSettings& settings, std::string* error) {
   }
   clients_ = settings_.clients;
   neighbours_ = settings_.neighbours;
+  stations_ = settings_.stations;
+  log_ = settings_.logGiven ? settings_.log
+                            : std::vector<std::string>{"2026/01/01 00:00:01 | [notice] System started",
+                                                       "2026/01/01 00:00:03 | [info] Wireless radio 1 is up"};
   instancesDirty_ = true;
   bootTime_ = Clock::now();
   return true;
@@ -333,6 +340,14 @@ struct Device::Sources {
 
   static Value client(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static Value neighbour(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static Value dhcpLease(const Device& d, const ObjectDef& def, uint32_t row, int column, bool reserved);
+  static uint32_t dhcpStaticEntries(const Device& d);
+  static void dhcpStaticDelete(Device& d, uint32_t row);
+  static uint32_t vlanEntries(const Device& d);
+  static void vlanDelete(Device& d, uint32_t row);
+  static Value vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column);
+  static Value survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row, int column);
+  static Value station(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -380,6 +395,101 @@ Value Device::Sources::neighbour(const Device& d, const ObjectDef& def, uint32_t
   return textValue(def.syntax, *texts[column - 1]);
 }
 
+// DHCP server: the leases of the scenario.
+Value Device::Sources::dhcpLease(const Device& d, const ObjectDef& def, uint32_t row, int column, bool reserved) {
+  const auto& table = reserved ? d.settings_.dhcpStaticLeases : d.settings_.dhcpLeases;
+  if (row < 1 || row > table.size()) return textValue(def.syntax, "");
+  const DhcpLeaseEntry& e = table[row - 1];
+  const std::string* texts[] = {&e.host, &e.mac, &e.ip, &e.lease};
+  return textValue(def.syntax, *texts[column]);
+}
+
+// The static pool's entries in the configuration: <entry id="1"> onwards,
+// numbered without gaps.
+uint32_t Device::Sources::dhcpStaticEntries(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::dhcp::kMaxStaticEntries && d.xmlText("dhcp/static/entry[id=$]/mac", n + 1)) ++n;
+  return n;
+}
+
+// Removes entry `row` and moves the ones after it up one place.
+void Device::Sources::dhcpStaticDelete(Device& d, uint32_t row) {
+  const uint32_t n = dhcpStaticEntries(d);
+  if (row < 1 || row > n) return;
+  static const char* kFields[] = {"host", "mac", "ip", "netmask", "gateway", "wins", "dns", "domain"};
+  std::vector<std::vector<std::string>> kept;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::string> e;
+    for (const char* f : kFields)
+      e.push_back(d.config_.get(std::string("dhcp/static/entry[id=$]/") + f, r).value_or(""));
+    kept.push_back(std::move(e));
+  }
+  d.config_.removeChildren("dhcp/static", "entry");
+  for (uint32_t r = 0; r < kept.size(); ++r)
+    for (size_t i = 0; i < std::size(kFields); ++i)
+      d.config_.set(std::string("dhcp/static/entry[id=$]/") + kFields[i], kept[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+// VLAN: the VLANs in the configuration, <entry id="1"> onwards without gaps.
+uint32_t Device::Sources::vlanEntries(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::vlan::kMaxVlans && d.xmlText("vlan/entry[id=$]/vid", n + 1)) ++n;
+  return n;
+}
+
+void Device::Sources::vlanDelete(Device& d, uint32_t row) {
+  const uint32_t n = vlanEntries(d);
+  if (row < 1 || row > n) return;
+  static const char* kFields[] = {"vid", "name", "untagged", "tagged"};
+  std::vector<std::vector<std::string>> kept;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::string> e;
+    for (const char* f : kFields) e.push_back(d.config_.get(std::string("vlan/entry[id=$]/") + f, r).value_or(""));
+    kept.push_back(std::move(e));
+  }
+  d.config_.removeChildren("vlan", "entry");
+  for (uint32_t r = 0; r < kept.size(); ++r)
+    for (size_t i = 0; i < std::size(kFields); ++i)
+      d.config_.set(std::string("vlan/entry[id=$]/") + kFields[i], kept[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+Value Device::Sources::vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column) {
+  if (row < 1 || row > d.settings_.vlanPorts.size()) return textValue(def.syntax, "");
+  return textValue(def.syntax, d.settings_.vlanPorts[row - 1][column]);
+}
+
+Value Device::Sources::survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row,
+                              int column) {
+  if (row < 1 || row > rows.size()) return textValue(def.syntax, "");
+  const SurveyEntry& e = rows[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, e.band);
+    case 1: return intValue(def.syntax, e.channel);
+    case 2: return intValue(def.syntax, e.signal);
+    case 3: return textValue(def.syntax, e.bssid);
+    case 4: return textValue(def.syntax, e.security);
+    default: return textValue(def.syntax, e.ssid);
+  }
+}
+
+// station table (monitor kind 0)
+Value Device::Sources::station(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.stations_.size()) return textValue(def.syntax, "");
+  const StationEntry& s = d.stations_[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, s.band);
+    case 4: return intValue(def.syntax, s.signal);
+    default: {
+      const std::string* texts[] = {nullptr, &s.mac, &s.mode, &s.auth, nullptr, &s.psm, &s.ssid};
+      return textValue(def.syntax, *texts[column]);
+    }
+  }
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -396,6 +506,21 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"transfer.user", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"transfer.file", [](const Device& d, const ObjectDef& o, uint32_t r) { return d.writtenValue(o, r); }},
     {"scan", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.scanBand_); }},
+    // station table (monitor kind 0)
+    {"stations.refresh", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stations.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 0); }},
+    {"stations.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 1); }},
+    {"stations.mode", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 2); }},
+    {"stations.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 3); }},
+    {"stations.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 4); }},
+    {"stations.psm", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 5); }},
+    {"stations.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return station(d, o, r, 6); }},
+    // log page: the commands read as nothing to do
+    {"log.send", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"log.clear", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    // statistics page: the clear commands read 0
+    {"stats.clear_eth", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"stats.clear_wlan", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"clients.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 0); }},
     {"clients.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 1); }},
     {"clients.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return client(d, o, r, 2); }},
@@ -410,6 +535,41 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"neighbours.last_seen", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 5); }},
     {"neighbours.class", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 6); }},
     {"neighbours.status", [](const Device& d, const ObjectDef& o, uint32_t r) { return neighbour(d, o, r, 7); }},
+    // DHCP server
+    {"dhcp.static_delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"dhcp_leases.host", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 0, false); }},
+    {"dhcp_leases.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 1, false); }},
+    {"dhcp_leases.ip", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 2, false); }},
+    {"dhcp_leases.lease", [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 3, false); }},
+    {"dhcp_static_leases.host",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 0, true); }},
+    {"dhcp_static_leases.mac",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 1, true); }},
+    {"dhcp_static_leases.ip",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 2, true); }},
+    // VLAN
+    {"vlan.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"vlan_ports.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 0); }},
+    {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
+    {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
+    {"vlan_ports.pvid", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 3); }},
+    // site surveys of the basic wireless page and the MAC scan
+    {"survey.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 0); }},
+    {"survey.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 1); }},
+    {"survey.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 2); }},
+    {"survey.bssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 3); }},
+    {"survey.security", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 4); }},
+    {"survey.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.surveys, o, r, 5); }},
+    {"wds_survey.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 0); }},
+    {"wds_survey.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 1); }},
+    {"wds_survey.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 2); }},
+    {"wds_survey.bssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 3); }},
+    {"wds_survey.security", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 4); }},
+    {"wds_survey.ssid", [](const Device& d, const ObjectDef& o, uint32_t r) { return survey(d.settings_.wdsSurveys, o, r, 5); }},
+    {"mac_scan.mac",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, r >= 1 && r <= d.settings_.macScan.size() ? d.settings_.macScan[r - 1] : "");
+     }},
 };
 
 // Values the device works out from others; per-radio ones take the radio's row.
@@ -463,6 +623,13 @@ const Device::Sources::Source Device::Sources::kDerived[] = {
        long code = d.xmlInt("wlan/inf[id=$]/fixedrate", r, 31);
        if (d.radioBand(r)) return textValue(o.syntax, code >= 0 && code < 8 ? kRate5[code] : "Auto");
        return textValue(o.syntax, code >= 0 && code < 12 ? kRate24[code] : "Auto");
+     }},
+    // VLAN: the first radio's operation mode as text
+    {"vlan.ap_mode_text",
+     [](const Device& d, const ObjectDef& o, uint32_t) {
+       static const char* const kVlanModeText[] = {"Access Point", "WDS with AP", "WDS", "Wireless Client",
+                                                   "Wireless Repeater"};
+       return textValue(o.syntax, kVlanModeText[d.apMode(1)]);
      }},
     {"opmode_text",
      [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, kModeText[d.apMode(r)]); }},
@@ -545,6 +712,42 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
      false},
     {"command",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) { p.commands.push_back(v.integer); }, false},
+    // station table (monitor kind 0): a refresh reads the scenario's table again
+    {"stations.refresh",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer != 1 || !d.rereadScenario_) return;
+       if (auto s = d.rereadScenario_()) {
+         d.stations_ = s->stations;
+         d.instancesDirty_ = true;
+       }
+     },
+     false},
+    // log page
+    {"log.send",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       const std::string url = logSendUrl(v.bytes);
+       if (url.empty()) return;
+       std::string text;
+       for (const std::string& line : d.log_) text += line + "\r\n";
+       d.logSender_.send(url, std::move(text));
+     },
+     false},
+    {"log.clear",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.log_.clear();
+     },
+     false},
+    // statistics page
+    {"stats.clear_eth",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearEthernet();
+     },
+     false},
+    {"stats.clear_wlan",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer == 1) d.counters_.clearWlan();
+     },
+     false},
     {"transfer.start",
      [](Device&, Pending& p, const ObjectDef&, uint32_t, const Value& v) {
        p.transferStart = p.transferStart || v.integer == 1;
@@ -556,6 +759,18 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
     {"transfer.user", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
     {"transfer.password", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
     {"transfer.file", [](Device&, Pending&, const ObjectDef&, uint32_t, const Value&) {}, true},
+    // DHCP server
+    {"dhcp.static_delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) dhcpStaticDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
+    // VLAN
+    {"vlan.delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) vlanDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
 };
 
 const Device::Sources::TableRows Device::Sources::kTables[] = {
@@ -563,6 +778,27 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11ClientRefreshTable", [](const Device&) { return 1u; }},
     {"dot11ClientTable", [](const Device& d) { return static_cast<uint32_t>(d.clients_.size()); }},
     {"dot11NeighbourTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+    // DHCP server: the static pool offers one empty row after its entries.
+    {"dhcpStaticTable", [](const Device& d) { return dhcpStaticEntries(d) + 1; }},
+    {"dhcpLeaseTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.dhcpLeases.size()); }},
+    {"dhcpStaticLeaseTable",
+     [](const Device& d) { return static_cast<uint32_t>(d.settings_.dhcpStaticLeases.size()); }},
+    // VLAN: the VLAN table offers one empty row after its entries while there is room.
+    {"vlanTable",
+     [](const Device& d) {
+       const uint32_t n = vlanEntries(d);
+       return n < kav::device::vlan::kMaxVlans ? n + 1 : n;
+     }},
+    {"vlanPvidTable", [](const Device&) { return 2u; }},
+    {"vlanPortTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.vlanPorts.size()); }},
+    // site surveys of the basic wireless page and the MAC scan
+    {"dot11SurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.surveys.size()); }},
+    {"dot11WdsSurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsSurveys.size()); }},
+    {"dot11MacScanTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.macScan.size()); }},
+    // station table (monitor kind 0)
+    {"dot11StationTable", [](const Device& d) { return static_cast<uint32_t>(d.stations_.size()); }},
+    // statistics page
+    {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -578,7 +814,7 @@ const Device::Sources::WriteEffect* Device::Sources::effect(std::string_view whe
 }
 
 bool Device::servesRuntime(std::string_view where) {
-  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where);
+  return Sources::find(Sources::kRuntime, where) || findRuntimeKey(where) || TrafficCounters::serves(where);
 }
 bool Device::servesDerived(std::string_view where) { return Sources::find(Sources::kDerived, where); }
 bool Device::hasWriteEffect(std::string_view where) { return Sources::effect(where); }
@@ -612,6 +848,7 @@ Value Device::ssidMac(const ObjectDef& def, uint32_t row, uint32_t n) const {
 Value Device::runtimeValue(const ObjectDef& def, uint32_t row) const {
   if (const auto* src = Sources::find(Sources::kRuntime, def.where)) return src->read(*this, def, row);
   if (const RuntimeKey* key = findRuntimeKey(def.where)) return textValue(def.syntax, key->read(settings_));
+  if (TrafficCounters::serves(def.where)) return intValue(def.syntax, counters_.read(def.where, row));
   return textValue(def.syntax, "");
 }
 
@@ -677,6 +914,7 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
     const uint32_t row = a.instance->row;
     if (def.store == Store::Xml) {
       config_.set(def.where, valueText(a.value), row);
+      if (def.table) instancesDirty_ = true;  // a write may add a row (the DHCP static pool's)
       continue;
     }
     const auto* effect = Sources::effect(def.where);
@@ -823,10 +1061,16 @@ void Device::startTransfer() {
   job.target.sourceAddress = addressText_;
   job.target.silenceSeconds = settings_.ftpTimeoutSeconds;
   const std::string server = writtenText("transfer.server");
-  const bool known = (kind >= 1 && kind <= 8) || kind == 10 || kind == 11;
+  const bool known = (kind >= 1 && kind <= 8) || (kind >= 10 && kind <= 15);
   if (!known) return setTransferResult(kTransferFailed, "unsupported transfer kind " + std::to_string(kind));
-  if (kind != 11) {
-    // Everything but kind 11 goes to the server.
+  if (kind == 14) {
+    // The copy and the server kind 13 kept; nothing else is needed.
+    if (!savedTransfer_) return setTransferResult(kTransferFailed, "no configuration saved for transfer");
+    job.target = savedTransfer_->target;
+    job.upload = std::move(savedTransfer_->bytes);
+    savedTransfer_.reset();
+  } else if (kind != 11 && kind != 15) {
+    // Everything else goes to the server.
     auto address = device::parseIpv4(server);
     if (!address) return setTransferResult(kTransferFailed, "not an FTP server address: " + server);
     job.target.server = device::ipv4Text(*address);
@@ -834,6 +1078,12 @@ void Device::startTransfer() {
       return setTransferResult(kTransferFailed, why);
   }
   std::string error;
+  if (kind == 13) {
+    auto bytes = dcfBytes(config_, &error);
+    if (!bytes) return setTransferResult(kTransferFailed, error);
+    savedTransfer_ = SavedTransfer{std::move(*bytes), job.target};
+    return setTransferResult(kTransferDone, "configuration saved for transfer");
+  }
   if (kind == 5) {
     auto bytes = dcfBytes(config_, &error);
     if (!bytes) return setTransferResult(kTransferFailed, error);
@@ -861,7 +1111,7 @@ void Device::commitTransfer(TransferOutcome o) {
     else
       o.download.clear();
   }
-  if (o.status == kTransferDone && o.config) {
+  if (o.status == kTransferDone && o.config && !settings_.ignoreConfig) {
     if (!replaceConfig(*o.config, nullptr)) fail("cannot save the configuration");
   }
   if (o.status == kTransferDone && o.acl) {

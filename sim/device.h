@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "device/model.h"
+#include "sim/counters.h"
+#include "sim/log_sender.h"
 #include "sim/scenario.h"
 #include "sim/transfer.h"
 #include "sim/xmlconfig.h"
@@ -173,6 +175,7 @@ class Device {
   std::string firmware_;
   std::vector<ClientEntry> clients_;
   std::vector<NeighbourEntry> neighbours_;
+  std::vector<StationEntry> stations_;  // station table (monitor kind 0)
   long scanBand_ = 0;
   // Writable runtime values without an action of their own keep what was
   // last written (until the simulator stops), keyed by "where" and row.
@@ -183,6 +186,12 @@ class Device {
   // read, the image written to flash, and a restart the device has
   // announced.
   TransferWorker transfer_;
+  // What kind 13 kept for kind 14: the configuration file and where to put it.
+  struct SavedTransfer {
+    std::string bytes;
+    ftp::Target target;
+  };
+  std::optional<SavedTransfer> savedTransfer_;
   long transferStatus_ = kTransferIdle;
   std::string transferMessage_;
   std::string writtenFirmware_;
@@ -191,6 +200,11 @@ class Device {
   std::vector<Instance> instances_;
   bool instancesDirty_ = true;
   std::mt19937 random_;
+  // statistics page: traffic counters
+  TrafficCounters counters_;
+  // log page: the device's log and the sender that delivers it
+  std::vector<std::string> log_;
+  LogSender logSender_;
 };
 
 }  // namespace kav::sim

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -78,7 +79,28 @@ std::vector<std::string_view> words(std::string_view s, size_t maxWords) {
 struct SectionState {
   bool clientsStarted = false;
   bool neighboursStarted = false;
+  bool dhcpLeasesStarted = false;
+  bool dhcpStaticLeasesStarted = false;
+  bool vlanPortsStarted = false;
+  bool surveysStarted = false;
+  bool wdsSurveysStarted = false;
+  bool macScanStarted = false;
+  bool stationsStarted = false;  // station table (monitor kind 0)
+  bool logStarted = false;       // log page
 };
+
+// "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
+std::string parseSurvey(std::string_view value, SurveyEntry& e) {
+  auto f = split(value, '|');
+  if (f.size() != 6) return "needs 6 fields separated by '|'";
+  if (!parseNumber(trim(f[0]), e.band, 0, 255)) return "bad BAND";
+  if (!parseNumber(trim(f[1]), e.channel, 0, 255)) return "bad CHANNEL";
+  if (!parseNumber(trim(f[2]), e.signal, 0, 100)) return "SIGNAL must be 0..100";
+  e.bssid = trim(f[3]);
+  e.security = trim(f[4]);
+  e.ssid = trim(f[5]);
+  return {};
+}
 
 // Applies one key to the settings; returns an error text or "".
 std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key, std::string_view value) {
@@ -116,6 +138,7 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
   if (key == "ftp_timeout_seconds")
     return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
   if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
+  if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
   if (key == "client") {
     if (!st.clientsStarted) d.clients.clear();
     st.clientsStarted = true;
@@ -150,6 +173,85 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     n.cls = trim(f[6]);
     n.status = trim(f[7]);
     d.neighbours.push_back(std::move(n));
+    return {};
+  }
+  // DHCP server leases
+  if (key == "dhcp_lease" || key == "dhcp_static_lease") {
+    const bool dynamic = key == "dhcp_lease";
+    bool& started = dynamic ? st.dhcpLeasesStarted : st.dhcpStaticLeasesStarted;
+    auto& table = dynamic ? d.dhcpLeases : d.dhcpStaticLeases;
+    if (!started) table.clear();
+    started = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != (dynamic ? 4u : 3u)) return bad(dynamic ? "needs HOST|MAC|IP|LEASE" : "needs HOST|MAC|IP");
+    DhcpLeaseEntry e;
+    e.host = trim(f[0]);
+    e.mac = trim(f[1]);
+    e.ip = trim(f[2]);
+    if (dynamic) e.lease = trim(f[3]);
+    table.push_back(std::move(e));
+    return {};
+  }
+  // VLAN port view
+  if (key == "vlan_port") {
+    if (!st.vlanPortsStarted) d.vlanPorts.clear();
+    st.vlanPortsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 4) return bad("needs NAME|TAGGED|UNTAGGED|PVID");
+    d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
+                           std::string(trim(f[3]))});
+    return {};
+  }
+  if (key == "survey" || key == "wds_survey") {
+    const bool wds = key == "wds_survey";
+    bool& started = wds ? st.wdsSurveysStarted : st.surveysStarted;
+    auto& rows = wds ? d.wdsSurveys : d.surveys;
+    if (!started) rows.clear();
+    started = true;
+    if (value == "none") return {};
+    SurveyEntry e;
+    std::string why = parseSurvey(value, e);
+    if (!why.empty()) return bad(why.c_str());
+    rows.push_back(std::move(e));
+    return {};
+  }
+  if (key == "mac_scan") {
+    if (!st.macScanStarted) d.macScan.clear();
+    st.macScanStarted = true;
+    if (value == "none") return {};
+    auto mac = parseMac(value);
+    if (!mac) return bad("bad MAC address");
+    char text[13];
+    std::snprintf(text, sizeof text, "%012llX", static_cast<unsigned long long>(*mac));
+    d.macScan.emplace_back(text);
+    return {};
+  }
+  // station table (monitor kind 0)
+  if (key == "station") {
+    if (!st.stationsStarted) d.stations.clear();
+    st.stationsStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 7) return bad("needs 7 fields separated by '|'");
+    StationEntry s;
+    if (!parseNumber(trim(f[0]), s.band, -1000, 1000)) return bad("bad BAND");
+    s.mac = trim(f[1]);
+    s.mode = trim(f[2]);
+    s.auth = trim(f[3]);
+    if (!parseNumber(trim(f[4]), s.signal, -1000, 1000)) return bad("bad SIGNAL");
+    s.psm = trim(f[5]);
+    s.ssid = trim(f[6]);
+    d.stations.push_back(std::move(s));
+    return {};
+  }
+  // log page
+  if (key == "log") {
+    if (!st.logStarted) d.log.clear();
+    st.logStarted = true;
+    d.logGiven = true;
+    if (value != "none") d.log.emplace_back(value);
     return {};
   }
   return "unknown key '" + std::string(key) + "'";
@@ -207,6 +309,11 @@ const RuntimeKey kRuntimeKeys[] = {
        return parseNumber(v, d.ssidCount, 1, 8) ? "" : "must be 1..8";
      },
      [](const DeviceSettings& d) { return std::to_string(d.ssidCount); }},
+    // DHCP server
+    {"dhcp_state", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.dhcpState, 0, 255) ? "" : "must be 0..255";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.dhcpState); }},
 };
 
 }  // namespace

@@ -35,6 +35,8 @@
 //   ftp_port          port of the FTP servers the device is sent to     [--ftp-port, 21]
 //   ftp_timeout_seconds  silence of an FTP server that ends a transfer  [10]
 //   flash_ms          how long writing a firmware image takes           [300]
+//   ignore_config     1: a configuration file the device is given is      [0]
+//                     reported taken but silently not used (a faulty device)
 //   country           country code the device was made for              [US]
 //   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
@@ -44,7 +46,20 @@
 //                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
 //   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
 //                     one detected access point (repeatable), fields separated by '|'
-//   client = none / neighbour = none   an empty table
+//   dhcp_state = N    state of the DHCP server function (0..255)
+//   dhcp_lease = HOST|MAC|IP|LEASE_TEXT
+//                     one lease of the DHCP server's dynamic pool (repeatable)
+//   dhcp_static_lease = HOST|MAC|IP
+//                     one reserved address handed out (repeatable); "none": empty
+//   vlan_port = NAME|TAGGED|UNTAGGED|PVID
+//                     one row of the VLAN port view (repeatable); "none": empty
+//   station = BAND|MAC|MODE|AUTH|SIGNAL|PSM|SSID
+//                     one station of the station table (monitor kind 0; repeatable):
+//                     BAND 1 2.4 GHz / 2 5 GHz (other numbers are served as they are),
+//                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
+//   log = LINE        one line of the device's log (repeatable), e.g.
+//                     "2026/01/02 10:00:00 | [notice] System started"
+//   client = none / neighbour = none / station = none / log = none   an empty table
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -53,6 +68,7 @@
 // device is asked to refresh its client table or to scan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -72,9 +88,30 @@ struct ClientEntry {
   std::string ssidIndex;
 };
 
+// station table (monitor kind 0)
+struct StationEntry {
+  int32_t band = 1;
+  std::string mac, mode, auth;
+  int32_t signal = 0;
+  std::string psm, ssid;
+};
+
 struct NeighbourEntry {
   int32_t band = 1;
   std::string channel, bssid, bandText, ssid, lastSeen, cls, status;
+};
+
+// DHCP server: one lease (the static ones carry no lease text).
+struct DhcpLeaseEntry {
+  std::string host, mac, ip, lease;
+};
+
+// A row of a site survey (a client's or a WDS radio's).
+struct SurveyEntry {
+  int32_t band = 1;
+  int32_t channel = 0;
+  int32_t signal = 0;
+  std::string bssid, security, ssid;
 };
 
 // Everything the scenario says about one device, defaults filled in.
@@ -100,11 +137,25 @@ struct DeviceSettings {
   uint16_t ftpPort = 0;  // 0: the simulator's --ftp-port
   uint32_t ftpTimeoutSeconds = 10;
   uint32_t flashMs = 300;
+  bool ignoreConfig = false;
   std::string country = "US";
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
+  // DHCP server
+  int32_t dhcpState = 0;
+  std::vector<DhcpLeaseEntry> dhcpLeases;
+  std::vector<DhcpLeaseEntry> dhcpStaticLeases;
+  // VLAN port view: name, tagged VIDs, untagged VIDs, PVID
+  std::vector<std::array<std::string, 4>> vlanPorts;
+  // site surveys of the basic wireless page and the MAC scan
+  std::vector<SurveyEntry> surveys;
+  std::vector<SurveyEntry> wdsSurveys;
+  std::vector<std::string> macScan;
+  std::vector<StationEntry> stations;  // station table (monitor kind 0)
+  std::vector<std::string> log;        // log page: the device's log lines
+  bool logGiven = false;               // log lines (or "log = none") were given
 };
 
 class Scenario {

@@ -124,6 +124,12 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"neighbour = 1|6|x|2.4GHz|Cafe | Bar|12:00|Rogue|Active", "line 1: neighbour: needs 8 fields separated by '|'"},
       {"xml.wlan/inf[id=$]/ssid = x", "line 1: xml.wlan/inf[id=$]/ssid: bad element path"},
       {"root = 7420", "line 1: root: not an element name"},
+      // DHCP server
+      {"dhcp_lease = pc|001122334455|10.0.0.2", "line 1: dhcp_lease: needs HOST|MAC|IP|LEASE"},
+      {"dhcp_static_lease = pc|001122334455|10.0.0.2|1 Day", "line 1: dhcp_static_lease: needs HOST|MAC|IP"},
+      {"dhcp_state = 256", "line 1: dhcp_state: must be 0..255"},
+      // VLAN
+      {"vlan_port = LAN|1|2", "line 1: vlan_port: needs NAME|TAGGED|UNTAGGED|PVID"},
       {"read_community = two words", "line 1: read_community: 1..64 printable characters"},
       {"max_message_size = 10", "line 1: max_message_size: must be 64..65507"},
       {"silent = maybe", "line 1: silent: must be 0 or 1"},

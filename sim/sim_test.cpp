@@ -133,9 +133,20 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
       continue;
     }
     std::string_view t = o.table;
+    // statistics page: wlanStatsTable has a row per radio; station table: none
+    if (t == "wlanStatsTable" || t == "dot11StationTable") {
+      for (int r = 1; r <= (t == "wlanStatsTable" ? bands : 0); ++r)
+        all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
+      continue;
+    }
     int rows = t == "dot11RadioTable" ? bands : t == "dot11ClientRefreshTable" ? 1
                : t == "dot11ClientTable"                                   ? clients
-                                                                            : neighbours;
+               : t == "dot11NeighbourTable"                                ? neighbours
+                                                                            : 0;  // tables the scenario leaves empty
+    // DHCP server and VLAN: a new configuration's tables (an empty row to
+    // write a new entry into, the PVIDs of both bands); no leases or ports.
+    if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
+    if (t == "vlanPvidTable") rows = 2;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());
@@ -550,7 +561,7 @@ TEST(SimKnobs, DropPercentLosesSomeRequests) {
 TEST(SimStats, WrittenOnSignalAndAtExit) {
   SimProcess sim(3);
   for (int i = 0; i < 3; ++i) tool("snmpget", "-v2c", "public", sim.peer(1), {kModelName});
-  tool("snmpwalk", "-v2c", "public", sim.peer(2), {kEnt + ".2.1.4"});  // 3 objects: 4 requests
+  tool("snmpwalk", "-v2c", "public", sim.peer(2), {kEnt + ".2.1.4.1"});  // 3 objects: 4 requests
   auto stats = sim.stats();
   ASSERT_EQ(stats.size(), 3u);
   EXPECT_EQ(stats[sim.address(0)].received, 0u);

@@ -1,5 +1,7 @@
 #include "sim/transfer.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -106,12 +108,9 @@ TransferOutcome fetchPem(const TransferJob& job, bool key, const std::atomic<boo
   return o;
 }
 
-TransferOutcome fetchConfig(const TransferJob& job, const std::atomic<bool>& cancel) {
+// A configuration file's bytes checked as the device's next configuration.
+TransferOutcome takeConfigBytes(const TransferJob& job, const std::string& bytes) {
   TransferOutcome o;
-  auto path = fetchToDownload(job, kMaxConfigFile, cancel, &o);
-  if (!path) return o;
-  const std::string bytes = readFile(*path).value_or("");
-  ::unlink(path->c_str());
   std::string why;
   auto content = readDcf(bytes, kMaxConfigXml, &why);
   if (!content) return failed(why);
@@ -122,7 +121,31 @@ TransferOutcome fetchConfig(const TransferJob& job, const std::atomic<bool>& can
   doc.ensureRadios(job.bandCount);
   o = done("configuration taken");
   o.config = std::move(doc);
-  o.restart = true;
+  return o;
+}
+
+TransferOutcome fetchConfig(const TransferJob& job, const std::atomic<bool>& cancel) {
+  TransferOutcome o;
+  auto path = fetchToDownload(job, kMaxConfigFile, cancel, &o);
+  if (!path) return o;
+  const std::string bytes = readFile(*path).value_or("");
+  ::unlink(path->c_str());
+  o = takeConfigBytes(job, bytes);
+  o.restart = o.status == kTransferDone;
+  return o;
+}
+
+// The file an earlier kind 10 fetched, taken as the configuration; the
+// staged file goes either way, and the manager restarts the device.
+TransferOutcome takeStagedConfig(const TransferJob& job) {
+  const std::string staged = job.stateDir + "/" + kStagingFile;
+  if (!fileExists(staged)) return failed("no fetched configuration file");
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(staged, ec);
+  std::optional<std::string> bytes;
+  if (!ec && size <= kMaxConfigFile) bytes = readFile(staged);
+  TransferOutcome o = bytes ? takeConfigBytes(job, *bytes) : failed("configuration file damaged or too large");
+  o.download = staged;
   return o;
 }
 
@@ -176,6 +199,8 @@ TransferOutcome runTransfer(const TransferJob& job, const std::atomic<bool>& can
       if (!fileExists(staged)) return failed("no staged image");
       return writeImage(job, staged, cancel);
     }
+    case 14: return storeFile(job, "configuration", cancel);
+    case 15: return takeStagedConfig(job);
     default: return failed("unsupported transfer kind " + std::to_string(job.kind));
   }
 }

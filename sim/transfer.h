@@ -22,6 +22,11 @@
 //   11  check the staged image and write it; it runs from the next restart
 //   12  restart (with the written image, if any); answered by the device at
 //       once, never by a worker
+//   13  keep a copy of the configuration file and the server, account and
+//       file name for kind 14; answered at once
+//   14  store the copy kind 13 kept on the server kind 13 named
+//   15  take the file an earlier kind 10 fetched as the configuration (no
+//       restart: the manager restarts the device when it wants to)
 #pragma once
 
 #include <atomic>

@@ -414,6 +414,48 @@ TEST(TransferFiles, ConfigurationFileIsTakenOnlyWhenItIsForThisDevice) {
   EXPECT_EQ(sim.configXml(), mine.text());
 }
 
+TEST(TransferFiles, ConfigurationRoundTripInSteps) {
+  FtpProcess ftp;
+  SimProcess sim(withFtp(ftp, 1, "restart_seconds = 1\n"));
+  const std::string peer = sim.peer();
+  const std::string before = sim.configXml();
+
+  // 14 without 13 has nothing to store; 15 without 10 nothing to take.
+  EXPECT_EQ(run(peer, {14, "", "", "", ""}).message, "no configuration saved for transfer");
+  EXPECT_EQ(run(peer, {15, "", "", "", ""}).message, "no fetched configuration file");
+
+  // 13 keeps the file and where it goes; 14 (with empty texts) stores it there.
+  Result kept = run(peer, {13, ftp.address(), ftp.user(), ftp.password(), "saved.dcf"});
+  EXPECT_EQ(kept.status, 2) << kept.message;
+  Result stored = run(peer, {14, "", "", "", ""});
+  EXPECT_EQ(stored.status, 2) << stored.message;
+  auto content = kav::sim::readDcf(ftp.read("saved.dcf").value_or(""), 1 << 24, nullptr);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->xml, before);
+
+  // A fetched file that is no configuration is refused and leaves the
+  // device as it was; a good one is taken without a restart.
+  std::string damaged = ftp.read("saved.dcf").value_or("");
+  damaged.resize(damaged.size() - 10);
+  ftp.put("damaged.dcf", damaged);
+  ftp.put("junk.dcf", "not a configuration file");
+  for (const char* file : {"damaged.dcf", "junk.dcf"}) {
+    ASSERT_EQ(run(peer, {10, ftp.address(), ftp.user(), ftp.password(), file}).status, 2);
+    Result taken = run(peer, {15, "", "", "", ""});
+    EXPECT_EQ(taken.status, 3) << file;
+    EXPECT_EQ(sim.configXml(), before) << file;
+  }
+  kav::sim::ConfigDoc changed;
+  ASSERT_TRUE(changed.parse(before, nullptr));
+  changed.set("sys/name", "Stepped");
+  ftp.put("new.dcf", *kav::sim::dcfBytes(changed, nullptr));
+  ASSERT_EQ(run(peer, {10, ftp.address(), ftp.user(), ftp.password(), "new.dcf"}).status, 2);
+  Result taken = run(peer, {15, "", "", "", ""});
+  EXPECT_EQ(taken.status, 2) << taken.message;
+  EXPECT_EQ(getText(peer, "devSystemName"), "Stepped") << "taken at once, no restart";
+  EXPECT_EQ(sim.configXml(), changed.text());
+}
+
 TEST(TransferFiles, CertificateKeyAclAndLanguagePack) {
   FtpProcess ftp;
   SimProcess sim(withFtp(ftp, 1, ""));

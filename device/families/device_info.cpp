@@ -5,6 +5,7 @@
 #include "device/families/wireless.h"
 #include "device/families/statistics.h"
 #include "device/families/rows.h"
+#include "device/families/admin.h"
 
 namespace kav::device {
 namespace {
@@ -15,7 +16,7 @@ const ObjectDef kRows[] = {
 // ---- identity and state (device information, full layout) ----
     {.name = "devModelName", .uses = {{DI, deviceinfo::kIdentity}}, .oid = "1.1", .syntax = DisplayString,
      .where = "model", .description = "Model name of the device."},
-    {.name = "devFirmwareVersion", .uses = {{DI, deviceinfo::kIdentity}, {SC, command::kFirmware}}, .oid = "1.2",
+    {.name = "devFirmwareVersion", .uses = {{DI, deviceinfo::kIdentity}, {SC, command::kFirmware}, {SC, command::kVersion}}, .oid = "1.2",
      .syntax = DisplayString, .where = "fw_version", .description = "Version of the running firmware."},
     {.name = "devBandCount", .uses = {{DI, deviceinfo::kIdentity}, {WL, wireless::kRadio}}, .oid = "1.3", .where = "band_count",
      .description = "Number of radio bands: 1 or 2."},
@@ -29,10 +30,10 @@ const ObjectDef kRows[] = {
      .store = Derived, .where = "system_time", .description = "The device's clock as text."},
     {.name = "devUpTime", .uses = {{DI, deviceinfo::kIdentity}}, .oid = "1.8", .syntax = DisplayString,
      .store = Derived, .where = "uptime", .description = "Time since the device started, as text."},
-    {.name = "devSystemName", .uses = {{DI, deviceinfo::kIdentity}, {WL, wireless::kBasicDigest}}, .oid = "1.9", .syntax = DisplayString,
+    {.name = "devSystemName", .uses = {{DI, deviceinfo::kIdentity}, {WL, wireless::kBasicDigest}, {ADM, admin::kAdmin}}, .oid = "1.9", .syntax = DisplayString,
      .access = ReadWrite, .store = Xml, .where = "sys/name", .maxLength = 64,
      .description = "Administrative name of the device."},
-    {.name = "devLocation", .uses = {{DI, deviceinfo::kIdentity}}, .oid = "1.10", .syntax = DisplayString,
+    {.name = "devLocation", .uses = {{DI, deviceinfo::kIdentity}, {ADM, admin::kAdmin}}, .oid = "1.10", .syntax = DisplayString,
      .access = ReadWrite, .store = Xml, .where = "sys/location", .maxLength = 64,
      .description = "Where the device stands."},
     {.name = "devCurrentBand", .uses = {{DI, deviceinfo::kIdentity}}, .oid = "1.11", .syntax = DisplayString,

@@ -31,6 +31,18 @@ std::span<const ObjectDef> clientObjects();
 std::span<const ObjectDef> monitorObjects();
 std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
+// admin, time and ARP pages
+std::span<const ObjectDef> adminObjects();
+std::span<const ObjectDef> timeObjects();
+std::span<const ObjectDef> arpObjects();
+// DHCP server
+std::span<const ObjectDef> dhcpObjects();
+// VLAN
+std::span<const ObjectDef> vlanObjects();
+// station table (monitor kind 0)
+std::span<const ObjectDef> stationObjects();
+// log page
+std::span<const ObjectDef> logObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -11,12 +11,14 @@ using namespace rows;
 const ObjectDef kRows[] = {
 // ---- file transfers: set the five values and transferStart together ----
     {.name = "transferKind", .uses = {}, .oid = "2.1.5.2.1", .access = ReadWrite, .where = "transfer.kind",
-     .minValue = 1, .maxValue = 12,
+     .minValue = 1, .maxValue = 15,
      .description = "What to transfer: 1 fetch and install a firmware image, 2 fetch an SSL certificate, "
                     "3 fetch an SSL key, 4 fetch a configuration file and take it, 5 store the configuration "
                     "file, 6 fetch an ACL file, 7 store the ACL file, 8 fetch a language pack, 10 fetch a "
-                    "firmware image into the staging area, 11 check and write the staged image, 12 restart "
-                    "with the written image."},
+                    "file into the staging area, 11 check and write the staged image, 12 restart "
+                    "with the written image, 13 keep a copy of the configuration file and the server, "
+                    "account and file name for 14, 14 store that copy there, 15 take the staged file as the "
+                    "configuration."},
     {.name = "transferServer", .uses = {}, .oid = "2.1.5.2.2", .syntax = DisplayString, .access = ReadWrite,
      .where = "transfer.server", .maxLength = 255, .description = "Address of the FTP server."},
     {.name = "transferUser", .uses = {}, .oid = "2.1.5.2.3", .syntax = DisplayString, .access = ReadWrite,

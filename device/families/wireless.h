@@ -13,4 +13,14 @@ inline constexpr uint32_t kRegulatory = 4;   // country code and application
 // bits so that a page's read never carries it.
 inline constexpr uint32_t kBasicDigest = 1u << 24;
 
+// ---- basic wireless page ----
+// Peers, MAC clone, multiple-SSID state and the states of the features an
+// operation mode switches off, selected with the radio group.
+inline constexpr uint32_t kBasicPage = 1u << 15;
+// Monitor handles (apSysMonitorOpen) of the basic wireless page: groups of
+// the monitor feature, one per kind.
+inline constexpr uint32_t kClientSurvey = 1u << 20;  // kind 3
+inline constexpr uint32_t kWdsSurvey = 1u << 21;     // kind 4
+inline constexpr uint32_t kMacScan = 1u << 22;       // kind 8
+
 }  // namespace kav::device::wireless

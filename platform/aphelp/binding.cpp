@@ -90,7 +90,10 @@ std::string checkBindings(std::span<const Binding> bindings, size_t recordSize) 
       complain(b, "no such object in the device model");
       continue;
     }
-    if (b.stride && (!def->table || std::string_view(def->table) != "dot11RadioTable"))
+    // Per-radio fields read a table whose rows are the radios (the radio
+    // table, or another one numbered like it).
+    const device::TableDef* table = def->table ? device::findTable(def->table) : nullptr;
+    if (b.stride && (!table || table->fixedRows != kRadioRows))
       complain(b, "a per-radio field needs a radio column");
     if (b.kind == FieldKind::Int32) {
       if (b.width != 4) complain(b, "a number is four bytes");

@@ -45,8 +45,11 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
       switch (o.store) {
         case Store::Xml:
           EXPECT_TRUE(kav::sim::validXmlPath(o.where)) << o.where;
-          // A new configuration has every element an object reads or writes.
-          EXPECT_TRUE(doc.get(o.where, 1).has_value()) << "not in the default configuration: " << o.where;
+          // A new configuration has every element an object reads or writes,
+          // but for the rows of a table of any length (they come and go).
+          if (!o.table || (findTable(o.table) && findTable(o.table)->fixedRows > 0)) {
+            EXPECT_TRUE(doc.get(o.where, 1).has_value()) << "not in the default configuration: " << o.where;
+          }
           break;
         case Store::Runtime: EXPECT_TRUE(kav::sim::Device::servesRuntime(o.where)) << o.where; break;
         case Store::Derived: EXPECT_TRUE(kav::sim::Device::servesDerived(o.where)) << o.where; break;

@@ -18,6 +18,31 @@ static_assert(offsetof(AP_RADIUS_SETTINGS, secret) == 60);
 static_assert(offsetof(AP_SECURITY_DETAIL, wpaPersonal) == 76);
 static_assert(offsetof(AP_SECURITY_DETAIL, radius) == 380);
 static_assert(sizeof(AP_SECURITY_DETAIL) == AP_SECURITY_DETAIL_SIZE);
+static_assert(offsetof(AP_WEP_SETTINGS, encryption) == 4 && offsetof(AP_WEP_SETTINGS, keyType) == 8);
+static_assert(offsetof(AP_WEP_SETTINGS, keySize) == 12 && offsetof(AP_WEP_SETTINGS, keyIndex) == 16);
+static_assert(offsetof(AP_WEP_SETTINGS, key) == 20);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, wpaMode) == 4 && offsetof(AP_WPA_PERSONAL_SETTINGS, cipher) == 8);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, groupKeyInterval) == 12);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, passphrase) == 16);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, renewalDay) == 148);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, renewalTime) == 152);
+static_assert(offsetof(AP_WPA_PERSONAL_SETTINGS, renewalHours) == 164);
+static_assert(offsetof(AP_RADIUS_SETTINGS, wpaMode) == 4 && offsetof(AP_RADIUS_SETTINGS, cipher) == 8);
+static_assert(offsetof(AP_RADIUS_SETTINGS, groupKeyInterval) == 12);
+static_assert(offsetof(AP_RADIUS_SETTINGS, keyInterval) == 16 && offsetof(AP_RADIUS_SETTINGS, nap) == 20);
+// The request: three 32-bit words on the device's own 32-bit layout; the
+// detail pointer is the third field wherever the pointer is wider.
+static_assert(offsetof(AP_SECURITY_REQUEST, authentication) == 4);
+static_assert(offsetof(AP_SECURITY_REQUEST, detail) == 8);
+static_assert(sizeof(void*) != 4 || sizeof(AP_SECURITY_REQUEST) == 12);
+
+static_assert(offsetof(AP_CLIENT_SURVEY, channel) == 1032 && offsetof(AP_CLIENT_SURVEY, signal) == 1036);
+static_assert(offsetof(AP_CLIENT_SURVEY, bssid) == 1040 && offsetof(AP_CLIENT_SURVEY, security) == 1060);
+static_assert(offsetof(AP_CLIENT_SURVEY, ssid) == 2084 && sizeof(AP_CLIENT_SURVEY) == 3116);
+static_assert(offsetof(AP_WDS_SURVEY, channel) == 8 && offsetof(AP_WDS_SURVEY, signal) == 12);
+static_assert(offsetof(AP_WDS_SURVEY, bssid) == 16 && offsetof(AP_WDS_SURVEY, security) == 36);
+static_assert(offsetof(AP_WDS_SURVEY, ssid) == 1060 && sizeof(AP_WDS_SURVEY) == 2084);
+static_assert(offsetof(AP_MAC_SCAN, mac) == 4 && sizeof(AP_MAC_SCAN) == 24);
 
 namespace {
 
@@ -54,6 +79,39 @@ const Binding kDot1x[] = {
     {"dot11RadiusPort", 0, FIELD(AP_RADIUS_SETTINGS, port), Int32, true},
     {"dot11RadiusSecret", 0, FIELD(AP_RADIUS_SETTINGS, secret), Text, true},
 };
+
+// Survey tables of the basic wireless page.
+const Binding kClientSurvey[] = {
+    {"dot11SurveyBand", 0, FIELD(AP_CLIENT_SURVEY, band), Int32},
+    {"dot11SurveyChannel", 0, FIELD(AP_CLIENT_SURVEY, channel), Int32},
+    {"dot11SurveySignal", 0, FIELD(AP_CLIENT_SURVEY, signal), Int32},
+    {"dot11SurveyBssid", 0, FIELD(AP_CLIENT_SURVEY, bssid), Text},
+    {"dot11SurveySecurity", 0, FIELD(AP_CLIENT_SURVEY, security), Text},
+    {"dot11SurveySsid", 0, FIELD(AP_CLIENT_SURVEY, ssid), Text},
+};
+const Binding kWdsSurvey[] = {
+    {"dot11WdsSurveyBand", 0, FIELD(AP_WDS_SURVEY, band), Int32},
+    {"dot11WdsSurveyChannel", 0, FIELD(AP_WDS_SURVEY, channel), Int32},
+    {"dot11WdsSurveySignal", 0, FIELD(AP_WDS_SURVEY, signal), Int32},
+    {"dot11WdsSurveyBssid", 0, FIELD(AP_WDS_SURVEY, bssid), Text},
+    {"dot11WdsSurveySecurity", 0, FIELD(AP_WDS_SURVEY, security), Text},
+    {"dot11WdsSurveySsid", 0, FIELD(AP_WDS_SURVEY, ssid), Text},
+};
+const Binding kMacScan[] = {
+    {nullptr, 0, FIELD(AP_MAC_SCAN, index), RowIndex},
+    {"dot11MacScanAddress", 0, FIELD(AP_MAC_SCAN, mac), Text},
+};
+
+template <typename Record>
+std::vector<Record> tableRecords(const LocalCopy& v, const char* column, std::span<const Binding> bindings) {
+  std::vector<Record> out;
+  for (uint32_t row : v.rows(column)) {
+    Record r{};
+    fill(bindings, v, &r, sizeof r, row);
+    out.push_back(r);
+  }
+  return out;
+}
 
 #undef FIELD
 
@@ -171,6 +229,16 @@ int takeSecurity(LocalCopy& v, uint32_t row, int authentication, const void* blo
   return AP_OK;
 }
 
+std::vector<AP_CLIENT_SURVEY> clientSurvey(const LocalCopy& v) {
+  return tableRecords<AP_CLIENT_SURVEY>(v, "dot11SurveyBssid", kClientSurvey);
+}
+std::vector<AP_WDS_SURVEY> wdsSurvey(const LocalCopy& v) {
+  return tableRecords<AP_WDS_SURVEY>(v, "dot11WdsSurveyBssid", kWdsSurvey);
+}
+std::vector<AP_MAC_SCAN> macScan(const LocalCopy& v) {
+  return tableRecords<AP_MAC_SCAN>(v, "dot11MacScanAddress", kMacScan);
+}
+
 const std::vector<BindingTable>& wirelessTables() {
   static const std::vector<BindingTable> tables = {
       {"AP_WEP_SETTINGS", kWep, sizeof(AP_WEP_SETTINGS)},
@@ -178,6 +246,9 @@ const std::vector<BindingTable>& wirelessTables() {
       {"AP_WPA_PERSONAL_SETTINGS renewal", kKeyRenewal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_RADIUS_SETTINGS", kRadius, sizeof(AP_RADIUS_SETTINGS)},
       {"AP_RADIUS_SETTINGS 802.1x", kDot1x, sizeof(AP_RADIUS_SETTINGS)},
+      {"AP_CLIENT_SURVEY", kClientSurvey, sizeof(AP_CLIENT_SURVEY)},
+      {"AP_WDS_SURVEY", kWdsSurvey, sizeof(AP_WDS_SURVEY)},
+      {"AP_MAC_SCAN", kMacScan, sizeof(AP_MAC_SCAN)},
   };
   return tables;
 }

@@ -29,6 +29,12 @@ int32_t fillSecurity(const LocalCopy& values, uint32_t row, AP_SECURITY_DETAIL* 
 // authentication outside 1 to 6.
 int takeSecurity(LocalCopy& values, uint32_t row, int authentication, const void* block);
 
+// The survey tables of the basic wireless page (monitor kinds 3, 4, 8):
+// the rows of the last read as records, in row order.
+std::vector<AP_CLIENT_SURVEY> clientSurvey(const LocalCopy& values);
+std::vector<AP_WDS_SURVEY> wdsSurvey(const LocalCopy& values);
+std::vector<AP_MAC_SCAN> macScan(const LocalCopy& values);
+
 // The wireless family's binding tables, for the model check.
 const std::vector<BindingTable>& wirelessTables();
 

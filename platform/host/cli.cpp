@@ -63,6 +63,12 @@ const char* const kUsage =
     "                           device list: image fetch (60000), check and write (240000),\n"
     "                           margin of the watches (10000), restart request (6000; the\n"
     "                           batch then waits ten times as long for the restarts)\n"
+    "  apply-template ADDRESS... --template FILE [--parallel N] [--dry-run [--keep DIR]]\n"
+    "                [--verify] [--rollback]\n"
+    "                           apply a configuration template (as parse-file writes it) to\n"
+    "                           the devices: --dry-run only shows what would change,\n"
+    "                           --verify reads each device back afterwards, --rollback\n"
+    "                           puts a failed device's own settings back\n"
     "  settings [options]       show or change the FTP settings (orvane settings --help)\n"
     "  parse-file CONFIG.dcf TEMPLATE\n"
     "                           make a configuration template from a device configuration file\n"
@@ -74,7 +80,7 @@ const char* const kUsage =
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
                                "save-activate", "backup",        "upgrade",      "settings",
-                               "parse-file",    "configure",     "batch-upgrade"};
+                               "parse-file",    "configure",     "batch-upgrade", "apply-template"};
 
 struct Options {
   QString module;
@@ -88,6 +94,7 @@ struct Options {
   QStringList operands;
   QString to, image;
   TransferOptions batch;  // batch-upgrade: its times
+  TemplateOptions apply;  // apply-template
 };
 
 bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
@@ -106,6 +113,12 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"write-timeout", "batch-upgrade: time-out of the image check and write (240000).", "ms"});
   p.addOption({"extra-time", "batch-upgrade: added to the two above for the watches (10000).", "ms"});
   p.addOption({"reset-timeout", "batch-upgrade: time-out of the restart request (6000).", "ms"});
+  p.addOption({"template", "apply-template: the template file.", "file"});
+  p.addOption({"parallel", "apply-template: devices at once (all).", "n"});
+  p.addOption({"dry-run", "apply-template: show what would change, write nothing."});
+  p.addOption({"keep", "apply-template --dry-run: keep each device's XML before and after here.", "folder"});
+  p.addOption({"verify", "apply-template: read each device back and check what changed."});
+  p.addOption({"rollback", "apply-template: put a failed device's own settings back."});
   p.addOption({{"h", "help"}, "This help."});
   if (!p.parse(QStringList{"orvane"} + arguments)) {
     *error = p.errorText();
@@ -150,6 +163,20 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   }
   o->to = p.value("to");
   o->image = p.value("image");
+  o->apply.templateFile = p.value("template");
+  if (p.isSet("parallel")) o->apply.parallel = p.value("parallel").toInt(&ok);
+  if (!ok || o->apply.parallel < 0 || o->apply.parallel > 1000) {
+    *error = "--parallel takes a number of devices from 1 to 1000";
+    return false;
+  }
+  o->apply.dryRun = p.isSet("dry-run");
+  o->apply.keep = p.value("keep");
+  o->apply.verify = p.isSet("verify");
+  o->apply.rollback = p.isSet("rollback");
+  if (!o->apply.keep.isEmpty() && !o->apply.dryRun) {
+    *error = "--keep goes with --dry-run";
+    return false;
+  }
   QStringList pos = p.positionalArguments();
   if (pos.isEmpty()) {
     *error = "no command given";
@@ -336,6 +363,17 @@ int runCli(const QStringList& arguments) {
     }
     if (o.command == "batch-upgrade") return runBatchUpgrade(api, *host, t);
     return o.command == "backup" ? runBackup(api, *host, t) : runUpgrade(api, *host, t);
+  }
+  if (o.command == "apply-template") {
+    if (o.apply.templateFile.isEmpty()) {
+      err << "orvane: apply-template needs --template FILE\n";
+      return 2;
+    }
+    TemplateOptions t = o.apply;
+    t.addresses = addresses;
+    t.timeoutMs = o.timeout;
+    t.json = o.json;
+    return runApplyTemplate(api, *host, t);
   }
   return runQueries(api, QueryOptions{o.command, o.timeout, o.json}, addresses);
 }

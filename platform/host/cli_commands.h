@@ -58,4 +58,19 @@ int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o
 // every row ended "OK".
 int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
 
+struct TemplateOptions {
+  QStringList addresses;
+  QString templateFile;  // as the extraction writes it, or with full keys
+  int parallel = 0;      // devices at once; 0: all
+  bool dryRun = false;   // show what would change, write nothing
+  QString keep;          // dry run: keep <address>.before.xml and .after.xml here
+  bool verify = false;   // read each device back and check what changed
+  bool rollback = false; // apply a device's own settings back when it failed
+  int timeoutMs = 2000;
+  bool json = false;
+};
+// Applies the template to every device with the module's command 9; 0 only
+// when every device reported "OVER" (and, with verify, holds the values).
+int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o);
+
 }  // namespace kav::host

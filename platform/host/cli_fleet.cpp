@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <arpa/inet.h>
+
 #include "platform/host/module_api.h"
 
 namespace kav::host {
@@ -57,7 +59,7 @@ void Fleet::pump() {
     }
     inFlight_.pop_front();
   }
-  while (running_ < kInFlight && next_ < state_.size()) {
+  while (running_ < inFlightLimit_ && next_ < state_.size()) {
     const size_t i = next_++;
     state_[i] = kRunning;
     ++running_;
@@ -103,6 +105,15 @@ std::vector<bool> probeDevices(ModuleApi& api, const QStringList& addresses, int
   fleet.run();
   gProbe = nullptr;
   return answered;
+}
+
+QString deviceMask(ModuleApi& api, const QByteArray& address) {
+  uint32_t mask = 0;
+  api.getSystemInfo(address.constData(), nullptr, nullptr, &mask);
+  if (mask == 0xFFFFFFFFu) return "255.255.255.0";  // unknown: the usual one
+  in_addr a{};
+  a.s_addr = mask;
+  return QString::fromLatin1(inet_ntoa(a));
 }
 
 }  // namespace kav::host

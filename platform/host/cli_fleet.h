@@ -18,6 +18,10 @@ struct ModuleApi;
 class Fleet {
  public:
   static constexpr int kInFlight = 1000;
+  // At most this many devices at once (1 to kInFlight; others are ignored).
+  void setInFlight(int n) {
+    if (n >= 1 && n <= kInFlight) inFlightLimit_ = n;
+  }
 
   // start(i) sends device i's request; whoever learns the outcome calls
   // done(i).  A device still running limitMs after its start is handed to
@@ -42,6 +46,7 @@ class Fleet {
   std::vector<uint8_t> state_;
   size_t next_ = 0, finished_ = 0;
   int running_ = 0;
+  int inFlightLimit_ = kInFlight;
   int limitMs_;
   std::function<void(size_t)> start_, expire_;
   std::function<uint32_t()> progress_;
@@ -58,5 +63,9 @@ class Fleet {
 // once (within Fleet's bound), so silent devices cost one time-out together
 // instead of one each.  The result holds one flag per address.
 std::vector<bool> probeDevices(ModuleApi& api, const QStringList& addresses, int timeoutMs);
+
+// The subnet mask a device reports, dotted; "255.255.255.0" when it gives
+// none.
+QString deviceMask(ModuleApi& api, const QByteArray& address);
 
 }  // namespace kav::host

@@ -19,6 +19,7 @@
 #include "platform/host/cli_fleet.h"
 #include "platform/host/ftp_server.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/testing/cli_run.h"
 #include "platform/host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/ftp_process.h"
@@ -196,24 +197,8 @@ TEST(HostCli, FleetBoundsTheDevicesInFlightAndEndsSilentOnes) {
 
 // The command line in this process, with what it prints.
 CliRun runInProcess(const QStringList& args) {
-  QTemporaryFile out, err;
-  EXPECT_TRUE(out.open() && err.open());
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOut = dup(1), savedErr = dup(2);
-  dup2(out.handle(), 1);
-  dup2(err.handle(), 2);
-  CliRun r;
-  r.status = kav::host::runCli(args);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(savedOut, 1);
-  dup2(savedErr, 2);
-  close(savedOut);
-  close(savedErr);
-  r.out = contents(out.fileName()).toStdString();
-  r.err = contents(err.fileName()).toStdString();
-  return r;
+  const kav::host::testing::CliRun r = kav::host::testing::runCliInProcess(args);
+  return {r.status, r.out, r.err};
 }
 
 // One device backs up, one is silent, one reports its file stored while it

@@ -131,15 +131,6 @@ void startUpgradeStep(DeviceJob* j) {
                       reinterpret_cast<void*>(&onUpgradeStep));
 }
 
-QString maskOf(ModuleApi& api, const QByteArray& address) {
-  uint32_t mask = 0;
-  api.getSystemInfo(address.constData(), nullptr, nullptr, &mask);
-  if (mask == 0xFFFFFFFFu) return "255.255.255.0";  // unknown: the usual one
-  in_addr a{};
-  a.s_addr = mask;
-  return QString::fromLatin1(inet_ntoa(a));
-}
-
 // Which devices answer (all at once), then the mask of each that does;
 // silent devices end here with "no answer".
 void prepare(Batch& batch, ModuleApi& api, const TransferOptions& o) {
@@ -151,7 +142,7 @@ void prepare(Batch& batch, ModuleApi& api, const TransferOptions& o) {
     j.address = o.addresses[static_cast<qsizetype>(i)];
     j.index = i;
     if (answered[i]) {
-      j.mask = maskOf(api, j.address.toLatin1());
+      j.mask = deviceMask(api, j.address.toLatin1());
     } else {
       j.done = true;
       j.message = "no answer";
@@ -389,7 +380,7 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
     list.item(row, MainWindow::kAddress)->setText(address);
     list.item(row, MainWindow::kModel)->setText(QString::fromLatin1(caps.model));
     const bool live = answered[static_cast<size_t>(row)];
-    list.item(row, MainWindow::kNetmask)->setText(live ? maskOf(api, address.toLatin1()) : "255.255.255.0");
+    list.item(row, MainWindow::kNetmask)->setText(live ? deviceMask(api, address.toLatin1()) : "255.255.255.0");
     // Every row's address: the batch tries silent rows too.
     reached.emplace_back(address, list.item(row, MainWindow::kNetmask)->text());
   }

@@ -59,7 +59,7 @@ uint16_t freePort(const std::string& address) {
   return ntohs(sa.sin_port);
 }
 
-std::vector<std::string> pickAddresses(int count) {
+std::vector<std::string> pickAddresses(int count, bool hostSubnet) {
   std::random_device rd;
   std::mt19937 gen(rd() ^ static_cast<unsigned>(::getpid()) ^
                    static_cast<unsigned>(Clock::now().time_since_epoch().count()));
@@ -67,7 +67,14 @@ std::vector<std::string> pickAddresses(int count) {
   const uint32_t b = std::uniform_int_distribution<uint32_t>(0, 255)(gen);
   std::vector<std::string> out;
   uint32_t base = (127u << 24) | (a << 16) | (b << 8);
-  for (uint32_t host = base + 1; static_cast<int>(out.size()) < count; ++host) {
+  uint32_t first = base + 1;
+  if (hostSubnet) {
+    // 127.0.0.2 upward at a random start; the free port keeps side-by-side
+    // tests apart here.
+    base = 127u << 24;
+    first = base + 2 + std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(252 - count))(gen);
+  }
+  for (uint32_t host = first; static_cast<int>(out.size()) < count; ++host) {
     if ((host & 0xFF) == 0 || (host & 0xFF) == 255) continue;
     out.push_back(std::to_string(host >> 24) + '.' + std::to_string((host >> 16) & 255) + '.' +
                   std::to_string((host >> 8) & 255) + '.' + std::to_string(host & 255));
@@ -101,6 +108,7 @@ SimProcess::SimProcess(int devices, std::string scenario) : SimProcess(optionsFo
 
 SimProcess::SimProcess(SimOptions options) : options_(std::move(options)) {
   if (options_.devices < 1 || options_.devices > 2000) fail("devices must be 1..2000");
+  if (options_.hostSubnet && options_.devices > 250) fail("at most 250 devices share 127.0.0.0/24");
   if (options_.binary.empty()) options_.binary = simulatorBinary();
   const char* tmp = std::getenv("TMPDIR");
   std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kavsim-XXXXXX";
@@ -113,7 +121,7 @@ SimProcess::SimProcess(SimOptions options) : options_(std::move(options)) {
 
   std::string why;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    addresses_ = pickAddresses(options_.devices);
+    addresses_ = pickAddresses(options_.devices, options_.hostSubnet);
     port_ = freePort(addresses_.front());
     writeWhole(scenarioPath_, expand(options_.scenario));
     if (launch(&why)) return;

@@ -36,6 +36,9 @@ struct SimOptions {
   std::string binary;           // empty: the kav7420-sim of this build
   std::vector<std::string> extraArgs;
   std::chrono::milliseconds startTimeout{30000};
+  // Devices in 127.0.0.0/24, the network of this computer's own loopback
+  // address (for jobs that want their server in the device's /24).
+  bool hostSubnet = false;
 };
 
 class SimProcess {

@@ -42,7 +42,14 @@ int apPlugSysUpGradeFTPEx(AP_HANDLE handle, int kind, const char* server, const 
                           const char* fileName, int timeoutMs, AP_CALLBACK callback, void* context, int mode) {
   if (!handleOf(handle, Feature::SysCommand)) return AP_E_HANDLE;
   // The device numbers its transfers its own way.
-  int deviceKind = kind == 3 ? 5 : kind == 7 ? 10 : kind == 8 ? 11 : kind == 9 ? 12 : 0;
+  int deviceKind = kind == 3    ? 5
+                   : kind == 7  ? 10
+                   : kind == 8  ? 11
+                   : kind == 9  ? 12
+                   : kind == 10 ? 13
+                   : kind == 11 ? 14
+                   : kind == 12 ? 15
+                                : 0;
   if (!deviceKind) return AP_E_ARGUMENT;
   Transfer::FileTransfer f;
   f.kind = deviceKind;
@@ -53,6 +60,34 @@ int apPlugSysUpGradeFTPEx(AP_HANDLE handle, int kind, const char* server, const 
   f.timeoutMs = timeoutMs;
   f.wait = kind != 9;  // a restart answers and then the device is gone for a while
   // Nothing of the handle's own groups travels with it.
+  return request(handle, Transfer::Kind::Set, 0, callback, context, mode, {},
+                 [&f](Transfer& t) { t.runFileTransfer(f); });
+}
+
+// The settings window's transfers, in the device's own numbering.
+int apSysUpGradeFTP(AP_HANDLE handle, int kind, const char* server, const char* user, const char* password,
+                    const char* fileName, int timeoutMs, AP_CALLBACK callback, void* context, int mode) {
+  if (!handleOf(handle, Feature::SysCommand)) return AP_E_HANDLE;
+  int deviceKind = 0;
+  switch (kind) {
+    case 0: deviceKind = 1; break;   // firmware image, checked, written, restart
+    case 1: deviceKind = 2; break;   // SSL certificate
+    case 2: deviceKind = 3; break;   // SSL key
+    case 3: deviceKind = 4; break;   // configuration file to the device
+    case 4: deviceKind = 5; break;   // configuration file from the device
+    case 5: deviceKind = 6; break;   // ACL file to the device
+    case 6: deviceKind = 7; break;   // ACL file from the device
+    case 13: deviceKind = 8; break;  // language pack
+    default: return AP_E_ARGUMENT;
+  }
+  Transfer::FileTransfer f;
+  f.kind = deviceKind;
+  f.server = server ? server : "";
+  f.user = user ? user : "";
+  f.password = password ? password : "";
+  f.fileName = fileName ? fileName : "";
+  f.timeoutMs = timeoutMs;
+  f.wait = true;
   return request(handle, Transfer::Kind::Set, 0, callback, context, mode, {},
                  [&f](Transfer& t) { t.runFileTransfer(f); });
 }

@@ -2,7 +2,12 @@
 // the radio a band names; a get request fetches the groups of the handle's
 // mask in one GET, a set request writes every changed value in one SET.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "device/families/wireless.h"
 #include "platform/aphelp/api/support.h"
@@ -18,6 +23,8 @@ static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kRadio) != 0);
 static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kSecurity) != 0);
 static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kRegulatory) != 0);
 static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kBasicDigest) == 0);
+static_assert(AP_MASK_WIRELESS_BASIC_PAGE == kav::device::wireless::kBasicPage);
+static_assert((AP_MASK_WIRELESS_BASIC & kav::device::wireless::kBasicPage) != 0);
 
 namespace {
 
@@ -163,6 +170,121 @@ int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authenticati
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     if (ssid != 0) return AP_E_UNSUPPORTED;
     return takeSecurity(f.values, row, authentication, request ? request->detail : nullptr);
+  });
+}
+
+}  // extern "C"
+
+// ---- basic wireless page: SSID, WDS peers, MAC clone, multiple SSIDs,
+// feature states ----
+namespace {
+
+bool isCompactMac(std::string_view s) {
+  return s.size() == 12 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The first `count` blank-separated words of text, or nothing when there
+// are fewer or one is no 12-digit address.
+std::optional<std::string> peerList(const char* text, int count) {
+  if (!text || count < 0 || count > 4) return std::nullopt;
+  std::string_view rest(text, strnlen(text, 256));
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    if (!isCompactMac(word)) return std::nullopt;
+    if (!out.empty()) out += ' ';
+    out += word;
+    rest.remove_prefix(end);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int apWirelessGetSSID(AP_HANDLE handle, int band, int, char* ssid, int32_t* unused, int32_t* visible) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (ssid) copyField(ssid, 256, f.values.text("dot11Ssid", row));
+    put(unused, 0);
+    put(visible, f.values.number("dot11SsidHidden", row, 0) == 0 ? 1 : 0);
+    return AP_OK;
+  });
+}
+
+int apWirelessSetSSID(AP_HANDLE handle, int band, int, const char* ssid, int length, int visible) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if (!ssid || length < 1 || length > 32 || strnlen(ssid, static_cast<size_t>(length)) != static_cast<size_t>(length))
+      return AP_E_ARGUMENT;
+    f.values.change("dot11Ssid", row, std::string(ssid, static_cast<size_t>(length)));
+    f.values.change("dot11SsidHidden", row, visible ? 0 : 1);
+    return AP_OK;
+  });
+}
+
+int apWirelessGetWDSList(AP_HANDLE handle, int band, int, int32_t* count, char* peers) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    const std::string text = f.values.text("dot11WdsPeers", row);
+    if (peers) copyField(peers, 256, text);
+    int n = 0;
+    for (size_t i = 0; i < text.size();) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      if (i < text.size()) ++n;
+      while (i < text.size() && text[i] != ' ') ++i;
+    }
+    put(count, std::min(n, 4));
+    return AP_OK;
+  });
+}
+
+int apWirelessSetWDSList(AP_HANDLE handle, int band, int, int count, const char* peers) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    const auto list = peerList(peers, count);
+    if (!list) return AP_E_ARGUMENT;
+    f.values.change("dot11WdsPeers", row, *list);
+    return AP_OK;
+  });
+}
+
+int apWirelessGetMacClone(AP_HANDLE handle, int band, int32_t* enable, int32_t* source, char* mac, int) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    put(enable, f.values.number("dot11MacCloneEnable", row, 0) != 0 ? 1 : 0);
+    const int64_t s = f.values.number("dot11MacCloneSource", row, 0);
+    put(source, s == 1 || s == 2 ? s : 0);
+    if (mac) copyField(mac, 20, f.values.text("dot11MacCloneAddress", row));
+    return AP_OK;
+  });
+}
+
+int apWirelessSetMacClone(AP_HANDLE handle, int band, int enable, int source, const char* mac) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    if ((source != 1 && source != 2) || !mac) return AP_E_ARGUMENT;
+    const std::string_view text(mac, strnlen(mac, 20));
+    if (!text.empty() && !isCompactMac(text)) return AP_E_ARGUMENT;
+    f.values.change("dot11MacCloneEnable", row, enable ? 1 : 0);
+    f.values.change("dot11MacCloneSource", row, source);
+    f.values.change("dot11MacCloneAddress", row, std::string(text));
+    return AP_OK;
+  });
+}
+
+int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, void*, int) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
+    put(state, f.values.number("dot11MultiSsidState", row, 0) != 0 ? 1 : 0);
+    return AP_OK;
+  });
+}
+
+int apWirelessGetFunctionState(AP_HANDLE handle, int band, int32_t* vlan, int32_t* apArray, int32_t* webRedirect,
+                               int32_t* fourth) {
+  return withBand(handle, band, [&](FeatureHandle& f, uint32_t) -> int {
+    put(vlan, f.values.number("wlanVlanState", 0, 0) != 0 ? 1 : 0);
+    put(apArray, f.values.number("wlanApArrayState", 0, 0) != 0 ? 1 : 0);
+    put(webRedirect, f.values.number("wlanWebRedirectState", 0, 0) != 0 ? 1 : 0);
+    put(fourth, 0);
+    return AP_OK;
   });
 }
 

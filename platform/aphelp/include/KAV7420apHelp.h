@@ -162,14 +162,29 @@ AP_EXPORT int apSysCommandObjClose(AP_HANDLE handle);
    of the handle sends it, waiting at most timeMs for the device's answer. */
 AP_EXPORT int apSysCommand(AP_HANDLE handle, int code, int timeMs);
 /* Makes the device transfer a file with an FTP server (kind 3 store its
-   configuration file, 7 fetch a firmware image into its staging area, 8 check
-   and write the fetched image, 9 restart with it).  The completion comes when
+   configuration file, 7 fetch a file into its staging area, 8 check and
+   write the fetched file as its firmware, 9 restart with it, 10 keep a copy
+   of its configuration file and the server, account and file name given,
+   11 store that copy there (the texts are empty), 12 take the fetched file
+   as its configuration, without restarting).  The completion comes when
    the device reports the transfer ended (status 0, AP_WRONG_IMAGE, or an
    error with the device's message) or after timeoutMs; for kind 9 as soon as
    the device took the command. */
 AP_EXPORT int apPlugSysUpGradeFTPEx(AP_HANDLE handle, int kind, const char* server, const char* user,
                                     const char* password, const char* fileName, int timeoutMs,
                                     AP_CALLBACK callback, void* context, int mode);
+/* maintenance pages: file transfers of the settings window */
+/* Makes the device move a file with an FTP server: kind 0 fetch and install
+   a firmware image (the device restarts), 1 fetch an SSL certificate, 2 fetch
+   an SSL key, 3 fetch a configuration file and take it (the device
+   restarts), 4 store its configuration file, 5 fetch an ACL file, 6 store
+   the ACL file, 13 fetch a language pack.  The completion's status is 0,
+   AP_WRONG_IMAGE for a firmware image that is not for this device, or an
+   error with the device's message; a failed transfer changes nothing on the
+   device. */
+AP_EXPORT int apSysUpGradeFTP(AP_HANDLE handle, int kind, const char* server, const char* user,
+                              const char* password, const char* fileName, int timeoutMs,
+                              AP_CALLBACK callback, void* context, int mode);
 /* Copies the firmware version of the last read into buffer (size bytes). */
 AP_EXPORT int apSysGetFWversion(AP_HANDLE handle, char* buffer, int size);
 /* Reads the firmware version; the completion's first argument is the
@@ -194,6 +209,55 @@ AP_EXPORT AP_HANDLE apStatisticOpen(AP_HANDLE session, int reserved);
 /* Reads the traffic digest; the completion's first argument points at an
    AP_TRAFFIC_DIGEST. */
 AP_EXPORT int apPlugGetTriffic(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode);
+
+/* ---- statistics page: traffic counters ---- */
+/* Ethernet counters (112 bytes).  cleared belongs to the caller: the
+   library neither reads nor writes it. */
+typedef struct AP_ETH_STATISTICS {
+  int32_t cleared;          /* 0 */
+  int32_t reserved0[2];
+  uint32_t txPackets;       /* 12 */
+  uint32_t txBytes;         /* 16 */
+  uint32_t txDropped;       /* 20 */
+  int32_t reserved1[4];
+  uint32_t rxPackets;       /* 40 */
+  uint32_t rxBytes;         /* 44 */
+  uint32_t rxDropped;       /* 48 */
+  int32_t reserved2;
+  uint32_t rxMulticast;     /* 56 */
+  uint32_t rxBroadcast;     /* 60 */
+  int32_t reserved3[4];
+  uint32_t lengths[7];      /* 80: 64, 65-127, 128-255, 256-511, 512-1023, 1024-1518, 1519 and more */
+  int32_t reserved4;
+} AP_ETH_STATISTICS;
+
+/* Wireless counters (1168 bytes): pairs of 2.4 GHz then 5 GHz values;
+   cleared belongs to the caller as above. */
+typedef struct AP_WLAN_STATISTICS {
+  int32_t reserved0;
+  int32_t cleared;           /* 4 */
+  uint32_t txPackets[2];     /* 8 */
+  uint32_t txBytes[2];       /* 16 */
+  uint32_t txDropped[2];     /* 24 */
+  uint32_t txRetries[2];     /* 32 */
+  int32_t reserved1[2];
+  uint32_t rxPackets[2];     /* 48 */
+  uint32_t rxBytes[2];       /* 56 */
+  uint32_t rxDropped[2];     /* 64 */
+  uint32_t phyErrors[2];     /* 72 */
+  uint32_t micErrors[2];     /* 80 */
+  uint32_t decryptErrors[2]; /* 88 */
+  uint32_t crcErrors[2];     /* 96 */
+  int32_t reserved2[266];
+} AP_WLAN_STATISTICS;
+
+/* Copies the counters of the last read into the records given (either may
+   be null, not both); a radio the device lacks leaves its values as they
+   were. */
+AP_EXPORT int apStatisticInfor(AP_HANDLE handle, AP_WLAN_STATISTICS* wlan, AP_ETH_STATISTICS* eth);
+/* Marks the counters for clearing (0 Ethernet, 1 wireless); the next set
+   request with the matching clear mask clears them on the device. */
+AP_EXPORT int apStatisticInforClear(AP_HANDLE handle, int which);
 
 /* ---- wireless ---- */
 typedef struct AP_BASIC_CONFIG {
@@ -322,6 +386,60 @@ AP_EXPORT int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_
 AP_EXPORT int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
                                     const AP_SECURITY_REQUEST* request);
 
+/* ---- basic wireless page: SSID, WDS peers, MAC clone, multiple SSIDs,
+   feature states, site surveys ---- */
+/* The primary SSID of a band into a 256-byte buffer and whether it is
+   broadcast (1) or hidden (0); unused (may be null) receives 0. */
+AP_EXPORT int apWirelessGetSSID(AP_HANDLE handle, int band, int reserved, char* ssid, int32_t* unused,
+                                int32_t* visible);
+/* length: the characters of ssid to take (at most 32). */
+AP_EXPORT int apWirelessSetSSID(AP_HANDLE handle, int band, int reserved, const char* ssid, int length, int visible);
+/* WDS peers of a band: up to four addresses of 12 hexadecimal digits
+   separated by blanks, into a buffer of 256 bytes; count receives how many. */
+AP_EXPORT int apWirelessGetWDSList(AP_HANDLE handle, int band, int reserved, int32_t* count, char* peers);
+/* count: the addresses in peers (at most 4); each must be 12 hexadecimal
+   digits ("000000000000" for an empty place). */
+AP_EXPORT int apWirelessSetWDSList(AP_HANDLE handle, int band, int reserved, int count, const char* peers);
+/* MAC clone of a wireless client: enable 0/1, source 1 automatic or
+   2 manual, the address (12 hexadecimal digits) into a 20-byte buffer. */
+AP_EXPORT int apWirelessGetMacClone(AP_HANDLE handle, int band, int32_t* enable, int32_t* source, char* mac,
+                                    int reserved);
+AP_EXPORT int apWirelessSetMacClone(AP_HANDLE handle, int band, int enable, int source, const char* mac);
+/* Multiple SSIDs of a band: state 1 enabled, 0 disabled; reserved must be null. */
+AP_EXPORT int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, void* reserved1, int reserved2);
+/* States of the features an operation mode switches off: VLAN, AP array,
+   web redirection and one not used (0); non-zero is enabled. */
+AP_EXPORT int apWirelessGetFunctionState(AP_HANDLE handle, int band, int32_t* vlan, int32_t* apArray,
+                                         int32_t* webRedirect, int32_t* fourth);
+
+/* Monitor kind 3: access points a wireless client radio surveyed. */
+typedef struct AP_CLIENT_SURVEY {
+  int32_t band;          /* 0: 1 2.4 GHz, 2 5 GHz */
+  char reserved0[1028];
+  int32_t channel;       /* 1032 */
+  int32_t signal;        /* 1036: percent */
+  char bssid[20];        /* 1040 */
+  char security[1024];   /* 1060 */
+  char ssid[1032];       /* 2084 */
+} AP_CLIENT_SURVEY;      /* 3116 bytes */
+
+/* Monitor kind 4: access points a WDS radio surveyed. */
+typedef struct AP_WDS_SURVEY {
+  int32_t band;          /* 0 */
+  int32_t reserved0;
+  int32_t channel;       /* 8 */
+  int32_t signal;        /* 12: percent */
+  char bssid[20];        /* 16 */
+  char security[1024];   /* 36 */
+  char ssid[1024];       /* 1060 */
+} AP_WDS_SURVEY;         /* 2084 bytes */
+
+/* Monitor kind 8: wired stations a wireless client may clone. */
+typedef struct AP_MAC_SCAN {
+  int32_t index;         /* 0 */
+  char mac[20];          /* 4: 12 hexadecimal digits */
+} AP_MAC_SCAN;           /* 24 bytes */
+
 /* ---- AP array ---- */
 AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
 /* Operation mode of a band numbered 1 (access point) to 5 (repeater). */
@@ -337,12 +455,123 @@ AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
 AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegrity, int32_t* ethToWlan,
                                           int32_t* opMode, int32_t* multiSsid, AP_TABLE_PAIR* partition);
 
+/* ---- administration (admin page) ---- */
+AP_EXPORT AP_HANDLE apSysAdministratorOpen(AP_HANDLE session, int reserved);
+/* The states of the features a VLAN limit on administration conflicts with
+   (VLAN, web redirection, network access protection: 0 off) and the
+   device's lock on the limits (4: they cannot be switched); null outputs
+   are skipped. */
+AP_EXPORT int apSysLimitAdminFunctionStatusGet(AP_HANDLE handle, int32_t* vlan, int32_t* webRedirect,
+                                               int32_t* nap, int32_t* lock);
+/* Administrator limits: VLAN limit (0/1), its VLAN identifier, IP limit
+   (0/1) and into ranges (size bytes, at least 1) the address ranges as
+   blank-separated words, a first and a last address per range; count (may
+   be null) receives the number of ranges. */
+AP_EXPORT int apSysLimitAdministratorGet(AP_HANDLE handle, int32_t* vlanLimit, int32_t* vlanId, int32_t* ipLimit,
+                                         char* ranges, int32_t* count);
+AP_EXPORT int apSysLimitAdministratorSet(AP_HANDLE handle, uint8_t vlanLimit, int vlanId, uint8_t ipLimit,
+                                         int reserved);
+/* Appends a range (at most 4; AP_E_ARGUMENT beyond, or for texts that are
+   no dotted addresses). */
+AP_EXPORT int apSysLimitAdministratorAdd(AP_HANDLE handle, const char* from, const char* to);
+/* Removes range number item (1 to the number of ranges). */
+AP_EXPORT int apSysLimitAdministratorDelete(AP_HANDLE handle, int item);
+/* System name and location into 256-byte buffers. */
+AP_EXPORT int apSysNameSettingGet(AP_HANDLE handle, char* name, char* location);
+AP_EXPORT int apSysNameSettingSet(AP_HANDLE handle, const char* name, const char* location);
+/* Login name and password into 256-byte buffers. */
+AP_EXPORT int apSysLoginGet(AP_HANDLE handle, char* name, char* password);
+AP_EXPORT int apSysLoginSet(AP_HANDLE handle, const char* name, const char* password);
+/* Trap status (0/1) and the trap server address (30-byte buffer). */
+AP_EXPORT int apSysTrapSettingGet(AP_HANDLE handle, int32_t* status, char* server);
+AP_EXPORT int apSysTrapSettingSet(AP_HANDLE handle, uint8_t status, const char* server);
+/* Console status (0/1), protocol (0 Telnet, 1 SSH), time-out index (0 one
+   minute, 1 three, 2 five, 3 ten, 4 fifteen, 5 never) and the ping control
+   status (0/1).  A console switched off keeps no protocol: it reads back as
+   Telnet. */
+AP_EXPORT int apSysConsolSettingGet(AP_HANDLE handle, int32_t* status, int32_t* protocol, int32_t* timeout,
+                                    int32_t* ping);
+AP_EXPORT int apSysConsolSettingSet(AP_HANDLE handle, uint8_t status, int protocol, int timeout, uint8_t ping);
+
+/* ---- time and date (time page) ---- */
+AP_EXPORT AP_HANDLE apSysTimeConfigOpen(AP_HANDLE session, int reserved);
+/* NTP status (0/1), NTP server (20 bytes), the device's clock (256 bytes),
+   daylight saving status (0/1), its offset (0 -2:00 ... 7 +2:00), its dates
+   (256 bytes: eight texts separated by commas), the time zone (1 to 75)
+   and a further text (256 bytes, left empty); null outputs are skipped. */
+AP_EXPORT int apSysTimeConfigGet(AP_HANDLE handle, int32_t* ntp, char* server, char* current, int32_t* dst,
+                                 int32_t* dstOffset, char* dstDates, int32_t* zone, char* reserved);
+/* manual: "MM-DD-YYYY hh:mm:ss", the clock to set while NTP is off. */
+AP_EXPORT int apSysTimeConfigSet(AP_HANDLE handle, int ntp, const char* server, const char* manual, int dst,
+                                 int dstOffset, const char* dstDates, int zone);
+
+/* ---- ARP spoofing prevention (ARP page) ---- */
+typedef struct AP_ARP_GATEWAY {
+  int32_t index;  /* 0: position in the list, from 1 */
+  char ip[20];    /* 4: dotted */
+  char mac[20];   /* 24: twelve hexadecimal digits */
+} AP_ARP_GATEWAY; /* 44 bytes */
+
+AP_EXPORT AP_HANDLE apAdvARPOpen(AP_HANDLE session, int reserved);
+/* 0 disabled, 1 enabled. */
+AP_EXPORT int apAdvARPGetParam(AP_HANDLE handle, int32_t* status);
+AP_EXPORT int apAdvARPSetParam(AP_HANDLE handle, int status);
+/* The gateways as AP_ARP_GATEWAY records ({count, buffer}, see Tables). */
+AP_EXPORT int apAdvARPGetList(AP_HANDLE handle, AP_TABLE_PAIR* pair);
+/* Adds a gateway (the MAC as twelve hexadecimal digits, stored upper case). */
+AP_EXPORT int apAdvARPAdd(AP_HANDLE handle, const char* ip, const char* mac);
+/* Replaces the gateway at list position row (from 0). */
+AP_EXPORT int apAdvARPEdit(AP_HANDLE handle, int row, const char* ip, const char* mac);
+/* Removes the gateway with this IP and MAC address (AP_E_ARGUMENT when
+   there is none). */
+AP_EXPORT int apAdvARPDel(AP_HANDLE handle, const char* ip, const char* mac);
+/* ---- log page ---- */
+/* E-mail notification of the log (1076 bytes; texts zero-terminated). */
+typedef struct AP_LOG_EMAIL {
+  char server[20];          /* 0: SMTP server, dotted */
+  int32_t authentication;   /* 20: 0 or 1 */
+  char user[256];           /* 24 */
+  char password[256];       /* 280 */
+  char schedule[12];        /* 536: "0" ... "24" in steps of 0.5 */
+  int32_t port;             /* 548 */
+  int32_t ssl;              /* 552: 0 or 1 */
+  int32_t kind;             /* 556: 1 Internal, 2 Gmail, 3 Hotmail */
+  int32_t enabled;          /* 560: 0 or 1 */
+  char from[256];           /* 564 */
+  char to[256];             /* 820 */
+} AP_LOG_EMAIL;
+
+AP_EXPORT AP_HANDLE apSysLogSettingsOpen(AP_HANDLE session, int reserved);
+/* Log server (20-byte buffer, "0.0.0.0" for none) and the kinds of events
+   sent to it (0 or 1 each); null outputs are skipped. */
+AP_EXPORT int apSysLogSettingsParaGet(AP_HANDLE handle, char* server, int32_t* systemActivity,
+                                      int32_t* wirelessActivity, int32_t* notice);
+AP_EXPORT int apSysLogSettingsParaSet(AP_HANDLE handle, const char* server, int systemActivity,
+                                      int wirelessActivity, int notice, int enabled);
+/* The e-mail record; kind (may be null) also receives its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfGet(AP_HANDLE handle, int32_t* kind, AP_LOG_EMAIL* record);
+/* Takes the record with kind in place of its kind field. */
+AP_EXPORT int apSysLogSettingsEmailNtfSet(AP_HANDLE handle, int kind, const AP_LOG_EMAIL* record);
+/* Asks the device (with the next set request) to send its log by TFTP to
+   address as fileName.  address is "a.b.c.d" (port 69) or "a.b.c.d:port";
+   fileName a plain name. */
+AP_EXPORT int apSysLogSettingsGetLog(AP_HANDLE handle, const char* address, const char* fileName);
+/* Clears the device's log with the next set request. */
+AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
+
 /* ---- style masks of the pages (apStyleModify) ---- */
 #define AP_MASK_DEVICE_INFO 5u         /* device information: identity and radios */
 #define AP_MASK_LAN 2u                 /* device information: the LAN settings */
 #define AP_MASK_WIRELESS_BASIC 52223u  /* wireless: the basic wireless page */
 #define AP_MASK_WIRELESS_BAND 1u       /* wireless: band, modes, channels and lists */
 #define AP_MASK_FILTER 31u             /* filter: the filter page */
+/* basic wireless page (also part of AP_MASK_WIRELESS_BASIC) */
+#define AP_MASK_WIRELESS_BASIC_PAGE 32768u
+/* statistics page */
+#define AP_MASK_STATS_ETH 1u           /* statistics: Ethernet counters */
+#define AP_MASK_STATS_ETH_CLEAR 2u     /* statistics: clear the Ethernet counters */
+#define AP_MASK_STATS_WLAN 4u          /* statistics: wireless counters */
+#define AP_MASK_STATS_WLAN_CLEAR 8u    /* statistics: clear the wireless counters */
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
@@ -357,13 +586,166 @@ typedef struct AP_NEIGHBOUR_AP {
   char status[256];        /* 4892 */
 } AP_NEIGHBOUR_AP;
 
+/* station table (monitor kind 0): one associated station (6176 bytes) */
+typedef struct AP_STATION_ENTRY {
+  int32_t band;            /* 0: 1 for 2.4 GHz, 2 for 5 GHz */
+  int32_t index;           /* 4: the row of the device's table */
+  char mac[20];            /* 8 */
+  char mode[1024];         /* 28: "dot11a", "dot11b", "dot11g", "dot11n" */
+  char authentication[1024]; /* 1052 */
+  int32_t signal;          /* 2076: percent */
+  char powerSave[1024];    /* 2080 */
+  char ssid[1024];         /* 3104 */
+  char reserved[2048];     /* 4128 */
+} AP_STATION_ENTRY;
+
 AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
 /* Makes the device refresh the monitor's table (kind 2: scan for access
    points on band 1 or 2) and reads it. */
 AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context,
                                   int mode);
-/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records). */
+/* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
+   kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records). */
+   kind 0: AP_STATION_ENTRY records, refreshed whatever the band). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
+
+/* ---- DHCP server ---- */
+#define AP_MASK_DHCP 15u /* DHCP server: control, dynamic pool, static pool, static delete */
+
+/* Dynamic pool: texts zero-terminated, addresses dotted, "0.0.0.0" unset. */
+typedef struct AP_DHCP_DYNAMIC {
+  char start[20];      /* 0: first address of the pool */
+  int32_t range;       /* 20: number of addresses */
+  char reserved1[20];  /* 24 */
+  char mask[20];       /* 44 */
+  char gateway[20];    /* 64 */
+  char wins[20];       /* 84 */
+  char dns[20];        /* 104 */
+  char reserved2[20];  /* 124 */
+  char domain[1024];   /* 144 */
+  int32_t leaseTime;   /* 1168: seconds */
+  char reserved3[4];   /* 1172 */
+} AP_DHCP_DYNAMIC;     /* 1176 bytes */
+
+/* Static (reserved) address; index: the list row (0 first), or when adding
+   the row to replace or AP_DHCP_NEW_ENTRY for a new entry. */
+#define AP_DHCP_NEW_ENTRY 0xFFFF
+typedef struct AP_DHCP_STATIC {
+  int32_t index;       /* 0 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028: 12 hexadecimal digits */
+  char ip[20];         /* 1048 */
+  char mask[20];       /* 1068 */
+  char gateway[20];    /* 1088 */
+  char wins[20];       /* 1108 */
+  char dns[20];        /* 1128 */
+  char reserved1[20];  /* 1148 */
+  char domain[1024];   /* 1168 */
+  char reserved2[4];   /* 2192 */
+} AP_DHCP_STATIC;      /* 2196 bytes */
+
+/* Leases of the lease monitor (apSysMonitorOpen kind 5). */
+typedef struct AP_DHCP_LEASE {
+  int32_t index;       /* 0: row, from 1 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028 */
+  char ip[20];         /* 1048 */
+  char leaseTime[1024];/* 1068: time left, as text */
+} AP_DHCP_LEASE;       /* 2092 bytes */
+typedef struct AP_DHCP_STATIC_LEASE {
+  int32_t index;       /* 0 */
+  char host[1024];     /* 4 */
+  char mac[20];        /* 1028 */
+  char ip[20];         /* 1048 */
+} AP_DHCP_STATIC_LEASE; /* 1068 bytes */
+/* What apSysMonitorQueryInfor takes (cast to AP_TABLE_PAIR*) on a kind 5
+   monitor: with null buffers it sets both counts; otherwise it fills at
+   most the counts given and sets how many it wrote. */
+typedef struct AP_DHCP_LEASE_QUERY {
+  int32_t dynamicCount;
+  int32_t staticCount;
+  void* dynamicBuffer;  /* AP_DHCP_LEASE records */
+  void* staticBuffer;   /* AP_DHCP_STATIC_LEASE records */
+} AP_DHCP_LEASE_QUERY;
+
+AP_EXPORT AP_HANDLE apAdvDHCPOpen(AP_HANDLE session, int reserved);
+/* As last read: the state value, enable (0/1) and domain owner (0 none,
+   1 dynamic, 2 static), the dynamic pool (may be null) and the static pool
+   as {count, buffer of AP_DHCP_STATIC} (may be null). */
+AP_EXPORT int apAdvDHCPGetSetting(AP_HANDLE handle, int32_t* state, int32_t* enable, int32_t* domainOwner,
+                                  AP_DHCP_DYNAMIC* dynamic, AP_TABLE_PAIR* statics);
+AP_EXPORT int apAdvDHCPServerControl(AP_HANDLE handle, int enable, int domainOwner);
+AP_EXPORT int apAdvDHCPDynamicSet(AP_HANDLE handle, const AP_DHCP_DYNAMIC* dynamic);
+/* Adds (index AP_DHCP_NEW_ENTRY) or replaces (index a list row) an entry. */
+AP_EXPORT int apAdvDHCPStaticPoolAdd(AP_HANDLE handle, const AP_DHCP_STATIC* entry);
+/* Removes list row `row` (0 first); the rows after it move up. */
+AP_EXPORT int apAdvDHCPStaticPoolDelete(AP_HANDLE handle, int row);
+
+/* ---- VLAN ---- */
+#define AP_MASK_VLAN 63u        /* VLAN: everything the page reads */
+#define AP_MASK_VLAN_PVID 16u   /* VLAN: the PVIDs */
+#define AP_MASK_VLAN_LIST 2u    /* VLAN: what a read after a delete covers */
+#define AP_VLAN_NEW_ENTRY 0xFFFF
+#define AP_VLAN_PORTS 18
+
+/* A VLAN; row: when adding, the list row to replace or AP_VLAN_NEW_ENTRY. */
+typedef struct AP_VLAN_ENTRY {
+  int32_t row;           /* 0 */
+  int32_t vid;           /* 4 */
+  char name[1024];       /* 8 */
+  char untagged[1024];   /* 1032: port names joined by ", " */
+  char tagged[1024];     /* 2056 */
+  char reserved[4];      /* 3080 */
+} AP_VLAN_ENTRY;         /* 3084 bytes */
+
+typedef struct AP_VLAN_RELATION {
+  char apMode[1024];      /* 0: operation mode text of the first radio */
+  char apMode2[1024];     /* 1024: unused */
+  char limitAdmin[1024];  /* 2048: "vlanID", "both", "ipaddress" or "disable" */
+  char reserved[4];       /* 3072 */
+} AP_VLAN_RELATION;       /* 3076 bytes */
+
+/* PVIDs of a band's ports: 2 wired (Mgmt, LAN), 8 SSID (primary, S-1 to
+   S-7), 8 WDS (W-1 to W-8); the arrays belong to the caller.  A get fills
+   at most the counts given (a null array is skipped) and sets them. */
+typedef struct AP_VLAN_PVID {
+  int32_t autoAssign;
+  int32_t wiredCount;
+  int32_t* wired;
+  int32_t ssidCount;
+  int32_t* ssid;
+  int32_t wdsCount;
+  int32_t* wds;
+  int32_t unused;
+} AP_VLAN_PVID;
+
+/* A row of the port view (apSysMonitorOpen kind 7). */
+typedef struct AP_VLAN_PORT {
+  int32_t index;          /* 0 */
+  char name[1024];        /* 4 */
+  char tagged[1024];      /* 1028: VIDs */
+  char untagged[1024];    /* 2052 */
+  char pvid[1024];        /* 3076 */
+  char reserved[4];       /* 4100 */
+} AP_VLAN_PORT;           /* 4104 bytes */
+
+AP_EXPORT AP_HANDLE apAdvVlanOpen(AP_HANDLE session, int reserved);
+/* Status (0/1) and mode index (0 static ... 3 dynamic on both bands). */
+AP_EXPORT int apAdvVlanVlanGetParameter(AP_HANDLE handle, int32_t* status, int32_t* mode);
+AP_EXPORT int apAdvVlanGetRelationParam(AP_HANDLE handle, AP_VLAN_RELATION* relation);
+/* {count, buffer of AP_VLAN_ENTRY} */
+AP_EXPORT int apAdvVlanGetVlanList(AP_HANDLE handle, AP_TABLE_PAIR* list);
+/* band 1 (2.4 GHz) or 2 (5 GHz) */
+AP_EXPORT int apAdvVlanGetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID* pvid);
+AP_EXPORT int apAdvVlanVlanSetParameter(AP_HANDLE handle, int status, int reserved);
+/* Writes the limit-administrator mode (the other texts are read-only). */
+AP_EXPORT int apAdvVlanSetRelationParam(AP_HANDLE handle, const AP_VLAN_RELATION* relation);
+AP_EXPORT int apAdvVlanAddVlan(AP_HANDLE handle, AP_VLAN_ENTRY entry);
+/* Removes list row `row` (0 first). */
+AP_EXPORT int apAdvVlanDelVlan(AP_HANDLE handle, int row);
+/* band 1: the 2.4 GHz band's PVIDs and auto-assign status; band 0: only the
+   auto-assign status, for both bands. */
+AP_EXPORT int apAdvVlanSetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID pvid);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A template applied to many simulated devices at once (command 9 through
+# `orvane apply-template`) against the same job on one device, side by side:
+# wall time of the whole run, FTP server start included (goal: at most 2x
+# for 50 devices).  DEVICES sets the fleet (default 50; try 200).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+bench_build orvane kav7420-sim KAV7420AP
+DEVICES=${DEVICES:-50}
+FTP_PORT=$(free_port tcp)
+export XDG_CONFIG_HOME=$(mktemp -d)
+WORK=$(mktemp -d)
+SIM_EXTRA="--ftp-port $FTP_PORT"
+SIM_HOST_SUBNET=1
+trap 'sim_stop; rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
+"$BIN/orvane" settings --ftp-method 0 --ftp-user bench --ftp-port "$FTP_PORT" >/dev/null
+printf '[2.4GHz_WirelessSettings]\r\nSSID=bench\r\n' > "$WORK/bench.tpl"
+sim_start "$DEVICES" "[*]
+restart_seconds = 1"
+first=${SIM_ADDRS%%-*}
+# Devices restart after each job: wait until every one answers again.
+wait_back() {
+  for _ in $(seq 60); do
+    "$BIN/orvane" system-info "$SIM_ADDRS" --port "$SIM_PORT" --timeout 500 >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+}
+for round in 1 2 3; do
+  # Alternate which side runs first, so neither always meets a fresh simulator.
+  for side in $([ $((round % 2)) -eq 1 ] && echo "one all" || echo "all one"); do
+    targets=$([ "$side" = one ] && echo "$first" || echo "$SIM_ADDRS")
+    wait_back
+    t0=$(now)
+    "$BIN/orvane" apply-template "$targets" --template "$WORK/bench.tpl" --port "$SIM_PORT" --timeout 5000 \
+      > "$WORK/$side-$round.out" 2>&1 || true
+    t1=$(now)
+    eval "${side}_time=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')"
+    eval "${side}_over=$(grep -c ': OVER$' "$WORK/$side-$round.out" || true)"
+  done
+  echo "round $round: one device ${one_time}s ($one_over OVER), $DEVICES devices ${all_time}s ($all_over OVER)," \
+       "ratio $(ratio "$all_time" "$one_time")"
+done

@@ -1,0 +1,105 @@
+// The admin page ("Maintenance \Admin"): administrator access limits,
+// system name, login, console and SNMP trap settings in collapsible panels.
+//
+//   - Opens an administration handle on the window session; every showing
+//     collapses the panels and reads the device.
+//   - Six panels; the sixth (ping control) is never shown but is read and
+//     written, so the device's ping setting goes back unchanged.  Checking a
+//     panel's title expands it and collapses the others.
+//   - Panel 1 keeps up to four address ranges, added with "Add" and removed
+//     with the Delete icon of their row; each of those is written at once.
+//   - Save checks panel by panel (the first failure shows its message and
+//     nothing is written), then writes all settings in one request.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QString>
+#include <vector>
+
+#include "shell/device_page.h"
+
+class CGridListCtrl;
+class CIpAddressCtrl;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// One collapsible panel: a title check box on a grey band and its
+// controls; collapsed it shows only the band.
+class CAdminPanel : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kCollapsed = 40;
+  CAdminPanel(const QString& title, int expandedHeight, QWidget* parent);
+  QCheckBox* TitleBox() const { return title_; }
+  int CurrentHeight() const { return title_->isChecked() ? expanded_ : kCollapsed; }
+  void Collapse() { title_->setChecked(false); }
+  // Shows the controls below the title only while the panel is expanded.
+  void ShowBody();
+
+ private:
+  QCheckBox* title_;
+  int expanded_;
+};
+
+class CAdminPage : public CDevicePage {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxRanges = 4;
+
+  CAdminPage(AP_HANDLE session, QWidget* parent);
+
+  void OnGetDone() override;
+  void OnSetDone(intptr_t lParam) override;
+  void OnListAction(CGridListCtrl* list, int column, int row) override;
+  void OnSave();
+  void OnAddRange();
+  void OnLimitVlanClicked();
+
+  std::vector<CAdminPanel*> Panels() const { return panels_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Restack();
+  void UpdateEnabling();
+  void FillRanges(const QString& text);
+  // The stored VLAN limit and identifier, as the boxes show them (the VID
+  // box's number, 1 when it holds none).
+  int VlanId() const;
+
+  std::vector<CAdminPanel*> panels_;
+  // Panel 1.
+  QCheckBox* limitVlan_;
+  QLineEdit* vid_;
+  QCheckBox* limitIp_;
+  CIpAddressCtrl* from_;
+  CIpAddressCtrl* to_;
+  QPushButton* add_;
+  CGridListCtrl* ranges_;
+  // Panel 2.
+  QLineEdit* systemName_;
+  QLineEdit* location_;
+  // Panel 3.
+  QLineEdit* loginName_;
+  QLineEdit* oldPassword_;
+  QLineEdit* newPassword_;
+  QLineEdit* confirmPassword_;
+  // Panel 4.
+  QCheckBox* console_;
+  QRadioButton* telnet_;
+  QRadioButton* ssh_;
+  QComboBox* timeout_;
+  // Panel 5.
+  QCheckBox* trap_;
+  CIpAddressCtrl* trapServer_;
+  // Panel 6 (never shown).
+  QCheckBox* ping_;
+  QPushButton* save_;
+
+  int32_t functionState_[4] = {};
+  QString password_;  // the device's password of the last read
+};

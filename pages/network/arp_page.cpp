@@ -1,0 +1,237 @@
+#include "pages/network/arp_page.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <vector>
+
+#include "shell/action_icons.h"
+#include "shell/grid_list_ctrl.h"
+#include "shell/ip_address_ctrl.h"
+#include "shell/scroll_manager.h"
+#include "shell/shell_ui.h"
+#include "shell/table_pair.h"
+#include "shell/text_checks.h"
+
+namespace {
+
+constexpr int kColIndex = 0, kColIp = 1, kColMac = 2, kColEdit = 3, kColDelete = 4;
+
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* c = new Control(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
+QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w = 150) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 22);
+  return l;
+}
+
+// A message with an OK button and the given title.
+void Tell(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon) {
+  CShellUi::Current().Message(parent, text, title, icon, 0, QMessageBox::Ok);
+}
+
+}  // namespace
+
+CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId, parent) {
+  SetHandle(apAdvARPOpen(session, 0));
+
+  Text(this, QStringLiteral("ARP Spoofing Prevention"), 30, 20, 170);
+  status_ = Named<QComboBox>(this, "arpStatus");
+  status_->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
+  status_->setGeometry(210, 20, 120, 22);
+
+  auto* addGroup = new QGroupBox(QStringLiteral("Add Gateway Address"), this);
+  addGroup->setGeometry(20, 56, 560, 110);
+  Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
+  ip_ = Named<CIpAddressCtrl>(addGroup, "gatewayIp");
+  ip_->setGeometry(180, 28, 140, 22);
+  Text(addGroup, QStringLiteral("Gateway MAC Address"), 15, 62);
+  mac_ = Named<QLineEdit>(addGroup, "gatewayMac");
+  mac_->setMaxLength(12);
+  mac_->setGeometry(180, 62, 140, 22);
+  add_ = Named<QPushButton>(addGroup, "add");
+  add_->setText(QStringLiteral("Add"));
+  add_->setGeometry(350, 28, 80, 26);
+  clear_ = Named<QPushButton>(addGroup, "clear");
+  clear_->setText(QStringLiteral("Clear"));
+  clear_->setGeometry(350, 62, 80, 26);
+
+  auto* listGroup = new QGroupBox(QStringLiteral("Gateway Address List"), this);
+  listGroup->setGeometry(20, 176, 560, 250);
+  total_ = Named<QLabel>(listGroup, "totalEntries");
+  total_->setGeometry(15, 24, 200, 22);
+  deleteAll_ = Named<QPushButton>(listGroup, "deleteAll");
+  deleteAll_->setText(QStringLiteral("Delete All"));
+  deleteAll_->setGeometry(440, 22, 100, 26);
+  list_ = Named<CGridListCtrl>(listGroup, "gatewayList");
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->InsertColumn(kColIndex, QStringLiteral("Index"), 0);
+  list_->InsertColumn(kColIp, QStringLiteral("Gateway IP Address"), 130);
+  list_->InsertColumn(kColMac, QStringLiteral("Gateway MAC Address"), 130);
+  list_->InsertColumn(kColEdit, QStringLiteral("Edit"), 60);
+  list_->InsertColumn(kColDelete, QStringLiteral("Delete"), 60);
+  list_->SetActionColumns(kColEdit, kColDelete);
+  list_->setGeometry(15, 56, 530, 180);
+
+  save_ = Named<QPushButton>(this, "save");
+  save_->setText(QStringLiteral("Save"));
+  save_->setGeometry(480, 440, 90, 28);
+  ScrollManager()->SetDisplaySize(600, 480);
+
+  connect(status_, &QComboBox::activated, this, &CArpPage::OnStatusChanged);
+  connect(add_, &QPushButton::clicked, this, &CArpPage::OnAdd);
+  connect(clear_, &QPushButton::clicked, this, &CArpPage::OnClear);
+  connect(deleteAll_, &QPushButton::clicked, this, &CArpPage::OnDeleteAll);
+  connect(save_, &QPushButton::clicked, this, &CArpPage::OnSave);
+  total_->setText(QStringLiteral("Total Entries: 0"));
+  OnStatusChanged();
+}
+
+bool CArpPage::Enabled() const { return status_->currentIndex() == 1; }
+
+void CArpPage::OnStatusChanged() {
+  const bool on = Enabled();
+  const int rows = list_->rowCount();
+  ip_->setEnabled(on);
+  mac_->setEnabled(on);
+  list_->setEnabled(true);
+  add_->setEnabled(on && rows < kMaxGateways);
+  clear_->setEnabled(on && rows < kMaxGateways);
+  deleteAll_->setEnabled(on && rows > 0);
+}
+
+void CArpPage::OnGetDone() {
+  int32_t status = 0;
+  if (!CheckResult(apAdvARPGetParam(Handle(), &status))) return;
+  std::vector<AP_ARP_GATEWAY> rows;
+  if (!CheckResult(ReadTablePair(rows, [&](AP_TABLE_PAIR* pair) { return apAdvARPGetList(Handle(), pair); })))
+    return;
+  status_->setCurrentIndex(status ? 1 : 0);
+  list_->setUpdatesEnabled(false);
+  list_->DeleteAllRows();
+  for (const AP_ARP_GATEWAY& g : rows) {
+    const int row = list_->InsertRow(list_->rowCount(), QString::number(g.index));
+    list_->SetCellText(row, kColIp, QString::fromLatin1(g.ip, static_cast<int>(strnlen(g.ip, sizeof g.ip))));
+    list_->SetCellText(row, kColMac, QString::fromLatin1(g.mac, static_cast<int>(strnlen(g.mac, sizeof g.mac))));
+    list_->SetCellImage(row, kColEdit, ActionIcon(kIconEdit));
+    list_->SetCellImage(row, kColDelete, ActionIcon(kIconDelete));
+  }
+  list_->setUpdatesEnabled(true);
+  total_->setText(QStringLiteral("Total Entries: %1").arg(rows.size()));
+  OnStatusChanged();
+}
+
+bool CArpPage::WriteStatus() {
+  writeMask_ |= kParamsWritten;
+  return CheckResult(apAdvARPSetParam(Handle(), status_->currentIndex()));
+}
+
+void CArpPage::OnClear() {
+  ip_->clear();
+  mac_->clear();
+}
+
+bool CArpPage::Listed(int column, const QString& text, int except) const {
+  for (int r = 0; r < list_->rowCount(); ++r)
+    if (r != except && list_->CellText(r, column) == text) return true;
+  return false;
+}
+
+void CArpPage::OnListAction(CGridListCtrl* list, int column, int row) {
+  if (list != list_ || row < 0 || row >= list_->rowCount()) return;
+  if (column == kColEdit) {
+    add_->setEnabled(Enabled());
+    clear_->setEnabled(Enabled());
+    edited_ = row;
+    ip_->setText(list_->CellText(row, kColIp));
+    mac_->setText(list_->CellText(row, kColMac));
+    return;
+  }
+  if (column != kColDelete) return;
+  if (!WriteStatus()) return;
+  writeMask_ = kListChanged;
+  const QByteArray ip = list_->CellText(row, kColIp).toLatin1(), mac = list_->CellText(row, kColMac).toLatin1();
+  if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) return;
+  WriteToDevice(true);
+  OnClear();
+  edited_ = kNoRow;
+}
+
+void CArpPage::OnAdd() {
+  const QString warning = QStringLiteral("Warning");
+  const QString ip = ip_->text().trimmed();
+  if (ip_->IsBlank()) {
+    Tell(this, QStringLiteral("Please Input IP Address!"), warning, QMessageBox::Warning);
+    ip_->setFocus();
+    return;
+  }
+  if (!IsValidHostIp(ip)) {
+    Tell(this, QStringLiteral("Invalid IP Address."), warning, QMessageBox::Warning);
+    ip_->clear();
+    ip_->setFocus();
+    return;
+  }
+  if (Listed(kColIp, ip, edited_)) {
+    Tell(this, QStringLiteral("The IP Address has already been added in the list!"), warning, QMessageBox::Warning);
+    return;
+  }
+  mac_->setText(mac_->text().toUpper());
+  const QString mac = mac_->text();
+  if (mac.isEmpty()) {
+    Tell(this, QStringLiteral("Please Input MAC Address!"), warning, QMessageBox::Warning);
+    return;
+  }
+  if (!IsValidMac(mac) || mac == QLatin1String("000000000000")) {
+    Tell(this, QStringLiteral("Please input valid MAC Address."), QStringLiteral("Error"), QMessageBox::Critical);
+    return;
+  }
+  if (Listed(kColMac, mac, edited_)) {
+    Tell(this, QStringLiteral("The MAC Address has already been added in the list!"), warning, QMessageBox::Warning);
+    return;
+  }
+  if (!WriteStatus()) return;
+  const QByteArray a = ip.toLatin1(), m = mac.toLatin1();
+  const int rc = edited_ == kNoRow ? apAdvARPAdd(Handle(), a.constData(), m.constData())
+                                   : apAdvARPEdit(Handle(), edited_, a.constData(), m.constData());
+  if (!CheckResult(rc)) return;
+  edited_ = kNoRow;
+  writeMask_ = kListChanged;
+  WriteToDevice(true);
+  OnClear();
+}
+
+void CArpPage::OnDeleteAll() {
+  if (CShellUi::Current().Message(this, QStringLiteral("Are you sure delete all the rules?"), QStringLiteral("Warning"),
+                                  QMessageBox::Warning, 0, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return;
+  if (!WriteStatus()) return;
+  writeMask_ = kListChanged;
+  const int rows = list_->rowCount();
+  for (int r = 0; r < rows; ++r) {
+    const QByteArray ip = list_->CellText(r, kColIp).toLatin1(), mac = list_->CellText(r, kColMac).toLatin1();
+    if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) break;
+    // Every delete but the last is written before the next; the last one
+    // goes out with the page's completion, which reads the list again.
+    if (WriteToDevice(r + 1 < rows ? false : true) != AP_OK) break;
+  }
+  OnClear();
+  edited_ = kNoRow;
+}
+
+void CArpPage::OnSave() {
+  if (!WriteStatus()) return;
+  WriteToDevice(true);
+  OnClear();
+}
+
+void CArpPage::OnSetDone(intptr_t) {
+  if (writeMask_ & kListChanged) ReadFromDevice(true);
+  writeMask_ = 0;
+}

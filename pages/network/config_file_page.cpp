@@ -1,0 +1,167 @@
+#include "pages/network/config_file_page.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/shell_ui.h"
+#include "shell/transfer_settings.h"
+
+namespace {
+
+constexpr const char* kUploadFail = "Upgrade Configuration file fail,please try again !";
+constexpr const char* kSaveFail = "Save Configuration file fail,please try again !";
+
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* c = new Control(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
+QLabel* Heading(QWidget* parent, const char* text, int y) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setAutoFillBackground(true);
+  QPalette p = l->palette();
+  p.setColor(QPalette::Window, QColor(200, 200, 200));
+  l->setPalette(p);
+  l->setGeometry(20, y, 560, 22);
+  return l;
+}
+
+QLabel* Label(QWidget* parent, const char* text, QRect where) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setGeometry(where);
+  return l;
+}
+
+std::string AfterLastSeparator(const std::string& path) {
+  const size_t at = path.find_last_of('/');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+CConfigFilePage::CConfigFilePage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kConfigFilePageId, parent),
+      uploadPath_(Named<QLineEdit>(this, "uploadPath")),
+      browse_(Named<QPushButton>(this, "browse")),
+      upload_(Named<QPushButton>(this, "upload")),
+      downloadLabel_(nullptr),
+      download_(Named<QPushButton>(this, "download")),
+      downloadName_(Named<QLineEdit>(this, "downloadName")) {
+  kav::shell::ReadFtpMethod();
+  remote_ = !kav::shell::IsHostFtpServer();
+  browse_->setText(QStringLiteral("Browse"));
+  upload_->setText(QStringLiteral("Upload"));
+  download_->setText(QStringLiteral("Download"));
+
+  Heading(this, "Upload Configuration File", 20);
+  Label(this, "Upload File :", QRect(30, 56, 100, 24));
+  uploadPath_->setGeometry(130, 56, 240, 24);
+  browse_->setGeometry(380, 56, 80, 26);
+  upload_->setGeometry(470, 56, 80, 26);
+  Heading(this, "Download Configuration File", 110);
+  if (remote_) {
+    downloadLabel_ = Label(this, "Load settings to Remote the ftp server home directory.", QRect(30, 140, 528, 27));
+    downloadName_->setGeometry(130, 176, 240, 24);
+    browse_->hide();
+    download_->setGeometry(380, 56, 80, 26);  // beside "Upload", where "Browse" was
+  } else {
+    downloadLabel_ = Label(this, "Load settings to Local Hard Drive", QRect(30, 146, 240, 24));
+    downloadName_->hide();
+    download_->setGeometry(280, 144, 80, 26);
+  }
+  downloadLabel_->setObjectName(QStringLiteral("label_download"));
+
+  connect(browse_, &QPushButton::clicked, this, &CConfigFilePage::OnBrowse);
+  connect(upload_, &QPushButton::clicked, this, &CConfigFilePage::OnUpload);
+  connect(download_, &QPushButton::clicked, this, &CConfigFilePage::OnDownload);
+
+  SetHandle(apSysCommandObjOpen(session, 0));
+}
+
+void CConfigFilePage::OnBrowse() {
+  const QString path =
+      CShellUi::Current().FileOpen(this, QStringLiteral("Config File(*.dcf)|*.dcf||"), uploadPath_->text());
+  if (!path.isEmpty()) uploadPath_->setText(path);
+}
+
+void CConfigFilePage::OnUpload() {
+  kind_ = kUpload;
+  std::string path = uploadPath_->text().toStdString(), server;
+  if (!kav::shell::PrepareFileTransfer(path, user_, password_, server, kUpload)) return;
+  Start(path, server);
+}
+
+void CConfigFilePage::OnDownload() {
+  QString target;
+  if (!remote_) {
+    target = CShellUi::Current().FileSave(this, QStringLiteral("(*.DCF)|*.dcf|(*.*)|*.*||"), QString());
+    if (target.isEmpty()) return;
+    // A file left there would make the server refuse the new one; one that
+    // cannot be deleted stays and the transfer starts all the same.
+    if (QFile::exists(target)) QFile::remove(target);
+  } else {
+    // The name is the server's; nothing on this computer is touched.
+    target = downloadName_->text();
+  }
+  kind_ = kDownload;
+  std::string path = target.toStdString(), server;
+  if (!kav::shell::PrepareFileTransfer(path, user_, password_, server, kDownload)) return;
+  Start(path, server);
+}
+
+void CConfigFilePage::Start(const std::string& path, const std::string& server) {
+  const std::string name = AfterLastSeparator(path);
+  ShowWaitDialog(QStringLiteral("Connect to Server, please wait..."));
+  const int kind = kind_;
+  const int timeoutMs = kind == kUpload ? kUploadTimeoutMs : kDownloadTimeoutMs;
+  const int rc = CallAsync(
+      [&](AP_CALLBACK callback, void* context) {
+        return apSysUpGradeFTP(Handle(), kind, server.c_str(), user_.c_str(), password_.c_str(), name.c_str(),
+                               timeoutMs, callback, context, 2);
+      },
+      [this](const CCompletion& c) { OnTransferDone(c.status); });
+  // Refused before anything was sent: the wait ends as for a failure.
+  if (rc != AP_OK) OnTransferDone(rc);
+}
+
+void CConfigFilePage::OnTransferDone(int status) {
+  status_ = status;
+  QString wait, text;
+  int ms = kShortWaitMs;
+  if (kind_ == kUpload) {
+    if (status == 0) {
+      wait = text = QStringLiteral("Upgrade Configuration file success ! Device is rebooting...");
+      ms = kRestartWaitMs;
+    } else {
+      text = QString::fromLatin1(kUploadFail);
+      wait = status == AP_WRONG_IMAGE ? QStringLiteral("Wrong image file!") : text;
+    }
+  } else {
+    wait = text = status == 0 ? QStringLiteral("Save Configuration file Success.") : QString::fromLatin1(kSaveFail);
+  }
+  if (CWaitDlg* w = WaitDialog()) w->SetText(wait);
+  SetStatusText(text);
+  ShowStatus(text);
+  StartTimer(kTimerEnd, ms);
+}
+
+void CConfigFilePage::OnTimer(int id) {
+  if (id != kTimerEnd) return;
+  StopTimer(kTimerEnd);
+  EndWaitDialog();
+  uploadPath_->clear();
+  downloadName_->clear();
+  const char* message;
+  if (kind_ == kUpload)
+    message = status_ == 0 ? "Upgrade Configuration file success !"
+              : status_ == AP_WRONG_IMAGE ? "Wrong image file!"
+                                          : kUploadFail;
+  else
+    message = status_ == 0 ? "Download Configuration file success!"
+                           : "Download Configuration file fail,please try again !";
+  CShellUi::Show(this, QString::fromLatin1(message));
+}

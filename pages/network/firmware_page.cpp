@@ -1,0 +1,174 @@
+#include "pages/network/firmware_page.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/shell_ui.h"
+#include "shell/transfer_settings.h"
+
+namespace {
+
+constexpr const char* kPictureFilter =
+    "All Files(*.*)|*.*|JPG File(*.jpg)|*.jpg|GIF File(*.gif)|*.gif|HTM File(*.htm)|*.htm|HTML File(*.html)|*.html||";
+constexpr const char* kWriteFail = "Write file fail!Please try again!";
+constexpr const char* kWrongImage = "Wrong image file!";
+
+QLabel* Heading(QWidget* parent, const char* text, int y) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setAutoFillBackground(true);
+  QPalette p = l->palette();
+  p.setColor(QPalette::Window, QColor(200, 200, 200));
+  l->setPalette(p);
+  l->setGeometry(20, y, 560, 22);
+  return l;
+}
+
+QLabel* Label(QWidget* parent, const char* text, QRect where) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setGeometry(where);
+  return l;
+}
+
+std::string AfterLastSeparator(const std::string& path) {
+  const size_t at = path.find_last_of('/');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+CFirmwarePage::CFirmwarePage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kFirmwarePageId, parent), versionText_(new QLabel(this)) {
+  versionText_->setObjectName(QStringLiteral("firmwareVersion"));
+  Label(this, "Firmware Version :", QRect(30, 20, 200, 24));
+  versionText_->setGeometry(240, 20, 200, 24);
+  versionText_->setText(version_);
+  Heading(this, "Update Firmware From Local Hard Drive", 56);
+  AddRow(firmware_, "firmware", "Upload Firmware From File :", 86, kFirmware);
+  Heading(this, "Update SSL Certification From Local Hard Drive", 130);
+  AddRow(certificate_, "certificate", "Upload Certificate From File:", 160, kCertificate);
+  AddRow(key_, "key", "Upload Key From File :", 196, kKey);
+  Heading(this, "Language Pack Upgrade", 240);
+  AddRow(languagePack_, "languagePack", "Upload :", 270, kLanguagePack);
+  // The key follows a certificate.
+  EnableRow(key_, false);
+
+  SetHandle(apSysCommandObjOpen(session, 0));
+}
+
+void CFirmwarePage::AddRow(Row& row, const char* name, const char* label, int y, Kind kind) {
+  const QString base = QString::fromLatin1(name);
+  row.path = new QLineEdit(this);
+  row.path->setObjectName(base + "Path");
+  row.browse = new QPushButton(QStringLiteral("Browse"), this);
+  row.browse->setObjectName(base + "Browse");
+  row.upload = new QPushButton(QStringLiteral("Upload"), this);
+  row.upload->setObjectName(base + "Upload");
+  Label(this, label, QRect(30, y, 190, 24))->setObjectName("label_" + base + "Path");
+  row.path->setGeometry(220, y, 180, 24);
+  row.browse->setGeometry(410, y, 75, 26);
+  row.upload->setGeometry(495, y, 75, 26);
+  connect(row.browse, &QPushButton::clicked, this, [this, kind] { OnBrowse(kind); });
+  connect(row.upload, &QPushButton::clicked, this, [this, kind] { OnUpload(kind); });
+}
+
+CFirmwarePage::Row& CFirmwarePage::RowOf(Kind kind) {
+  switch (kind) {
+    case kCertificate: return certificate_;
+    case kKey: return key_;
+    case kLanguagePack: return languagePack_;
+    default: return firmware_;
+  }
+}
+
+void CFirmwarePage::EnableRow(Row& row, bool enable) {
+  row.browse->setEnabled(enable);
+  row.upload->setEnabled(enable);
+}
+
+void CFirmwarePage::OnGetDone() {
+  char buffer[40] = {};
+  CheckResult(apSysGetFWversion(Handle(), buffer, sizeof buffer));
+  CheckResult(apStyleModify(Handle(), kVersionStyle, 0));
+  buffer[sizeof buffer - 1] = '\0';
+  version_ = QString::fromLatin1(buffer);
+  versionText_->setText(version_);
+}
+
+void CFirmwarePage::OnBrowse(Kind kind) {
+  Row& row = RowOf(kind);
+  // The key's dialog has no filter.
+  const QString filter = kind == kKey ? QString() : QString::fromLatin1(kPictureFilter);
+  const QString path = CShellUi::Current().FileOpen(this, filter, row.path->text());
+  if (!path.isEmpty()) row.path->setText(path);
+}
+
+void CFirmwarePage::OnUpload(Kind kind) {
+  mode_ = kind;
+  std::string path = RowOf(kind).path->text().toStdString(), server;
+  if (!kav::shell::PrepareFileTransfer(path, user_, password_, server, kind)) return;
+  const char* text = kind == kFirmware       ? "Firmware upgrade , please wait..."
+                     : kind == kCertificate  ? "Certificate upgrade, please wait..."
+                     : kind == kKey          ? "Key upgrade, please wait..."
+                                             : "Language Pack upgrade, please wait...";
+  ShowWaitDialog(QString::fromLatin1(text));
+  fileName_ = AfterLastSeparator(path);
+  const int timeoutMs = kind == kFirmware ? kFirmwareTimeoutMs : kOtherTimeoutMs;
+  const int rc = CallAsync(
+      [&](AP_CALLBACK callback, void* context) {
+        return apSysUpGradeFTP(Handle(), kind, server.c_str(), user_.c_str(), password_.c_str(), fileName_.c_str(),
+                               timeoutMs, callback, context, 2);
+      },
+      [this](const CCompletion& c) { OnTransferDone(c.status); });
+  // Refused before anything was sent: the wait ends as for a failure.
+  if (rc != AP_OK) OnTransferDone(rc);
+}
+
+void CFirmwarePage::OnTransferDone(int status) {
+  CWaitDlg* wait = WaitDialog();
+  status_ = status;
+  success_ = status == 0;
+  if (!success_) {
+    if (wait) wait->SetText(QString::fromLatin1(status == AP_WRONG_IMAGE ? kWrongImage : kWriteFail));
+    StartTimer(kTimerEnd, kShortWaitMs);
+    return;
+  }
+  QString text;
+  int ms = kShortWaitMs;
+  switch (mode_) {
+    case kFirmware:
+      text = QStringLiteral("Upgrade firmware success ! Device reboot...");
+      ms = kRestartWaitMs;
+      break;
+    case kCertificate:
+      text = QStringLiteral("Update SSL Certification success.Please update key now!");
+      EnableRow(certificate_, false);
+      EnableRow(key_, true);
+      break;
+    case kKey:
+      text = QStringLiteral("Update SSL key success.");
+      EnableRow(certificate_, true);
+      EnableRow(key_, false);
+      break;
+    default:
+      text = QStringLiteral("Upgrade Language Pack success ! Device reboot...");
+      ms = kRestartWaitMs;
+      break;
+  }
+  if (wait) wait->SetText(text);
+  StartTimer(kTimerEnd, ms);
+}
+
+void CFirmwarePage::OnTimer(int id) {
+  if (id != kTimerEnd) return;
+  StopTimer(kTimerEnd);
+  EndWaitDialog();
+  for (Row* row : {&firmware_, &certificate_, &key_, &languagePack_}) row->path->clear();
+  const char* message;
+  if (!success_) message = status_ == AP_WRONG_IMAGE ? kWrongImage : kWriteFail;
+  else if (mode_ == kFirmware) message = "Upgrade firmware success!";
+  else if (mode_ == kLanguagePack) message = "Upgrade Language Pack success ! Device reboot...";
+  else if (mode_ == kCertificate) message = "Update SSL key success,Please update key now!";
+  else message = "Update SSL key success,Please reboot the device for update SSL key setting! ";
+  CShellUi::Show(this, QString::fromLatin1(message));
+}

@@ -1,0 +1,142 @@
+#include "pages/status/client_info_page.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <vector>
+
+#include "shell/grid_list_ctrl.h"
+#include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
+
+namespace {
+
+constexpr int kBand5 = 2;
+
+struct Column {
+  const char* heading;
+  int width;
+  bool centred;
+};
+const Column kColumns[] = {
+    {"Index", 0, false},           {"SSID", 100, false},   {"MAC", 100, true},
+    {"Band", 80, true},            {"Authentication", 100, true},
+    {"Signal", 80, true},          {"Power Saving Mode", 130, true},
+};
+
+}  // namespace
+
+CClientInfoPage::CClientInfoPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kClientInfoPageId, parent) {
+  BuildPanel(panels_[0], 1);
+  BuildPanel(panels_[1], 2);
+  panels_[1].widget->hide();
+  SetHandle(apWirelessOpen(session, 0));
+  SetSecondHandle(apSysMonitorOpen(session, 0, 0));
+  ScrollManager()->SetDisplaySize(450, 100);
+}
+
+CClientInfoPage::~CClientInfoPage() = default;
+
+void CClientInfoPage::BuildPanel(StationPanel& p, int number) {
+  p.widget = new QWidget(this);
+  p.widget->setObjectName(QStringLiteral("stations%1").arg(number));
+  auto* title = new QLabel(QStringLiteral("Client Information"), p.widget);
+  title->setGeometry(10, 6, 300, 20);
+  auto* association = new QLabel(QStringLiteral("Station association"), p.widget);
+  association->setGeometry(10, 30, 130, 20);
+  p.band = new QLabel(p.widget);
+  p.band->setObjectName(QStringLiteral("1068"));
+  p.band->setGeometry(140, 30, 70, 20);
+  p.count = new QLabel(QStringLiteral("0"), p.widget);
+  p.count->setObjectName(QStringLiteral("1069"));
+  p.count->setGeometry(210, 30, 60, 20);
+  p.refresh = new QPushButton(QStringLiteral("Refresh"), p.widget);
+  p.refresh->setObjectName(QStringLiteral("1182"));
+  p.refresh->setGeometry(300, 26, 90, 26);
+  connect(p.refresh, &QPushButton::clicked, this, &CClientInfoPage::RequestStations);
+  p.list = new CGridListCtrl(p.widget);
+  p.list->setObjectName(QStringLiteral("1067"));
+  int column = 0;
+  for (const Column& c : kColumns) {
+    p.list->InsertColumn(column, QString::fromLatin1(c.heading), c.width);
+    if (c.centred) p.list->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
+    ++column;
+  }
+  p.list->setColumnHidden(0, true);  // width 0: holds the entry's index
+  p.list->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void CClientInfoPage::resizeEvent(QResizeEvent* event) {
+  CDevicePage::resizeEvent(event);
+  Layout();
+}
+
+void CClientInfoPage::Layout() {
+  const int w = std::max(width(), 450), h = std::max(height(), 100);
+  for (StationPanel& p : panels_) {
+    p.widget->setGeometry(0, 0, w, h);
+    p.list->setGeometry(10, 60, w - 20, std::max(h - 70, 40));
+  }
+  panels_[0].band->setText(band_ == kBand5 ? QStringLiteral("(5GHz):") : QStringLiteral("(2.4GHz):"));
+  panels_[0].widget->show();
+  panels_[1].widget->hide();
+}
+
+bool CClientInfoPage::ReadOnShow() {
+  apStyleModify(Handle(), AP_MASK_WIRELESS_BAND, 0);
+  return true;
+}
+
+void CClientInfoPage::OnGetDone() {
+  band_ = apWirelessGetCurBand(Handle());
+  Layout();
+  RequestStations();
+}
+
+void CClientInfoPage::RequestStations() {
+  panels_[0].refresh->setEnabled(false);
+  for (StationPanel& p : panels_) {
+    p.list->DeleteAllRows();
+    p.count->setText(QStringLiteral("0"));
+  }
+  const AP_HANDLE monitor = SecondHandle();
+  const int rc = CallAsync(
+      [monitor](AP_CALLBACK cb, void* ctx) { return apSysMonitorRefresh(monitor, 1, cb, ctx, AP_MODE_ASYNC); },
+      [this](const CCompletion& c) { OnStations(c); });
+  if (rc != AP_OK) panels_[0].refresh->setEnabled(true);
+}
+
+QString CClientInfoPage::BandLetter(const QString& mode) {
+  if (mode == QLatin1String("dot11a")) return QStringLiteral("A");
+  if (mode == QLatin1String("dot11b")) return QStringLiteral("B");
+  if (mode == QLatin1String("dot11g")) return QStringLiteral("G");
+  if (mode == QLatin1String("dot11n")) return QStringLiteral("N");
+  return mode;
+}
+
+void CClientInfoPage::OnStations(const CCompletion& c) {
+  panels_[0].refresh->setEnabled(true);
+  if (c.status != AP_OK) return;
+  AP_TABLE_PAIR pair{0, nullptr};
+  if (apSysMonitorQueryInfor(SecondHandle(), &pair) != AP_OK || pair.count <= 0) return;
+  // count records plus one zeroed byte, as the library's table convention asks
+  std::vector<char> buffer(static_cast<size_t>(pair.count) * sizeof(AP_STATION_ENTRY) + 1, 0);
+  pair.buffer = buffer.data();
+  if (!CheckResult(apSysMonitorQueryInfor(SecondHandle(), &pair))) return;
+  int counts[2] = {0, 0};
+  for (int i = 0; i < pair.count; ++i) {
+    AP_STATION_ENTRY e;
+    std::memcpy(&e, buffer.data() + static_cast<size_t>(i) * sizeof e, sizeof e);
+    if (e.band != 1 && e.band != 2) continue;
+    CGridListCtrl* list = panels_[e.band - 1].list;
+    const int row = list->InsertRow(list->rowCount(), QString::number(e.index));
+    list->SetCellText(row, 1, FieldText(e.ssid));
+    list->SetCellText(row, 2, FieldText(e.mac));
+    list->SetCellText(row, 3, BandLetter(FieldText(e.mode)));
+    list->SetCellText(row, 4, FieldText(e.authentication));
+    list->SetCellText(row, 5, QString::number(e.signal) + u'%');
+    list->SetCellText(row, 6, FieldText(e.powerSave).toUpper());
+    ++counts[e.band - 1];
+  }
+  for (int i = 0; i < 2; ++i) panels_[i].count->setText(QString::number(counts[i]));
+}

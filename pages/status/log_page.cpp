@@ -1,0 +1,437 @@
+#include "pages/status/log_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <cstring>
+#include <string>
+
+#include "QxTFTPServer.h"
+#include "pages/status/log_lines.h"
+#include "platform/localaddr/local_address.h"
+#include "shell/data_exchange.h"
+#include "shell/grid_list_ctrl.h"
+#include "shell/main_frame.h"
+#include "shell/module_dir.h"
+#include "shell/record_fields.h"
+#include "shell/shell_ui.h"
+#include "shell/validators.h"
+
+namespace {
+
+constexpr int kBusyTimer = 1;
+constexpr int kArrivalTimer = 2;
+constexpr int kArrivalWaitMs = 5000;
+
+constexpr int kMsgWrongEmail = 61450;
+constexpr int kMsgInvalidChars = 61451;
+constexpr int kMsgBlank = 61446;
+constexpr int kMsgNotMatched = 61717;
+constexpr int kMsgInvalidIp = 61719;
+
+// The server's port: the host's setting, 69 when there is none.
+int TftpPortSetting() {
+  QSettings s("Vorna", "Orvane");
+  bool ok = false;
+  const int port = s.value("AdvanceSystem/TftpPort", QxTFTPServer::kDefaultPort).toInt(&ok);
+  return ok && port >= 0 && port <= 65535 ? port : QxTFTPServer::kDefaultPort;
+}
+
+QLabel* Heading(QWidget* parent, const QString& text, int y, int width) {
+  auto* h = new QLabel(text, parent);
+  h->setAutoFillBackground(true);
+  QPalette p = h->palette();
+  p.setColor(QPalette::Window, QColor(200, 200, 200));
+  h->setPalette(p);
+  h->setGeometry(0, y, width, 20);
+  return h;
+}
+
+}  // namespace
+
+CLogPage::CLogPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kLogPageId, parent), email_(std::make_unique<AP_LOG_EMAIL>()) {
+  std::memset(email_.get(), 0, sizeof *email_);
+  tabs_ = new QTabBar(this);
+  tabs_->setObjectName(QStringLiteral("233"));
+  tabs_->addTab(QStringLiteral("Log View"));
+  tabs_->addTab(QStringLiteral("Log Settings"));
+  BuildView();
+  BuildSettings();
+  settings_->hide();
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    view_->setVisible(index == 0);
+    settings_->setVisible(index == 1);
+  });
+  SetHandle(apSysLogSettingsOpen(session, 0));
+
+  server_ = std::make_unique<QxTFTPServer>();
+  server_->SetTimeout(500, 3);
+  server_->SetTransferringMsgCallback([this](QxTFTPMsg* msg, bool&) { OnTransfer(msg); });
+  if (!server_->Run(ModuleDirectory() + QStringLiteral("/KAV-7420"), TftpPortSetting())) {
+    serverError_->setText(QStringLiteral("The log cannot be received: ") + server_->ErrorString());
+    serverError_->show();
+  }
+}
+
+CLogPage::~CLogPage() {
+  if (server_) server_->Stop();
+}
+
+void CLogPage::BuildView() {
+  view_ = new QWidget(this);
+  view_->setObjectName(QStringLiteral("234"));
+  serverError_ = new QLabel(view_);
+  serverError_->setObjectName(QStringLiteral("tftpError"));
+  serverError_->setStyleSheet(QStringLiteral("color: #b00000"));
+  serverError_->setWordWrap(true);
+  serverError_->hide();
+  list_ = new CGridListCtrl(view_);
+  list_->setObjectName(QStringLiteral("logList"));
+  list_->InsertColumn(0, QStringLiteral("Time"), 150);
+  list_->InsertColumn(1, QStringLiteral("Priority"), 75);
+  list_->InsertColumn(2, QStringLiteral("Message"), 375);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  count_ = new QLabel(QStringLiteral("Total Log: 0"), view_);
+  count_->setObjectName(QStringLiteral("logCount"));
+  clear_ = new QPushButton(QStringLiteral("Clear"), view_);
+  clear_->setObjectName(QStringLiteral("clear"));
+  refresh_ = new QPushButton(QStringLiteral("Refresh"), view_);
+  refresh_->setObjectName(QStringLiteral("refresh"));
+  connect(clear_, &QPushButton::clicked, this, &CLogPage::ClearLog);
+  connect(refresh_, &QPushButton::clicked, this, &CLogPage::RequestLog);
+}
+
+void CLogPage::BuildSettings() {
+  settings_ = new QWidget(this);
+  settings_->setObjectName(QStringLiteral("218"));
+  constexpr int kW = 560, kLabelW = 200, kX = 210;
+  int y = 0;
+  auto label = [&](QWidget* parent, const char* text, int top) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setGeometry(10, top, kLabelW, 22);
+    return l;
+  };
+  auto edit = [&](const char* name, int top, int maxLength) {
+    auto* e = new QLineEdit(settings_);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(kX, top, 220, 22);
+    if (maxLength) e->setMaxLength(maxLength);
+    return e;
+  };
+  auto check = [&](const char* name, const char* text, int x, int top) {
+    auto* c = new QCheckBox(QString::fromLatin1(text), settings_);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(x, top, 160, 22);
+    return c;
+  };
+  // 1. Log Setting
+  Heading(settings_, QStringLiteral("Log Setting"), y, kW);
+  y += 26;
+  label(settings_, "Log Server / IP Address ", y);
+  logServer_ = edit("logServer", y, 15);
+  y += 26;
+  label(settings_, "Log Type ", y);
+  system_ = check("systemActivity", "System Activity ", kX, y);
+  y += 24;
+  wireless_ = check("wirelessActivity", "Wireless Activity ", kX, y);
+  y += 24;
+  notice_ = check("notice", "Notice", kX, y);
+  y += 34;
+  // 2. Email Notification (its server kind, authentication and SSL/TLS rows
+  // stay hidden and keep what the device holds)
+  Heading(settings_, QStringLiteral("Email Notification"), y, kW);
+  y += 26;
+  label(settings_, "Email Notification", y);
+  mailEnable_ = check("mailEnable", "Enable", kX, y);
+  y += 26;
+  const std::pair<const char*, QLineEdit**> boxes[] = {
+      {"From Email Address", &from_}, {"To Email Address", &to_}, {"Email Server Address", &mailServer_},
+      {"SMTP Port", &port_},          {"User Name", &user_},      {"Password", &password_},
+      {"Confirm Password", &confirm_}};
+  const char* names[] = {"from", "to", "mailServer", "smtpPort", "userName", "password", "confirmPassword"};
+  int i = 0;
+  for (const auto& [text, box] : boxes) {
+    label(settings_, text, y);
+    const int maxLength = i >= 4 ? 64 : i == 2 ? 15 : i == 3 ? 5 : 255;
+    *box = edit(names[i++], y, maxLength);
+    y += 26;
+  }
+  password_->setEchoMode(QLineEdit::Password);
+  confirm_->setEchoMode(QLineEdit::Password);
+  password_->installEventFilter(this);
+  confirm_->installEventFilter(this);
+  kind_ = new QComboBox(settings_);
+  kind_->setObjectName(QStringLiteral("smtpKind"));
+  kind_->addItems({QStringLiteral("Internal"), QStringLiteral("Gmail"), QStringLiteral("Hotmail")});
+  kind_->hide();
+  auth_ = check("authentication", "Enable", kX, 0);
+  auth_->hide();
+  ssl_ = check("ssl", "Enable", kX, 0);
+  ssl_->hide();
+  connect(mailEnable_, &QCheckBox::clicked, this, &CLogPage::UpdateMailEnabling);
+  y += 8;
+  // 3. Email Log Schedule
+  Heading(settings_, QStringLiteral("Email Log Schedule"), y, kW);
+  y += 26;
+  label(settings_, "Schedule ", y);
+  schedule_ = new QComboBox(settings_);
+  schedule_->setObjectName(QStringLiteral("schedule"));
+  for (int half = 0; half <= 48; ++half)
+    schedule_->addItem(half % 2 ? QStringLiteral("%1.5").arg(half / 2) : QString::number(half / 2));
+  schedule_->setGeometry(kX, y, 70, 22);
+  auto* after = new QLabel(QStringLiteral("hours or when Log is full "), settings_);
+  after->setGeometry(kX + 80, y, 220, 22);
+  y += 26;
+  save_ = new QPushButton(QStringLiteral("Save"), settings_);
+  save_->setObjectName(QStringLiteral("save"));
+  save_->setGeometry(kW - 150, y + 20, 90, 26);
+  settings_->resize(kW, y + 50);
+  connect(save_, &QPushButton::clicked, this, &CLogPage::Save);
+}
+
+bool CLogPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == password_ || watched == confirm_))
+    static_cast<QLineEdit*>(watched)->clear();
+  return CDevicePage::eventFilter(watched, event);
+}
+
+void CLogPage::resizeEvent(QResizeEvent* event) {
+  CDevicePage::resizeEvent(event);
+  const int w = std::max(width() - 5, 300), h = std::max(height() - 30, 200);
+  tabs_->setGeometry(3, 0, w, 24);
+  view_->setGeometry(3, 26, w, h);
+  settings_->move(3, 30);
+  const int top = serverError_->isVisible() ? 40 : 0;
+  serverError_->setGeometry(0, 0, w - 10, 38);
+  list_->setGeometry(0, top, w - 10, h - top - 40);
+  const int lw = std::max(w - 14, 100);
+  list_->setColumnWidth(0, lw / 4);
+  list_->setColumnWidth(1, lw / 8);
+  list_->setColumnWidth(2, lw * 5 / 8);
+  count_->setGeometry(0, h - 34, 200, 26);
+  clear_->setGeometry(w - 210, h - 34, 90, 26);
+  refresh_->setGeometry(w - 110, h - 34, 90, 26);
+}
+
+void CLogPage::Busy() {
+  if (CMainFrame* frame = Frame()) {
+    frame->setEnabled(false);
+    frame->SetBusy(true);
+  }
+  StartTimer(kBusyTimer, 500);
+}
+
+bool CLogPage::ReadOnShow() {
+  Busy();
+  // The log request follows the read the page base is about to send.
+  QMetaObject::invokeMethod(this, &CLogPage::RequestLog, Qt::QueuedConnection);
+  return true;
+}
+
+QString CLogPage::LogFilePath() const {
+  return ModuleDirectory() + QStringLiteral("/KAV-7420/") + QString::fromLatin1(kLogFileName);
+}
+
+QString CLogPage::LogTarget() const {
+  std::string address;
+  if (!kav::localaddr::PickLocalAddressForCurrentDevice(address)) return {};
+  QString target = QString::fromStdString(address);
+  if (server_->Port() != QxTFTPServer::kDefaultPort) target += u':' + QString::number(server_->Port());
+  return target;
+}
+
+void CLogPage::RequestLog() {
+  if (!server_->IsRunning()) {
+    ShowStatus(serverError_->text());
+    return;
+  }
+  const QString target = LogTarget();
+  if (target.isEmpty()) {
+    ShowStatus(QStringLiteral("No local address can reach the device; the log cannot be received."));
+    return;
+  }
+  QFile::remove(LogFilePath());  // never show an earlier log as this one
+  if (!CheckResult(apSysLogSettingsGetLog(Handle(), target.toLatin1().constData(), kLogFileName))) return;
+  pending_ = kGetLog;
+  WriteToDevice(true);
+  Busy();
+}
+
+void CLogPage::OnSetDone(intptr_t) {
+  const Pending done = pending_;
+  pending_ = kNone;
+  if (done == kClear) {
+    StartTimer(kBusyTimer, 100);
+    return;
+  }
+  if (done == kGetLog) {
+    awaitingLog_ = true;
+    StartTimer(kArrivalTimer, kArrivalWaitMs);
+  }
+  ReadFromDevice(true);
+}
+
+void CLogPage::OnGetDone() {
+  FillSettings();
+  LoadLogFile(false);
+  StartTimer(kBusyTimer, 100);
+}
+
+void CLogPage::OnTransfer(QxTFTPMsg* msg) {
+  if (!msg || msg->fileName != QLatin1String(kLogFileName)) return;
+  if (msg->kind == QxTFTPMsg::Finished) {
+    LoadLogFile(true);
+  } else if (msg->kind == QxTFTPMsg::Failed) {
+    awaitingLog_ = false;
+    StopTimer(kArrivalTimer);
+    ShowStatus(QStringLiteral("The log did not arrive: ") + msg->errorString);
+  }
+}
+
+void CLogPage::OnTimer(int id) {
+  if (id == kArrivalTimer) {
+    if (awaitingLog_) LoadLogFile(true);
+    return;
+  }
+  if (id != kBusyTimer) return;
+  if (CMainFrame* frame = Frame()) {
+    frame->setEnabled(true);
+    frame->SetBusy(false);
+  }
+  ShowStatus(StatusText());
+}
+
+void CLogPage::LoadLogFile(bool reportMissing) {
+  QFile file(LogFilePath());
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (!reportMissing && awaitingLog_) return;  // still on its way
+    if (!reportMissing) return;
+    awaitingLog_ = false;
+    StopTimer(kArrivalTimer);
+    list_->DeleteAllRows();
+    CShellUi::Show(this, QString::fromLatin1(kLogFileName) + QStringLiteral(": ") + file.errorString(),
+                   QMessageBox::Warning);
+    return;
+  }
+  awaitingLog_ = false;
+  StopTimer(kArrivalTimer);
+  const std::vector<CLogRow> rows = ParseLog(file.readAll());
+  list_->setUpdatesEnabled(false);
+  list_->DeleteAllRows();
+  for (const CLogRow& r : rows) {
+    const int row = list_->InsertRow(list_->rowCount(), r.time);
+    list_->SetCellText(row, 1, r.priority);
+    list_->SetCellText(row, 2, r.message);
+  }
+  list_->setUpdatesEnabled(true);
+  count_->setText(QString::number(rows.size()));
+}
+
+void CLogPage::ClearLog() {
+  if (list_->rowCount() == 0) return;
+  list_->DeleteAllRows();
+  count_->setText(QStringLiteral("0"));
+  if (!CheckResult(apSysLogSettingsClearLog(Handle()))) return;
+  pending_ = kClear;
+  Busy();
+  WriteToDevice(true);
+}
+
+void CLogPage::FillSettings() {
+  char server[20] = {};
+  int32_t system = 0, wireless = 0, notice = 0;
+  if (!CheckResult(apSysLogSettingsParaGet(Handle(), server, &system, &wireless, &notice))) return;
+  const QString address = FieldText(server);
+  logServer_->setText(address == QLatin1String("0.0.0.0") ? QString() : address);
+  system_->setChecked(system);
+  wireless_->setChecked(wireless);
+  notice_->setChecked(notice);
+  int32_t kind = 1;
+  if (!CheckResult(apSysLogSettingsEmailNtfGet(Handle(), &kind, email_.get()))) return;
+  const AP_LOG_EMAIL& r = *email_;
+  mailEnable_->setChecked(r.enabled);
+  from_->setText(FieldText(r.from));
+  to_->setText(FieldText(r.to));
+  mailServer_->setText(FieldText(r.server));
+  port_->setText(QString::number(r.port));
+  user_->setText(FieldText(r.user));
+  password_->setText(FieldText(r.password));
+  confirm_->setText(FieldText(r.password));
+  kind_->setCurrentIndex(kind >= 1 && kind <= 3 ? kind - 1 : 0);
+  auth_->setChecked(r.authentication);
+  ssl_->setChecked(r.ssl);
+  const int at = schedule_->findText(FieldText(r.schedule));
+  if (at >= 0) schedule_->setCurrentIndex(at);
+  UpdateMailEnabling();
+}
+
+void CLogPage::UpdateMailEnabling() {
+  const bool on = mailEnable_->isChecked();
+  for (QLineEdit* e : {from_, to_, mailServer_, port_, user_, password_, confirm_}) e->setEnabled(on);
+  const bool internal = kind_->currentIndex() == 0;
+  auth_->setEnabled(on && internal);
+  ssl_->setEnabled(on && internal);
+}
+
+bool CLogPage::Save() {
+  CDataExchange dx(settings_, true);
+  // 1. log server
+  QString address = logServer_->text().trimmed();
+  dx.SetCurrent(logServer_);
+  if (!address.isEmpty()) ValidateIp(dx, address, kMsgInvalidIp);
+  // 2. e-mail
+  const QString user = user_->text();
+  dx.SetCurrent(user_);
+  ValidateSevenBit(dx, user, kMsgInvalidChars);
+  int port = 0;
+  if (!dx.Failed()) dx.Int(port_, port);
+  if (mailEnable_->isChecked()) {
+    dx.SetCurrent(from_);
+    ValidateEmail(dx, from_->text(), kMsgWrongEmail);
+    dx.SetCurrent(to_);
+    ValidateEmail(dx, to_->text(), kMsgWrongEmail);
+    dx.SetCurrent(port_);
+    ValidateIntRange(dx, port, 1, 65535);
+    dx.SetCurrent(password_);
+    if (!password_->text().isEmpty() || !confirm_->text().isEmpty())
+      ValidateMatch(dx, password_->text(), confirm_->text(), kMsgNotMatched);
+    dx.SetCurrent(mailServer_);
+    ValidateIp(dx, mailServer_->text(), kMsgInvalidIp);
+    dx.SetCurrent(user_);
+    ValidateNotBlank(dx, user, kMsgBlank);
+    ValidateEmailChars(dx, user, kMsgInvalidChars);
+  }
+  if (!dx.Finish()) return false;
+  // 3. schedule, then the record (hidden rows keep what was read)
+  AP_LOG_EMAIL r = *email_;
+  SetField(r.server, mailServer_->text());
+  SetField(r.from, from_->text());
+  SetField(r.to, to_->text());
+  SetField(r.user, user);
+  SetField(r.password, password_->text());
+  SetField(r.schedule, schedule_->currentText());
+  r.port = port;
+  r.enabled = mailEnable_->isChecked() ? 1 : 0;
+  r.authentication = auth_->isChecked() ? 1 : 0;
+  r.ssl = ssl_->isChecked() ? 1 : 0;
+  const int kind = kind_->currentIndex() + 1;
+  r.kind = kind;
+  const QString server = address.isEmpty() ? QStringLiteral("0.0.0.0") : address;
+  const int enabled = server != QLatin1String("0.0.0.0") ? 1 : 0;
+  if (!CheckResult(apSysLogSettingsParaSet(Handle(), server.toLatin1().constData(), system_->isChecked(),
+                                           wireless_->isChecked(), notice_->isChecked(), enabled)))
+    return false;
+  if (!CheckResult(apSysLogSettingsEmailNtfSet(Handle(), kind, &r))) return false;
+  pending_ = kSave;
+  WriteToDevice(true);
+  return true;
+}

@@ -1,0 +1,638 @@
+#include "pages/wireless/security_panel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QButtonGroup>
+#include <cstring>
+
+#include "pages/wireless/value_sets.h"
+#include "shell/data_exchange.h"
+#include "shell/form_rows.h"
+#include "shell/ip_address_ctrl.h"
+#include "shell/message_catalogue.h"
+#include "shell/record_fields.h"
+#include "shell/text_checks.h"
+#include "shell/validators.h"
+
+using namespace kav::wireless;
+
+namespace {
+
+constexpr int kMsgBlank = 61446;
+constexpr int kMsgKeyLength = 61448;
+constexpr int kMsgKeyMismatch = 61449;
+constexpr int kMsgEdgeBlank = 61452;
+constexpr int kMsgPassphraseLength = 61716;
+constexpr int kMsgPassphraseMismatch = 61717;
+constexpr int kMsgSecretEmpty = 61718;
+constexpr int kMsgPasswordLength = 61750;
+constexpr const char* kHexCharsText = "The legal characters are 0~9 , A~F , a~f.";
+
+constexpr int kPanelWidth = 560;
+constexpr int kGroupTop = 40;    // the group box below the Authentication row
+constexpr int kGroupInset = 20;  // the sub-panel inside the group box
+
+const char* const kOpen = "Open System";
+const char* const kShared = "Shared key";
+const char* const kPersonal = "WPA-Personal";
+const char* const kEnterprise = "WPA-Enterprise";
+const char* const kDot1x = "802.1x";
+
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* c = new Control(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
+  auto* b = Named<QRadioButton>(parent, name);
+  b->setText(QString::fromLatin1(text));
+  return b;
+}
+
+// A heading on its light grey band.
+QLabel* Heading(QWidget* parent, const char* text, int y) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("background-color: rgb(200, 200, 200);"));
+  l->setGeometry(10, y, kPanelWidth - 60, 20);
+  return l;
+}
+
+CFormRows::Layout SubLayout(int top = 10) {
+  CFormRows::Layout l;
+  l.left = 10;
+  l.top = top;
+  l.labelWidth = 180;
+  l.fieldX = 200;
+  l.fieldWidth = 170;
+  l.height = 22;
+  l.step = 30;
+  return l;
+}
+
+// Selects the entry of `text`, else the first entry.
+void SelectText(QComboBox* combo, const QString& text) {
+  const int i = combo->findText(text);
+  combo->setCurrentIndex(i >= 0 ? i : (combo->count() ? 0 : -1));
+}
+
+// Replaces the entries, keeping the selection by text (first entry when gone).
+void Refill(QComboBox* combo, const QStringList& entries) {
+  const QString previous = combo->currentText();
+  QSignalBlocker block(combo);
+  combo->clear();
+  combo->addItems(entries);
+  SelectText(combo, previous);
+}
+
+QStringList Texts(const CValueSet& set, int count) {
+  QStringList out;
+  for (int i = 0; i < count && i < set.Size(); ++i) out << set.TextAt(i);
+  return out;
+}
+
+QString IntervalText(int value) { return value ? QString::number(value) : QString(); }
+
+}  // namespace
+
+QWidget* CSecurityPanel::Password(QWidget* parent, const char* name) {
+  auto* e = Named<QLineEdit>(parent, name);
+  e->setEchoMode(QLineEdit::Password);
+  e->installEventFilter(this);
+  return e;
+}
+
+CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("securityPanel"));
+  authLabel_ = new QLabel(QStringLiteral("Authentication"), this);
+  authLabel_->setObjectName(QStringLiteral("label_authentication"));
+  authLabel_->setGeometry(30, 8, 140, 22);
+  auth_ = Named<QComboBox>(this, "authentication");
+  auth_->setGeometry(180, 8, 180, 24);
+  group_ = Named<QGroupBox>(this, "securityGroup");
+  group_->setGeometry(20, kGroupTop, kPanelWidth - 40, 100);
+
+  // ---- WEP keys ----
+  wep_ = Named<QWidget>(group_, "wepPanel");
+  {
+    CFormRows rows(wep_, SubLayout());
+    auto* radios = new QWidget(wep_);
+    radios->setObjectName(QStringLiteral("wepEncryption"));
+    wepOff_ = Radio(radios, "wepDisable", kWepDisableText);
+    wepOn_ = Radio(radios, "wepEnable", kWepEnableText);
+    wepOff_->setGeometry(0, 0, 80, 22);
+    wepOn_->setGeometry(90, 0, 80, 22);
+    rows.Row(QStringLiteral("Encryption"), radios);
+    keyType_ = Named<QComboBox>(wep_, "keyType");
+    kKeyType.Fill(keyType_);
+    rows.Row(QStringLiteral("Key Type"), keyType_);
+    keySize_ = Named<QComboBox>(wep_, "keySize");
+    kKeySize.Fill(keySize_);
+    rows.Row(QStringLiteral("Key Size"), keySize_);
+    keyIndex_ = Named<QComboBox>(wep_, "keyIndex");
+    kKeyIndex.Fill(keyIndex_);
+    rows.Row(QStringLiteral("Key Index(1~4)"), keyIndex_);
+    key_ = static_cast<QLineEdit*>(Password(wep_, "networkKey"));
+    rows.Row(QStringLiteral("Network Key"), key_);
+    confirmKey_ = static_cast<QLineEdit*>(Password(wep_, "confirmKey"));
+    rows.Row(QStringLiteral("Confirm Key"), confirmKey_);
+    wep_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+  }
+
+  // ---- WPA-Personal: WPA parameters, periodic key change, pass phrase ----
+  personal_ = Named<QWidget>(group_, "wpaPersonalPanel");
+  {
+    CFormRows rows(personal_, SubLayout());
+    wpaMode_ = Named<QComboBox>(personal_, "wpaMode");
+    kWpaMode.Fill(wpaMode_);
+    rows.Row(QStringLiteral("WPA Mode"), wpaMode_);
+    cipher_ = Named<QComboBox>(personal_, "cipherType");
+    kCipher.Fill(cipher_);
+    rows.Row(QStringLiteral("Cipher Type"), cipher_);
+    groupInterval_ = Named<QLineEdit>(personal_, "groupKeyInterval");
+    rows.Row(QStringLiteral("Group Key Update Interval"), groupInterval_, 100);
+    (new QLabel(QStringLiteral("(Seconds)"), personal_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    groupInterval_->setText(QString::number(kGroupKeyIntervalDefault));
+
+    renewal_ = Named<QWidget>(personal_, "keyRenewalPanel");
+    {
+      CFormRows r(renewal_, SubLayout(0));
+      manual_ = Radio(renewal_, "renewManual", kRenewManualText);
+      periodical_ = Radio(renewal_, "renewPeriodical", kRenewPeriodicText);
+      manual_->setGeometry(10, 0, 100, 22);
+      periodical_->setGeometry(200, 0, 200, 22);
+      r.Skip(30);
+      auto* when = new QWidget(renewal_);
+      when->setObjectName(QStringLiteral("activatedFrom"));
+      day_ = Named<QComboBox>(when, "renewDay");
+      kActivationDay.Fill(day_);
+      hour_ = Named<QComboBox>(when, "renewHour");
+      hour_->addItems(HourTexts());
+      minute_ = Named<QComboBox>(when, "renewMinute");
+      minute_->addItems(MinuteTexts());
+      day_->setGeometry(0, 0, 60, 22);
+      hour_->setGeometry(65, 0, 50, 22);
+      minute_->setGeometry(120, 0, 50, 22);
+      r.Row(QStringLiteral("Activated From"), when);
+      renewHours_ = Named<QLineEdit>(renewal_, "renewInterval");
+      r.Row(QStringLiteral("Time Interval "), renewHours_, 60);
+      (new QLabel(QStringLiteral("(1~168)hour(s)"), renewal_))->setGeometry(270, r.Y() - 30, 120, 22);
+      renewHours_->setText(QString::number(kRenewIntervalMin));
+      renewal_->setGeometry(0, rows.Y(), kPanelWidth - 60, r.Bottom() + 8);
+      manual_->setChecked(true);
+    }
+    rows.Skip(renewal_->height() + 0);
+    passphraseBox_ = static_cast<QLineEdit*>(Password(personal_, "passphrase"));
+    rows.Row(QStringLiteral("PassPhrase"), passphraseBox_);
+    confirmPassphrase_ = static_cast<QLineEdit*>(Password(personal_, "confirmPassphrase"));
+    confirmLabel_ = rows.Row(QStringLiteral("Confirm PassPhrase"), confirmPassphrase_);
+    personal_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+  }
+
+  // ---- WPA-Enterprise: RADIUS server, WPA parameters, NAP ----
+  enterprise_ = Named<QWidget>(group_, "wpaEnterprisePanel");
+  {
+    Heading(enterprise_, "Primary RADIUS Server Setting", 6);
+    CFormRows rows(enterprise_, SubLayout(34));
+    radiusServer_ = Named<CIpAddressCtrl>(enterprise_, "radiusServer");
+    rows.Row(QStringLiteral("RADIUS Server "), radiusServer_);
+    radiusPort_ = Named<QLineEdit>(enterprise_, "radiusPort");
+    rows.Row(QStringLiteral("RADIUS Port   "), radiusPort_, 80);
+    radiusPort_->setText(QStringLiteral("1812"));
+    radiusSecret_ = static_cast<QLineEdit*>(Password(enterprise_, "radiusSecret"));
+    rows.Row(QStringLiteral("RADIUS Secret"), radiusSecret_);
+    entWpaMode_ = Named<QComboBox>(enterprise_, "entWpaMode");
+    kWpaMode.Fill(entWpaMode_);
+    rows.Row(QStringLiteral("WPA Mode"), entWpaMode_);
+    entCipher_ = Named<QComboBox>(enterprise_, "entCipherType");
+    kCipher.Fill(entCipher_);
+    rows.Row(QStringLiteral("Cipher Type"), entCipher_);
+    entInterval_ = Named<QLineEdit>(enterprise_, "entGroupKeyInterval");
+    rows.Row(QStringLiteral("Group Key Update Interval"), entInterval_, 100);
+    (new QLabel(QStringLiteral("(Seconds)"), enterprise_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    entInterval_->setText(QString::number(kGroupKeyIntervalDefault));
+    nap_ = Named<QWidget>(enterprise_, "napPanel");
+    Heading(nap_, "Network Access Protection", 0);
+    auto* napLabel = new QLabel(QStringLiteral("Network Access Protection"), nap_);
+    napLabel->setGeometry(10, 28, 180, 22);
+    napOff_ = Radio(nap_, "napDisable", "Disable");
+    napOn_ = Radio(nap_, "napEnable", "Enable");
+    napOff_->setGeometry(200, 28, 80, 22);
+    napOn_->setGeometry(290, 28, 80, 22);
+    napOff_->setChecked(true);
+    nap_->setGeometry(0, rows.Y(), kPanelWidth - 60, 56);
+    enterprise_->resize(kPanelWidth - 60, rows.Y() + 60);
+  }
+
+  // ---- 802.1x: key update interval, RADIUS server ----
+  dot1x_ = Named<QWidget>(group_, "dot1xPanel");
+  {
+    CFormRows rows(dot1x_, SubLayout());
+    keyUpdate_ = Named<QLineEdit>(dot1x_, "keyUpdateInterval");
+    rows.Row(QStringLiteral("Key Update Interval"), keyUpdate_, 100);
+    (new QLabel(QStringLiteral("(Seconds)"), dot1x_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    keyUpdate_->setText(QString::number(kKeyUpdateIntervalDefault));
+    Heading(dot1x_, "Primary RADIUS Server Setting", rows.Y());
+    rows.Skip(28);
+    dotServer_ = Named<CIpAddressCtrl>(dot1x_, "dot1xRadiusServer");
+    rows.Row(QStringLiteral("RADIUS Server "), dotServer_);
+    dotPort_ = Named<QLineEdit>(dot1x_, "dot1xRadiusPort");
+    rows.Row(QStringLiteral("RADIUS Port   "), dotPort_, 80);
+    dotPort_->setText(QStringLiteral("1812"));
+    dotSecret_ = static_cast<QLineEdit*>(Password(dot1x_, "dot1xRadiusSecret"));
+    rows.Row(QStringLiteral("RADIUS Secret"), dotSecret_);
+    dot1x_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+  }
+  for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) {
+    w->move(kGroupInset / 2, kGroupInset);
+    w->hide();
+  }
+  wepOff_->setChecked(true);
+  LimitKeyLength();
+
+  if (host_ == Host::kMultiSsid) {
+    authLabel_->hide();
+    auth_->hide();
+    nap_->hide();
+    group_->move(20, 0);
+  }
+
+  // User changes only: a program's selection goes through ShowSubPanel itself.
+  connect(auth_, &QComboBox::activated, this, [this] { ShowSubPanel(); });
+  connect(wepOn_, &QRadioButton::toggled, this, [this] {
+    ApplyWepRules();
+    NotifyWidth();
+  });
+  connect(keyType_, &QComboBox::currentIndexChanged, this, [this] { LimitKeyLength(); });
+  connect(keySize_, &QComboBox::currentIndexChanged, this, [this] { LimitKeyLength(); });
+  connect(keyIndex_, &QComboBox::activated, this, [this] {
+    key_->clear();
+    confirmKey_->clear();
+  });
+  connect(cipher_, &QComboBox::activated, this, [this] { NotifyWidth(); });
+  connect(entCipher_, &QComboBox::activated, this, [this] { NotifyWidth(); });
+  connect(periodical_, &QRadioButton::toggled, this, [this] { ApplyRenewalRules(); });
+
+  RebuildAuthList(0);
+  if (host_ == Host::kMultiSsid) ShowFor(QString::fromLatin1(kOpen));
+}
+
+bool CSecurityPanel::eventFilter(QObject* watched, QEvent* event) {
+  // A masked value is retyped whole: a password box empties on focus.
+  if (event->type() == QEvent::FocusIn)
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->isEnabled() && e->echoMode() == QLineEdit::Password)
+      e->clear();
+  return QWidget::eventFilter(watched, event);
+}
+
+void CSecurityPanel::SetOpMode(int mode) {
+  mode_ = mode;
+  ApplyRenewalRules();
+}
+
+void CSecurityPanel::RebuildAuthList(int mode) {
+  mode_ = mode;
+  const bool reduced = mode != kModeAccessPoint;
+  QStringList entries;
+  if (host_ == Host::kBasicWireless) {
+    entries << kOpen;
+    if (!reduced) {
+      if (!multiSsid_) entries << kShared;
+      entries << kPersonal << kEnterprise << kDot1x;
+    } else {
+      entries << kPersonal;
+    }
+  } else {
+    entries << kOpen << kPersonal;
+    if (mode != kModeWdsWithAp) entries << kEnterprise << kDot1x;
+  }
+  Refill(auth_, entries);
+
+  if (host_ == Host::kBasicWireless) {
+    for (QComboBox* c : {wpaMode_, cipher_}) c->setEnabled(true);
+    groupInterval_->setEnabled(true);
+    if (mode == kModeWdsWithAp) {
+      Refill(wpaMode_, Texts(kWpaMode, 2));
+      Refill(cipher_, Texts(kCipher, 2));
+    } else if (mode == kModeWds) {
+      SelectText(wpaMode_, kWpaMode.TextOf(1));
+      SelectText(cipher_, kCipher.TextOf(kCipherAes));
+      wpaMode_->setEnabled(false);
+      cipher_->setEnabled(false);
+    } else {
+      Refill(wpaMode_, Texts(kWpaMode, kWpaMode.Size()));
+      Refill(cipher_, Texts(kCipher, kCipher.Size()));
+      if (mode == kModeClient || mode == kModeRepeater) groupInterval_->setEnabled(false);
+    }
+  }
+  if (reduced) manual_->setChecked(true);  // periodical key change is for access points only
+  ApplyRenewalRules();
+  ShowSubPanel();
+}
+
+void CSecurityPanel::ShowFor(const QString& securityText) {
+  SelectText(auth_, securityText.trimmed());
+  ShowSubPanel();
+}
+
+QString CSecurityPanel::AuthText() const { return auth_->currentText(); }
+
+int CSecurityPanel::AuthCode() const { return AuthCodeOfText(auth_->currentText()); }
+
+void CSecurityPanel::ShowSubPanel() {
+  const QString text = auth_->currentText();
+  QWidget* shown = nullptr;
+  if (text == kOpen || text == kShared) {
+    shown = wep_;
+    const bool shared = text == kShared;
+    if (shared) wepOn_->setChecked(true);
+    wepOff_->setEnabled(!shared);
+    ApplyWepRules();
+  } else if (text == kPersonal) {
+    shown = personal_;
+    if (host_ == Host::kBasicWireless) {
+      // A switch from WPA-Enterprise keeps its parameters.
+      if (mode_ != kModeWds) {
+        SelectText(wpaMode_, entWpaMode_->currentText());
+        SelectText(cipher_, entCipher_->currentText());
+      }
+      groupInterval_->setText(entInterval_->text());
+    }
+  } else if (text == kEnterprise) {
+    shown = enterprise_;
+  } else if (text == kDot1x) {
+    shown = dot1x_;
+  }
+  for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) w->setVisible(w == shown);
+  group_->setTitle(AuthPanelCaption(AuthCodeOfText(text)));
+  const int inner = shown ? shown->height() : 0;
+  group_->resize(group_->width(), inner + kGroupInset + 10);
+  resize(kPanelWidth, group_->y() + group_->height() + 6);
+  setMinimumHeight(height());
+  NotifyWidth();
+  if (restack_) restack_();
+}
+
+void CSecurityPanel::NotifyWidth() {
+  if (host_ == Host::kBasicWireless && widthRule_) widthRule_();
+}
+
+void CSecurityPanel::ApplyWepRules() {
+  const bool on = wepOn_->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{keyType_, keySize_, keyIndex_, key_, confirmKey_})
+    w->setEnabled(on);
+}
+
+void CSecurityPanel::LimitKeyLength() {
+  const int n = WepKeyLength(kKeyType.CodeAt(keyType_->currentIndex()), keySize_->currentIndex());
+  key_->setMaxLength(n);
+  confirmKey_->setMaxLength(n);
+}
+
+void CSecurityPanel::ApplyRenewalRules() {
+  const bool ap = mode_ == kModeAccessPoint;
+  renewal_->setVisible(ap);
+  const bool periodic = ap && periodical_->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{day_, hour_, minute_, renewHours_}) w->setEnabled(periodic);
+  if (periodic) {
+    // The key the device generated is shown as it is; there is nothing to confirm.
+    if (passphraseBox_->echoMode() == QLineEdit::Password) passphrase_ = passphraseBox_->text();
+    passphraseBox_->setEchoMode(QLineEdit::Normal);
+    passphraseBox_->setText(currentKey_);
+    passphraseBox_->setEnabled(false);
+    confirmPassphrase_->hide();
+    confirmLabel_->hide();
+  } else {
+    if (passphraseBox_->echoMode() == QLineEdit::Normal) {
+      passphraseBox_->setEchoMode(QLineEdit::Password);
+      passphraseBox_->setText(passphrase_);
+      confirmPassphrase_->setText(passphrase_);
+    }
+    passphraseBox_->setEnabled(true);
+    confirmPassphrase_->show();
+    confirmLabel_->show();
+  }
+}
+
+void CSecurityPanel::Load(int authentication, const AP_SECURITY_DETAIL& d) {
+  // WPA-Personal (block 76).
+  const AP_WPA_PERSONAL_SETTINGS& p = d.wpaPersonal;
+  SelectText(wpaMode_, kWpaMode.TextOf(p.wpaMode));
+  SelectText(cipher_, kCipher.TextOf(p.cipher));
+  groupInterval_->setText(IntervalText(p.groupKeyInterval));
+  passphrase_ = FieldText(p.passphrase, sizeof p.passphrase);
+  currentKey_ = FieldText(p.currentKey, sizeof p.currentKey);
+  {
+    QSignalBlocker b1(manual_), b2(periodical_);
+    (p.keyRenewal == 1 ? periodical_ : manual_)->setChecked(true);
+  }
+  passphraseBox_->setEchoMode(QLineEdit::Password);
+  passphraseBox_->setText(passphrase_);
+  confirmPassphrase_->setText(passphrase_);
+  day_->setCurrentIndex(kActivationDay.IndexOf(p.renewalDay));
+  const ActivationTime t = ParseActivationTime(FieldText(p.renewalTime, sizeof p.renewalTime));
+  hour_->setCurrentIndex(t.hour);
+  minute_->setCurrentIndex(t.minute);
+  renewHours_->setText(IntervalText(p.renewalHours));
+
+  // WPA-Enterprise and 802.1x (block 380).
+  const AP_RADIUS_SETTINGS& r = d.radius;
+  (r.nap ? napOn_ : napOff_)->setChecked(true);
+  SelectText(entCipher_, kCipher.TextOf(r.cipher));
+  entInterval_->setText(IntervalText(r.groupKeyInterval));
+  SelectText(entWpaMode_, kWpaMode.TextOf(r.wpaMode));
+  const QString server = FieldText(r.server, sizeof r.server);
+  const QString shownServer = server == QLatin1String("0.0.0.0") ? QString() : server;
+  const QString secret = FieldText(r.secret, sizeof r.secret);
+  radiusPort_->setText(QString::number(r.port));
+  radiusServer_->setText(shownServer);
+  radiusSecret_->setText(secret);
+  keyUpdate_->setText(IntervalText(r.keyInterval));
+  dotPort_->setText(QString::number(r.port));
+  dotServer_->setText(shownServer);
+  dotSecret_->setText(secret);
+  if (authentication == kAuthWpaPersonal) {
+    SelectText(entWpaMode_, kWpaMode.TextOf(p.wpaMode));
+    SelectText(entCipher_, kCipher.TextOf(p.cipher));
+    entInterval_->setText(IntervalText(p.groupKeyInterval));
+  } else if (authentication == kAuthWpaEnterprise) {
+    SelectText(wpaMode_, kWpaMode.TextOf(r.wpaMode));
+    SelectText(cipher_, kCipher.TextOf(r.cipher));
+    groupInterval_->setText(IntervalText(r.groupKeyInterval));
+  }
+
+  // The Authentication list ("Open System/Shared Key" is in no list: the
+  // first entry).
+  SelectText(auth_, kav::wireless::AuthText(authentication));
+
+  // WEP keys (block 0).
+  const AP_WEP_SETTINGS& w = d.wep;
+  {
+    QSignalBlocker b(wepOn_);
+    (w.encryption ? wepOn_ : wepOff_)->setChecked(true);
+  }
+  keyIndex_->setCurrentIndex(kKeyIndex.IndexOf(w.keyIndex));
+  keyType_->setCurrentIndex(kKeyType.IndexOf(w.keyType));
+  const int size = KeySizeIndexOfStored(w.keyType, w.keySize);
+  keySize_->setCurrentIndex(size < keySize_->count() ? size : 0);
+  loadedKey_ = FieldText(w.key, sizeof w.key);
+  // The box's limit must not cut a stored key that is longer than the list's sizes.
+  key_->setMaxLength(std::max<int>(key_->maxLength(), loadedKey_.size()));
+  confirmKey_->setMaxLength(key_->maxLength());
+  key_->setText(loadedKey_);
+  confirmKey_->setText(loadedKey_);
+  keyChanged_ = false;
+
+  ApplyRenewalRules();
+  ShowSubPanel();
+}
+
+bool CSecurityPanel::WepEncryptionOn() const { return wepOn_->isChecked(); }
+int CSecurityPanel::WepKeyIndex() const { return kKeyIndex.CodeAt(keyIndex_->currentIndex()); }
+bool CSecurityPanel::PeriodicalKeyChange() const { return periodical_->isChecked(); }
+int CSecurityPanel::Nap() const { return napOn_->isChecked() ? 1 : 0; }
+
+int CSecurityPanel::CipherCode() const {
+  const QComboBox* c = AuthCode() == kAuthWpaEnterprise ? entCipher_ : cipher_;
+  return kCipher.CodeOfText(c->currentText(), kCipherAuto);
+}
+
+bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
+  const bool on = wepOn_->isChecked();
+  const int type = kKeyType.CodeAt(keyType_->currentIndex());
+  QString key, confirm;
+  dx.Text(key_, key);
+  if (on) {
+    const int n = WepKeyLength(type, keySize_->currentIndex());
+    ValidateNoEdgeBlank(dx, key, kMsgEdgeBlank);
+    ValidateNotBlank(dx, key, kMsgBlank);
+    ValidateExactLength(dx, key, n, KeyFormatName(type), kMsgKeyLength);
+    dx.Text(confirmKey_, confirm);
+    ValidateMatch(dx, key, confirm, kMsgKeyMismatch);
+    if (dx.Failed()) return false;
+  }
+  block.encryption = on ? 1 : 0;
+  block.keyIndex = kKeyIndex.CodeAt(keyIndex_->currentIndex());
+  block.keySize = KeySizeBits(keySize_->currentText());
+  block.keyType = type;
+  std::memset(block.key, 0, sizeof block.key);
+  SetField(block.key, sizeof block.key, key);
+  if (on && type == kKeyTypeHex) {
+    for (QChar c : key)
+      if (!IsHexDigit(c)) {
+        dx.SetCurrent(key_);
+        dx.Fail(QString::fromLatin1(kHexCharsText), 0);
+        return false;
+      }
+  }
+  keyChanged_ = key != loadedKey_;
+  return true;
+}
+
+bool CSecurityPanel::CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
+                                      int32_t& outMode, int32_t& outCipher, int32_t& outInterval) {
+  int value = 0;
+  if (interval->isEnabled()) {
+    dx.Int(interval, value);
+    ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+    if (dx.Failed()) return false;
+  } else {
+    bool ok = false;
+    value = interval->text().trimmed().toInt(&ok);
+    if (!ok) value = kGroupKeyIntervalDefault;
+  }
+  outMode = kWpaMode.CodeOfText(wpaMode->currentText(), 0);
+  outCipher = kCipher.CodeOfText(cipher->currentText(), kCipherAuto);
+  outInterval = value;
+  return true;
+}
+
+bool CSecurityPanel::CollectRadius(CDataExchange& dx, CIpAddressCtrl* server, QLineEdit* port, QLineEdit* secret,
+                                   AP_RADIUS_SETTINGS& block) {
+  int portValue = 0;
+  dx.Int(port, portValue);
+  ValidateIntRange(dx, portValue, kRadiusPortMin, kRadiusPortMax);
+  QString address = server->text().trimmed();
+  QString secretText;
+  dx.Text(secret, secretText);
+  ValidateTrue(dx, !secretText.isEmpty(), kMsgSecretEmpty);
+  ValidateLengthRange(dx, secretText, 1, 64, kMsgPasswordLength);
+  if (dx.Failed()) return false;
+  if (address.isEmpty()) address = QStringLiteral("0.0.0.0");
+  SetField(block.server, sizeof block.server, address);
+  block.port = portValue;
+  SetField(block.secret, sizeof block.secret, secretText);
+  return true;
+}
+
+bool CSecurityPanel::Collect(AP_SECURITY_DETAIL& detail, AP_SECURITY_REQUEST& request) {
+  const QString text = auth_->currentText();
+  const int code = AuthCodeOfText(text);
+  CDataExchange dx(this, true);
+  void* block = nullptr;
+  if (text == kOpen || text == kShared) {
+    if (!CollectWep(dx, detail.wep)) return dx.Finish();
+    block = &detail.wep;
+  } else if (text == kPersonal) {
+    AP_WPA_PERSONAL_SETTINGS& p = detail.wpaPersonal;
+    if (!CollectWpaParams(dx, wpaMode_, cipher_, groupInterval_, p.wpaMode, p.cipher, p.groupKeyInterval))
+      return dx.Finish();
+    const bool ap = mode_ == kModeAccessPoint;
+    const bool periodic = ap && periodical_->isChecked();
+    QString phrase = periodic ? passphrase_ : QString();
+    if (!periodic) {
+      QString confirm;
+      dx.Text(passphraseBox_, phrase);
+      ValidateLengthRange(dx, phrase, 8, 63, kMsgPassphraseLength);
+      ValidateNoEdgeBlank(dx, phrase, kMsgEdgeBlank);
+      dx.Text(confirmPassphrase_, confirm);
+      dx.SetCurrent(passphraseBox_);
+      ValidateMatch(dx, phrase, confirm, kMsgPassphraseMismatch);
+      if (dx.Failed()) return dx.Finish();
+    }
+    SetField(p.passphrase, sizeof p.passphrase, phrase);
+    p.opMode = mode_;
+    if (ap) {
+      int hours = 0;
+      if (periodic) {
+        dx.Int(renewHours_, hours);
+        ValidateIntRange(dx, hours, kRenewIntervalMin, kRenewIntervalMax);
+        if (dx.Failed()) return dx.Finish();
+      }
+      p.keyRenewal = periodic ? 1 : 0;
+      if (periodic) {
+        p.renewalDay = kActivationDay.CodeAt(day_->currentIndex());
+        SetField(p.renewalTime, sizeof p.renewalTime, hour_->currentText() + QLatin1Char(':') + minute_->currentText());
+        p.renewalHours = hours;
+      }
+    }
+    block = &p;
+  } else if (text == kEnterprise) {
+    AP_RADIUS_SETTINGS& r = detail.radius;
+    if (!CollectRadius(dx, radiusServer_, radiusPort_, radiusSecret_, r)) return dx.Finish();
+    if (!CollectWpaParams(dx, entWpaMode_, entCipher_, entInterval_, r.wpaMode, r.cipher, r.groupKeyInterval))
+      return dx.Finish();
+    r.nap = napOn_->isChecked() ? 1 : 0;
+    block = &r;
+  } else if (text == kDot1x) {
+    AP_RADIUS_SETTINGS& r = detail.radius;
+    int interval = 0;
+    dx.Int(keyUpdate_, interval);
+    ValidateIntRange(dx, interval, kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
+    if (dx.Failed()) return dx.Finish();
+    if (!CollectRadius(dx, dotServer_, dotPort_, dotSecret_, r)) return dx.Finish();
+    // Written at 12, where the library takes it, and at 16, where it is read.
+    r.groupKeyInterval = interval;
+    r.keyInterval = interval;
+    block = &r;
+  }
+  request.authentication = code;
+  request.detail = block;
+  return true;
+}

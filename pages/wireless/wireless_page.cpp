@@ -1,0 +1,716 @@
+#include "pages/wireless/wireless_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pages/wireless/security_panel.h"
+#include "pages/wireless/value_sets.h"
+#include "shell/data_exchange.h"
+#include "shell/form_rows.h"
+#include "shell/mac_edit.h"
+#include "shell/main_frame.h"
+#include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
+#include "shell/shell_ui.h"
+#include "shell/table_pair.h"
+#include "shell/text_checks.h"
+#include "shell/validators.h"
+
+using namespace kav::wireless;
+
+namespace {
+
+constexpr int kMsgBlank = 61446;
+constexpr int kMsgInvalidChars = 61451;
+constexpr int kMsgEdgeBlank = 61452;
+constexpr const char* kInvalidMac = "Invalid Mac Address!";
+constexpr const char* kInputMac = "Please input Mac Address!";
+constexpr const char* kSameMac = "The same MAC address has been added!";
+constexpr const char* kZeroMac = "000000000000";
+constexpr int kPageWidth = 600;
+
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* c = new Control(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  return c;
+}
+
+QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings, const std::vector<int>& widths) {
+  auto* l = Named<QTreeWidget>(parent, name);
+  l->setRootIsDecorated(false);
+  l->setAllColumnsShowFocus(true);  // full-row selection
+  l->setHeaderLabels(headings);
+  for (size_t i = 0; i < widths.size(); ++i) l->setColumnWidth(static_cast<int>(i), widths[i]);
+  return l;
+}
+
+QStringList Entries(const QComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  return out;
+}
+
+// A monitor table as records of `size` bytes: count first, then the
+// records with one zeroed byte after them.
+std::vector<char> ReadMonitor(AP_HANDLE monitor, size_t size, int& count) {
+  AP_TABLE_PAIR pair{};
+  count = 0;
+  if (apSysMonitorQueryInfor(monitor, &pair) != AP_OK || pair.count <= 0) return {};
+  std::vector<char> buffer(static_cast<size_t>(pair.count) * size + 1, 0);
+  pair.buffer = buffer.data();
+  if (apSysMonitorQueryInfor(monitor, &pair) != AP_OK) return {};
+  count = std::max(0, pair.count);
+  return buffer;
+}
+
+}  // namespace
+
+CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kWirelessPageId, parent),
+      appLabel_(new QLabel(QStringLiteral("Application"), this)),
+      app_(Named<QComboBox>(this, "application")),
+      general_(Named<QGroupBox>(this, "generalPanel")),
+      band_(Named<QComboBox>(general_, "wirelessBand")),
+      mode_(Named<QComboBox>(general_, "mode")),
+      ssid_(Named<QLineEdit>(general_, "ssid")),
+      visibility_(Named<QComboBox>(general_, "ssidVisibility")),
+      autoChannel_(Named<QComboBox>(general_, "autoChannel")),
+      channel_(Named<QComboBox>(general_, "channel")),
+      width_(Named<QComboBox>(general_, "channelWidth")),
+      wds_(Named<QGroupBox>(this, "wdsPanel")),
+      survey_(Named<QGroupBox>(this, "surveyPanel")),
+      surveyList_(nullptr),
+      surveyScan_(nullptr),
+      security_(new CSecurityPanel(CSecurityPanel::Host::kBasicWireless, this)),
+      clone_(Named<QGroupBox>(this, "clonePanel")),
+      cloneEnable_(nullptr),
+      cloneSource_(nullptr),
+      cloneMac_(nullptr),
+      cloneScan_(nullptr),
+      cloneList_(nullptr),
+      save_(Named<QPushButton>(this, "save")) {
+  appLabel_->setObjectName(QStringLiteral("label_application"));
+  appLabel_->setGeometry(30, 8, 140, 22);
+  app_->setGeometry(180, 8, 360, 24);
+
+  // General settings.
+  {
+    CFormRows rows(general_);
+    rows.Row(QStringLiteral("Wireless Band"), band_);
+    rows.Row(QStringLiteral("Mode"), mode_);
+    ssid_->setMaxLength(kSsidMaxLength);
+    rows.Row(QStringLiteral("Network Name (SSID)"), ssid_);
+    kSsidBroadcast.Fill(visibility_);
+    rows.Row(QStringLiteral("SSID Visibility"), visibility_);
+    kAutoChannel.Fill(autoChannel_);
+    rows.Row(QStringLiteral("Auto Channel Selection"), autoChannel_);
+    rows.Row(QStringLiteral("Channel"), channel_);
+    kChannelWidth.Fill(width_);
+    rows.Row(QStringLiteral("Channel Width"), width_);
+    general_->resize(kPageWidth - 40, rows.Bottom() + 12);
+  }
+
+  // WDS peers: the dialog's eight boxes, the last four hidden.
+  {
+    wds_->setTitle(QStringLiteral("WDS"));
+    auto* label = new QLabel(QStringLiteral("Remote AP MAC Address"), wds_);
+    label->setGeometry(30, 24, 200, 22);
+    for (int i = 0; i < 8; ++i) {
+      auto* number = new QLabel(QString::number(i + 1), wds_);
+      number->setObjectName(QStringLiteral("label_wdsPeer%1").arg(i + 1));
+      auto* box = new CMacEdit(wds_);
+      box->setObjectName(QStringLiteral("wdsPeer%1").arg(i + 1));
+      const int y = 52 + (i % 4) * 30;
+      const int x = i < 4 ? 30 : 300;
+      number->setGeometry(x, y, 20, 22);
+      box->setGeometry(x + 24, y, 150, 22);
+      peerBoxes_[static_cast<size_t>(i)] = box;
+      if (i >= 4) {
+        number->hide();
+        box->hide();
+      }
+    }
+    wds_->resize(kPageWidth - 40, 52 + 4 * 30 + 8);
+  }
+
+  // Site survey.
+  {
+    survey_->setTitle(QStringLiteral("Site Survey"));
+    surveyList_ = List(survey_, "surveyList", {"CH", "Signal", "BSSID", "Security", "SSID"}, {60, 60, 120, 60, 60});
+    surveyList_->setGeometry(20, 24, kPageWidth - 80, 150);
+    surveyScan_ = Named<QPushButton>(survey_, "surveyScan");
+    surveyScan_->setText(QStringLiteral("Scan"));
+    surveyScan_->setGeometry(kPageWidth - 150, 182, 90, 26);
+    survey_->resize(kPageWidth - 40, 218);
+    connect(surveyScan_, &QPushButton::clicked, this, [this] {
+      const int m = SelectedMode();
+      if (m == kModeWdsWithAp || m == kModeWds)
+        StartScan(wdsSurvey_, 4);
+      else if (m == kModeClient || m == kModeRepeater)
+        StartScan(clientSurvey_, 3);
+    });
+    connect(surveyList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnSurveyClicked(item); });
+  }
+
+  // Wireless MAC clone.
+  {
+    clone_->setTitle(QStringLiteral("Wireless MAC Clone"));
+    CFormRows rows(clone_);
+    cloneEnable_ = Named<QCheckBox>(clone_, "cloneEnable");
+    cloneEnable_->setText(QStringLiteral("Enable"));
+    rows.Field(cloneEnable_);
+    cloneSource_ = Named<QComboBox>(clone_, "cloneSource");
+    cloneSource_->addItems({QStringLiteral("Auto"), QStringLiteral("Manual")});
+    rows.Row(QStringLiteral("MAC Source"), cloneSource_);
+    cloneMac_ = Named<QLineEdit>(clone_, "cloneMac");
+    cloneMac_->setMaxLength(12);
+    rows.Row(QStringLiteral("MAC Address"), cloneMac_);
+    cloneScan_ = Named<QPushButton>(clone_, "cloneScan");
+    cloneScan_->setText(QStringLiteral("Scan"));
+    rows.Field(cloneScan_, 90, 26);
+    const int listWidth = kPageWidth - 80;
+    cloneList_ = List(clone_, "cloneList", {"Index", "MAC Address"}, {listWidth / 4, listWidth / 3});
+    cloneList_->setGeometry(20, rows.Y(), listWidth, 120);
+    clone_->resize(kPageWidth - 40, rows.Y() + 130);
+    connect(cloneEnable_, &QCheckBox::toggled, this, [this] { ApplyCloneRules(); });
+    connect(cloneSource_, &QComboBox::currentIndexChanged, this, [this] { ApplyCloneRules(); });
+    connect(cloneScan_, &QPushButton::clicked, this, [this] { StartScan(macScan_, 8); });
+    connect(cloneList_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { cloneMac_->setText(item->text(1)); });
+  }
+
+  save_->setText(QStringLiteral("Save"));
+  security_->SetRestack([this] {
+    if (!filling_) Restack();
+  });
+  security_->SetWidthRule([this] {
+    if (!filling_) ApplyControlRules();
+  });
+
+  connect(band_, &QComboBox::activated, this, [this](int index) {
+    filling_ = true;
+    LoadBand(index == 0 ? kBand24 : kBand5);
+    FillModeList(modeOfBand_[static_cast<size_t>(CurrentBand())]);
+    FillApplicationRow();
+    filling_ = false;
+    OnModeChosen(true);
+  });
+  connect(mode_, &QComboBox::activated, this, [this] { OnModeChosen(false); });
+  connect(app_, &QComboBox::activated, this, [this] {
+    FillModeList(SelectedMode());
+    OnModeChosen(false);
+  });
+  connect(autoChannel_, &QComboBox::activated, this, [this] { ApplyControlRules(); });
+  connect(channel_, &QComboBox::activated, this, [this] { ApplyControlRules(); });
+  connect(save_, &QPushButton::clicked, this, &CWirelessPage::OnSave);
+
+  SetHandle(apWirelessOpen(session, 0));
+  clientSurvey_ = apSysMonitorOpen(session, 3, 0);
+  wdsSurvey_ = apSysMonitorOpen(session, 4, 0);
+  macScan_ = apSysMonitorOpen(session, 8, 0);
+
+  FillModeList(kModeAccessPoint);
+  ApplyCloneRules();
+  Restack();
+}
+
+CWirelessPage::~CWirelessPage() {
+  for (AP_HANDLE h : {clientSurvey_, wdsSurvey_, macScan_})
+    if (h) apHandleClose(h);
+}
+
+bool CWirelessPage::ReadOnShow() {
+  if (Handle()) CheckResult(apStyleModify(Handle(), AP_MASK_WIRELESS_BASIC, 0));
+  BeginLongOperation(kReadHoldMs);
+  return true;
+}
+
+int CWirelessPage::CurrentBand() const { return band_->currentIndex() == 1 ? kBand5 : kBand24; }
+
+int CWirelessPage::FilterBand() const { return bandCount_ == 1 ? kBand24 : CurrentBand(); }
+
+int CWirelessPage::SelectedMode() const { return ApModeOfSelection(Entries(mode_), mode_->currentIndex()); }
+
+void CWirelessPage::Warn(const QString& text, bool caption) {
+  if (caption)
+    CShellUi::Current().Message(this, text, QStringLiteral("Warning"), QMessageBox::Warning, 0, QMessageBox::Ok);
+  else
+    CShellUi::Show(this, text, QMessageBox::Warning);
+}
+
+void CWirelessPage::OnGetDone() {
+  const int b = apWirelessGetCurBand(Handle());
+  if (b != kBand24 && b != kBand5) {
+    CheckResult(b < 0 ? b : AP_E_ARGUMENT);
+    return;
+  }
+  int32_t vlan = 0, array = 0, redirect = 0, fourth = 0;
+  CheckResult(apWirelessGetFunctionState(Handle(), b, &vlan, &array, &redirect, &fourth));
+  vlan_ = vlan != 0;
+  apArray_ = array != 0;
+  webRedirect_ = redirect != 0;
+  char country[kCountryBufferSize] = {};
+  int32_t application = 0;
+  CheckResult(apWirelessGetApplication(Handle(), country, &application));
+  country_ = FieldText(country, sizeof country);
+  application_ = application;
+  filling_ = true;
+  LoadBand(b);  // fills the mode list with the mode read
+  FillApplicationRow();
+  filling_ = false;
+  OnModeChosen(true);
+}
+
+void CWirelessPage::LoadBand(int b) {
+  AP_HANDLE h = Handle();
+  const int count = apWirelessGetBandCount(h);
+  bandCount_ = count == 2 ? 2 : 1;
+  apWirelessMultiSSIDCount(h, 1);
+  char a[kListBufferSize] = {}, wdsList[kListBufferSize] = {};
+  CheckResult(apWirelessGetList(h, b, a, wdsList, nullptr, nullptr, 0, 0));
+  listA_ = SplitList(a);
+  listB_ = SplitList(wdsList);
+  int32_t m1 = 0, m2 = 0, mode = 0, second = 0;
+  apWirelessGetApMode(h, kBand24, 0, &m1, nullptr);
+  if (bandCount_ == 2) apWirelessGetApMode(h, kBand5, 0, &m2, nullptr);
+  CheckResult(apWirelessGetApMode(h, b, 0, &mode, &second));
+  modeOfBand_[1] = m1;
+  modeOfBand_[2] = m2;
+  modeOfBand_[static_cast<size_t>(b)] = mode;
+  second_ = second;
+
+  {
+    QSignalBlocker block(band_);
+    band_->clear();
+    for (int i = 0; i < bandCount_; ++i) band_->addItem(kBand.TextAt(i));
+    band_->setCurrentIndex(std::min(b, bandCount_) - 1);
+  }
+  FillModeList(mode);
+  FillChannels(mode);
+
+  char ssid[256] = {};
+  int32_t unused = 0, visible = 1;
+  CheckResult(apWirelessGetSSID(h, b, 0, ssid, &unused, &visible));
+  int32_t channel = 0, automatic = 0, width = 1;
+  CheckResult(apWirelessGetChannel(h, b, 0, &channel, &automatic, &width));
+  ssid_->setText(FieldText(ssid, sizeof ssid));
+  visibility_->setCurrentIndex(kSsidBroadcast.IndexOf(visible != 0 ? 1 : 0));
+  autoChannel_->setCurrentIndex(kAutoChannel.IndexOf(automatic != 0 ? 1 : 0));
+  width_->setCurrentIndex(kChannelWidth.IndexOf(width));
+  channel_->setCurrentIndex(ChannelIndexIn(Entries(channel_), channel));
+
+  // Security of the primary SSID: the authentication first, then the detail.
+  int32_t auth = 0;
+  apWirelessGetSecurity(h, b, 0, &auth, nullptr);
+  auto detail = std::make_unique<AP_SECURITY_DETAIL>();
+  AP_SECURITY_REQUEST request{};
+  request.detail = detail.get();
+  apWirelessGetSecurity(h, b, 0, &auth, &request);
+  security_->SetMultiSsid(multiSsid_);
+  security_->RebuildAuthList(mode);
+  builtMode_ = mode;
+  builtMulti_ = multiSsid_;
+  security_->Load(request.authentication, *detail);
+
+  int32_t peerCount = 0;
+  char peers[256] = {};
+  CheckResult(apWirelessGetWDSList(h, b, 0, &peerCount, peers));
+  ShowPeers(SplitList(peers).mid(0, 4));
+  int32_t enable = 0, source = 0;
+  char mac[20] = {};
+  CheckResult(apWirelessGetMacClone(h, b, &enable, &source, mac, 0));
+  cloneEnable_->setChecked(enable != 0);
+  cloneSource_->setCurrentIndex(source == 2 ? 1 : 0);
+  const QString macText = FieldText(mac, sizeof mac);
+  cloneMac_->setText(macText == QLatin1String(kZeroMac) ? QString() : macText);
+  ApplyCloneRules();
+
+  int32_t multi = 0;
+  CheckResult(apWirelessGetMultiSSID(h, b, &multi, nullptr, 0));
+  multiSsid_ = multi != 0;
+  security_->SetMultiSsid(multiSsid_);
+}
+
+void CWirelessPage::FillModeList(int keepMode) {
+  QStringList entries;
+  const bool jp = HasApplicationChoice(country_);
+  if (jp && CurrentBand() == kBand5) {
+    if (app_->currentIndex() == 1)  // outdoor
+      entries << kApMode.TextOf(kModeAccessPoint) << kApMode.TextOf(kModeClient);
+    else
+      entries << kApMode.TextOf(kModeAccessPoint) << kApMode.TextOf(kModeWdsWithAp) << kApMode.TextOf(kModeWds)
+              << kApMode.TextOf(kModeClient);
+  } else {
+    for (int i = 0; i < kApMode.Size(); ++i) entries << kApMode.TextAt(i);
+  }
+  QSignalBlocker block(mode_);
+  mode_->clear();
+  mode_->addItems(entries);
+  mode_->setCurrentIndex(ApModeIndexIn(entries, keepMode));
+}
+
+void CWirelessPage::FillApplicationRow() {
+  const bool jp = HasApplicationChoice(country_);
+  appLabel_->setVisible(jp);
+  app_->setVisible(jp);
+  if (!jp) return;
+  const int b = CurrentBand();
+  QSignalBlocker block(app_);
+  app_->clear();
+  app_->addItems(ApplicationTexts(b));
+  app_->setCurrentIndex(ApplicationIndex(b, application_));
+  app_->setEnabled(b == kBand5);
+  FillModeList(modeOfBand_[static_cast<size_t>(b)]);
+}
+
+void CWirelessPage::FillChannels(int mode) {
+  const QString previous = channel_->currentText();
+  channel_->clear();
+  channel_->addItems(ChannelListFor(mode, listA_, listB_));
+  const int i = channel_->findText(previous);
+  channel_->setCurrentIndex(i >= 0 ? i : (channel_->count() ? 0 : -1));
+}
+
+void CWirelessPage::OnModeChosen(bool fromRead) {
+  const int m = SelectedMode();
+  const int b = CurrentBand();
+  const int read = modeOfBand_[static_cast<size_t>(b)];
+
+  // The survey works only from a settled mode.
+  bool scan = second_ == 0 && m != kModeAccessPoint;
+  if (second_ == 0 && (read == kModeClient || read == kModeRepeater) && (m == kModeWdsWithAp || m == kModeWds))
+    scan = false;
+  surveyScan_->setEnabled(scan);
+
+  // A dual-band device runs a client on one band only beside an access point.
+  if (bandCount_ == 2 && !fromRead) {
+    const int other = modeOfBand_[static_cast<size_t>(b == kBand24 ? kBand5 : kBand24)];
+    if ((other != kModeAccessPoint && m == kModeClient) || (other == kModeClient && m != kModeAccessPoint)) {
+      CShellUi::Show(this, QStringLiteral("APC should not co-work with APC,WDS,WDS with AP mode."),
+                     QMessageBox::Warning);
+      QSignalBlocker block(mode_);
+      mode_->setCurrentIndex(ApModeIndexIn(Entries(mode_), read));
+      return;
+    }
+  }
+
+  // Features the device switches off with the mode; each warning once per read.
+  if (apArray_ && m > 0) {
+    Warn(QStringLiteral("If mode is WDS,WDS With AP or APC,AP Array will be disabled."));
+    apArray_ = false;
+  }
+  if (webRedirect_ && m > 1) {
+    Warn(QStringLiteral("If mode is WDS or APC, Web Redirection will be disabled."));
+    webRedirect_ = false;
+  }
+  if (vlan_ && m == kModeClient) {
+    Warn(QStringLiteral("If mode is APC, VLan will be disabled."));
+    vlan_ = false;
+  }
+  if (vlan_ && m == kModeRepeater) {
+    Warn(QStringLiteral("If mode is AP Repeater, VLan will be disabled."));
+    vlan_ = false;
+  }
+  if (multiSsid_ && m > 1) {
+    Warn(QStringLiteral("Multi-SSID will be disabled when mode is \"WDS\" or \"Wireless Client\"."));
+    multiSsid_ = false;
+  }
+
+  security_->SetOpMode(m);
+  if (m != lastMode_ || fromRead) FillChannels(m);
+  lastMode_ = m;
+  security_->SetMultiSsid(multiSsid_);
+  // A read has built the lists for this mode already (unless the
+  // multiple-SSID state read after them changed the entries).
+  if (!fromRead || m != builtMode_ || multiSsid_ != builtMulti_) {
+    filling_ = true;  // the rules and the stacking follow below, once
+    security_->RebuildAuthList(m);
+    filling_ = false;
+  }
+  builtMode_ = m;
+  builtMulti_ = multiSsid_;
+  if (m != kModeAccessPoint) surveyList_->clear();
+  ApplyControlRules();
+  Restack();
+}
+
+void CWirelessPage::ApplyControlRules() {
+  const int m = SelectedMode();
+  if (m == kModeAccessPoint) {
+    autoChannel_->setEnabled(true);
+    visibility_->setEnabled(true);
+    channel_->setEnabled(autoChannel_->currentIndex() != kAutoChannel.IndexOf(1));
+  } else if (m == kModeWdsWithAp || m == kModeWds) {
+    autoChannel_->setCurrentIndex(kAutoChannel.IndexOf(0));
+    autoChannel_->setEnabled(false);
+    channel_->setEnabled(true);
+    visibility_->setEnabled(true);
+  } else {
+    autoChannel_->setCurrentIndex(kAutoChannel.IndexOf(1));
+    visibility_->setCurrentIndex(kSsidBroadcast.IndexOf(1));
+    width_->setCurrentIndex(kChannelWidth.IndexOf(2));
+    for (QWidget* w : std::initializer_list<QWidget*>{autoChannel_, visibility_, width_, channel_})
+      w->setEnabled(false);
+    return;  // the width stays "Auto 20/40MHz"
+  }
+  const int auth = security_->AuthCode();
+  const int cipher = security_->CipherCode();
+  const bool only20 = ((auth == kAuthOpen || auth == kAuthShared) && security_->WepEncryptionOn()) ||
+                      ((auth == kAuthWpaPersonal || auth == kAuthWpaEnterprise) && cipher == kCipherTkip) ||
+                      auth == kAuth8021x || noN_ || ChannelOnly20MHz(channel_->currentText().toInt());
+  if (only20) width_->setCurrentIndex(kChannelWidth.IndexOf(1));
+  width_->setEnabled(!only20);
+}
+
+void CWirelessPage::Restack() {
+  const int m = SelectedMode();
+  std::vector<QWidget*> order;
+  const bool jp = HasApplicationChoice(country_);
+  int y = jp ? 40 : 8;
+  order.push_back(general_);
+  if (m == kModeWdsWithAp || m == kModeWds) {
+    order.insert(order.end(), {wds_, survey_, security_});
+  } else if (m == kModeClient) {
+    order.insert(order.end(), {survey_, security_, clone_});
+  } else if (m == kModeRepeater) {
+    order.insert(order.end(), {survey_, security_});
+  } else {
+    order.push_back(security_);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{wds_, survey_, clone_}) w->hide();
+  for (QWidget* w : order) {
+    w->move(w == security_ ? 0 : 20, y);
+    w->show();
+    y += w->height() + 6;
+  }
+  save_->setGeometry(kPageWidth - 130, y + 6, 90, 28);
+  const int height = y + 46;
+  setMinimumSize(kPageWidth, height);
+  resize(kPageWidth, height);
+  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
+}
+
+QStringList CWirelessPage::ShownPanels() const {
+  std::vector<std::pair<int, QString>> shown;
+  for (QWidget* w : std::initializer_list<QWidget*>{app_, general_, wds_, survey_, security_, clone_})
+    if (!w->isHidden()) shown.emplace_back(w->y(), w->objectName());
+  std::sort(shown.begin(), shown.end());
+  QStringList out;
+  for (const auto& [y, name] : shown) out << name;
+  return out;
+}
+
+void CWirelessPage::ShowPeers(const QStringList& peers) {
+  peers_ = peers;
+  for (int i = 0; i < 4; ++i)
+    peerBoxes_[static_cast<size_t>(i)]->SetMac(i < peers.size() ? peers[i] : QString::fromLatin1(kZeroMac));
+}
+
+bool CWirelessPage::CollectPeers(QString& text) {
+  CDataExchange dx(this, true);
+  QStringList list;
+  for (int i = 0; i < 4; ++i) {
+    CMacEdit* box = peerBoxes_[static_cast<size_t>(i)];
+    QString mac = box->text().isEmpty() ? QString::fromLatin1(kZeroMac) : MacToCompact(box->text());
+    dx.SetCurrent(box);
+    if (!IsValidMac(mac)) {
+      dx.Fail(QString::fromLatin1(kInvalidMac), 0);
+      return dx.Finish();
+    }
+    list << mac;
+  }
+  QStringList nonZero;
+  for (const QString& mac : list)
+    if (mac != QLatin1String(kZeroMac)) {
+      if (nonZero.contains(mac, Qt::CaseInsensitive)) {
+        Warn(QString::fromLatin1(kSameMac), true);
+        return false;
+      }
+      nonZero << mac;
+    }
+  if (nonZero.isEmpty()) {
+    CShellUi::Show(this, QString::fromLatin1(kInputMac), QMessageBox::Warning);
+    return false;
+  }
+  text = list.join(QLatin1Char(' '));
+  return true;
+}
+
+void CWirelessPage::OnSave() {
+  const int b = CurrentBand();
+  const int m = SelectedMode();
+  // General settings: the SSID's checks.
+  QString ssid;
+  {
+    CDataExchange dx(this, true);
+    dx.Text(ssid_, ssid);
+    ValidateNotBlank(dx, ssid, kMsgBlank);
+    ValidateSevenBit(dx, ssid, kMsgInvalidChars);
+    ValidateNoEdgeBlank(dx, ssid, kMsgEdgeBlank);
+    if (!dx.Finish()) return;
+  }
+  // The frame's mode texts: this band with the mode chosen, the other as read.
+  if (CMainFrame* frame = Frame()) {
+    const int m1 = b == kBand24 ? m : modeOfBand_[1];
+    const int m2 = b == kBand5 ? m : modeOfBand_[2];
+    frame->SetModeTexts(ApModeFrameText(m1), bandCount_ == 2 ? ApModeFrameText(m2) : QString());
+  }
+  auto detail = std::make_unique<AP_SECURITY_DETAIL>();
+  AP_SECURITY_REQUEST request{};
+  if (!security_->Collect(*detail, request)) return;
+  const int auth = security_->AuthCode();
+  if (auth == kAuthWpaPersonal && security_->PeriodicalKeyChange() && m == kModeAccessPoint)
+    Warn(QStringLiteral("Two bands will share the same time range of Periodical Key Change!"));
+
+  QString peers;
+  if ((m == kModeWdsWithAp || m == kModeWds) && !CollectPeers(peers)) return;
+  QString cloneMac;
+  if (m == kModeClient) {
+    cloneMac = cloneMac_->text().trimmed();
+    if (cloneMac_->isEnabled() && (!IsValidMac(cloneMac) || cloneMac == QLatin1String(kZeroMac))) {
+      CDataExchange dx(this, true);
+      dx.SetCurrent(cloneMac_);
+      dx.Fail(QString::fromLatin1(kInvalidMac), 0);
+      dx.Finish();
+      return;
+    }
+  }
+
+  AP_HANDLE h = Handle();
+  if (HasApplicationChoice(country_) && !CheckResult(apWirelessSetApplication(h, b, ApplicationToWrite(b, app_->currentIndex()))))
+    return;
+  const QByteArray ssidBytes = ssid.toLatin1();
+  const int automatic = kAutoChannel.CodeAt(autoChannel_->currentIndex());
+  const int visible = kSsidBroadcast.CodeAt(visibility_->currentIndex());
+  bool ok = CheckResult(apWirelessSetCurBand(h, b)) &&
+            CheckResult(apWirelessSetSSID(h, b, 0, ssidBytes.constData(), static_cast<int>(ssidBytes.size()), visible)) &&
+            CheckResult(apWirelessSetApMode(h, b, 0, m)) &&
+            CheckResult(apWirelessSetChannel(h, b, 0, channel_->currentText().toInt(), automatic,
+                                             kChannelWidth.CodeAt(width_->currentIndex()))) &&
+            CheckResult(apWirelessSetSecurity(h, b, 0, request.authentication, &request));
+  if (ok && (m == kModeWdsWithAp || m == kModeWds)) {
+    const QByteArray text = peers.toLatin1();
+    ok = CheckResult(apWirelessSetWDSList(h, b, 0, 4, text.constData()));
+  } else if (ok && m == kModeClient) {
+    const QByteArray text = cloneMac.toLatin1();
+    ok = CheckResult(apWirelessSetMacClone(h, b, cloneEnable_->isChecked() ? 1 : 0, cloneSource_->currentIndex() + 1,
+                                           text.constData()));
+  }
+  if (!ok) return;
+  MarkChanged(AP_MASK_WIRELESS_BASIC);
+  BeginLongOperation(500);
+  WriteToDevice(true);
+}
+
+void CWirelessPage::OnSetDone(intptr_t) {
+  if (security_->PeriodicalKeyChange() && security_->AuthText() == QLatin1String("WPA-Personal") &&
+      SelectedMode() == kModeAccessPoint)
+    CShellUi::Show(this, QStringLiteral("Please check the Log or E-mail for new security key."));
+  modeOfBand_[static_cast<size_t>(CurrentBand())] = SelectedMode();
+}
+
+void CWirelessPage::StartScan(AP_HANDLE monitor, int kind) {
+  if (!monitor) return;
+  scanning_ = kind;
+  BeginLongOperation(kSurveyWaitMs);
+  StartTimer(kSurveyTimer, kSurveyWaitMs);
+  CallAsync(
+      [monitor, band = CurrentBand()](AP_CALLBACK cb, void* ctx) { return apSysMonitorRefresh(monitor, band, cb, ctx, 2); },
+      [this, monitor, kind](const CCompletion& c) {
+        scanning_ = 0;
+        StopTimer(kSurveyTimer);
+        EndWaitDialog();  // the answer is in: the frame need not wait out the timer
+        if (c.status != 0) return;  // the list stays as it was
+        if (kind == 8)
+          FillMacScan();
+        else
+          FillSurvey(monitor, kind);
+      });
+}
+
+void CWirelessPage::OnTimer(int id) {
+  if (id == kSurveyTimer) scanning_ = 0;
+}
+
+void CWirelessPage::FillSurvey(AP_HANDLE monitor, int kind) {
+  surveyList_->clear();
+  int count = 0;
+  const size_t size = kind == 4 ? sizeof(AP_WDS_SURVEY) : sizeof(AP_CLIENT_SURVEY);
+  const std::vector<char> buffer = ReadMonitor(monitor, size, count);
+  const int filter = FilterBand();
+  for (int i = 0; i < count; ++i) {
+    const char* at = buffer.data() + static_cast<size_t>(i) * size;
+    int32_t band, channel, signal;
+    QString bssid, security, ssid;
+    if (kind == 4) {
+      AP_WDS_SURVEY r;
+      std::memcpy(&r, at, sizeof r);
+      band = r.band, channel = r.channel, signal = r.signal;
+      bssid = FieldText(r.bssid), security = FieldText(r.security), ssid = FieldText(r.ssid);
+    } else {
+      auto r = std::make_unique<AP_CLIENT_SURVEY>();
+      std::memcpy(r.get(), at, sizeof *r);
+      band = r->band, channel = r->channel, signal = r->signal;
+      bssid = FieldText(r->bssid), security = FieldText(r->security), ssid = FieldText(r->ssid);
+    }
+    if (band != filter) continue;
+    new QTreeWidgetItem(surveyList_, {QString::number(channel), QString::number(signal) + QLatin1Char('%'), bssid,
+                                      security, ssid});
+  }
+}
+
+void CWirelessPage::FillMacScan() {
+  cloneList_->clear();
+  int count = 0;
+  const std::vector<char> buffer = ReadMonitor(macScan_, sizeof(AP_MAC_SCAN), count);
+  for (int i = 0; i < count; ++i) {
+    AP_MAC_SCAN r;
+    std::memcpy(&r, buffer.data() + static_cast<size_t>(i) * sizeof r, sizeof r);
+    new QTreeWidgetItem(cloneList_, {QString::number(r.index), FieldText(r.mac)});
+  }
+}
+
+void CWirelessPage::OnSurveyClicked(QTreeWidgetItem* item) {
+  const int m = SelectedMode();
+  if (m == kModeClient || m == kModeRepeater) {
+    const int i = channel_->findText(item->text(0));
+    if (i >= 0) channel_->setCurrentIndex(i);
+    ssid_->setText(item->text(4).left(kSsidMaxLength));
+    ApplyControlRules();
+    return;
+  }
+  if (m != kModeWdsWithAp && m != kModeWds) return;
+  QStringList peers;
+  for (int i = 0; i < 4; ++i) {
+    const QString text = peerBoxes_[static_cast<size_t>(i)]->text();
+    peers << (text.isEmpty() ? QString::fromLatin1(kZeroMac) : MacToCompact(text));
+  }
+  const QString bssid = MacToCompact(item->text(2).contains(QLatin1Char(':')) ? item->text(2)
+                                                                               : MacToDisplay(item->text(2)));
+  if (peers.contains(bssid, Qt::CaseInsensitive)) {
+    Warn(QString::fromLatin1(kSameMac), true);
+    return;
+  }
+  const int free = peers.indexOf(QString::fromLatin1(kZeroMac));
+  if (free < 0) return;
+  peers[free] = bssid.toUpper();
+  ShowPeers(peers);
+}
+
+void CWirelessPage::ApplyCloneRules() {
+  const bool on = cloneEnable_->isChecked();
+  const bool manual = cloneSource_->currentIndex() == 1;
+  cloneSource_->setEnabled(on);
+  cloneMac_->setEnabled(on && manual);
+  cloneScan_->setEnabled(on && manual);
+}

@@ -1,0 +1,135 @@
+// The basic wireless page ("Basic \ Wireless"): for the band shown, the
+// operation mode, primary SSID and its visibility, channel and width, the
+// primary SSID's security (CSecurityPanel), and by mode the WDS peers, a
+// site survey and the MAC clone of a wireless client; on "JP" devices the
+// regulatory application.
+//
+//   - Opens a wireless handle (the page's), and monitor handles of kinds 3
+//     (client survey), 4 (WDS survey) and 8 (MAC scan), closed with the page.
+//   - Every showing selects the page's groups (52223) and holds the frame
+//     for 1600 ms; after the read the band shown is loaded and the mode rules
+//     run (their warnings may appear then).
+//   - Panels, top to bottom: application row ("JP" only), general settings,
+//     then mode 0: security; 1, 2: WDS peers, site survey, security; 3: site
+//     survey, security, MAC clone; 4: site survey, security.  Save sits
+//     under the last one.
+//   - Save: SSID checks (61446, 61451, 61452), the frame's mode texts, the
+//     security panel's collect, WDS peers (modes 1, 2) or MAC clone (mode 3)
+//     checks; then application, band, SSID, mode, channel, security, peers
+//     or clone in that order, and one asynchronous write.  A failing check
+//     writes nothing.
+//   - Mode changes warn about the features the device switches off with the
+//     mode and refuse mode pairs of a dual-band device it cannot run.
+#pragma once
+
+#include <QStringList>
+#include <array>
+
+#include "shell/device_page.h"
+
+class CMacEdit;
+class CSecurityPanel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+inline constexpr int kWirelessPageId = 0x10001;
+
+class CWirelessPage : public CDevicePage {
+  Q_OBJECT
+ public:
+  static constexpr int kSurveyTimer = 1;
+  static constexpr int kSurveyWaitMs = 9000;
+  static constexpr int kReadHoldMs = 1600;
+
+  CWirelessPage(AP_HANDLE session, QWidget* parent);
+  ~CWirelessPage() override;
+
+  bool ReadOnShow() override;
+  void OnGetDone() override;
+  void OnSetDone(intptr_t lParam) override;
+  void OnTimer(int id) override;
+
+  // The "Save" button.
+  void OnSave();
+  // The panels shown now, top to bottom, by object name.
+  QStringList ShownPanels() const;
+  CSecurityPanel* SecurityPanel() const { return security_; }
+  // The mode selected in the mode list.
+  int SelectedMode() const;
+
+ private:
+  void LoadBand(int band);
+  void FillModeList(int keepMode);
+  void FillApplicationRow();
+  void FillChannels(int mode);
+  void OnModeChosen(bool fromRead);
+  void ApplyControlRules();
+  void Restack();
+  void ShowPeers(const QStringList& peers);
+  bool CollectPeers(QString& text);
+  void StartScan(AP_HANDLE monitor, int kind);
+  void FillSurvey(AP_HANDLE monitor, int kind);
+  void FillMacScan();
+  void OnSurveyClicked(QTreeWidgetItem* item);
+  void ApplyCloneRules();
+  int CurrentBand() const;
+  int FilterBand() const;
+  void Warn(const QString& text, bool caption = false);
+
+  AP_HANDLE clientSurvey_ = 0;
+  AP_HANDLE wdsSurvey_ = 0;
+  AP_HANDLE macScan_ = 0;
+
+  // Values of the last read.
+  int bandCount_ = 1;
+  std::array<int, 3> modeOfBand_{};  // by band 1, 2
+  int second_ = 0;
+  bool multiSsid_ = false;
+  bool vlan_ = false, apArray_ = false, webRedirect_ = false;
+  bool noN_ = false;
+  QString country_;
+  int application_ = 0;
+  QStringList listA_, listB_;
+  QStringList peers_;
+  int lastMode_ = 0;  // the mode the lists were last built for
+
+  // Application row.
+  QLabel* appLabel_;
+  QComboBox* app_;
+  // General settings.
+  QGroupBox* general_;
+  QComboBox* band_;
+  QComboBox* mode_;
+  QLineEdit* ssid_;
+  QComboBox* visibility_;
+  QComboBox* autoChannel_;
+  QComboBox* channel_;
+  QComboBox* width_;
+  // WDS peers.
+  QGroupBox* wds_;
+  std::array<CMacEdit*, 8> peerBoxes_{};
+  // Site survey.
+  QGroupBox* survey_;
+  QTreeWidget* surveyList_;
+  QPushButton* surveyScan_;
+  // Security.
+  CSecurityPanel* security_;
+  // MAC clone.
+  QGroupBox* clone_;
+  QCheckBox* cloneEnable_;
+  QComboBox* cloneSource_;
+  QLineEdit* cloneMac_;
+  QPushButton* cloneScan_;
+  QTreeWidget* cloneList_;
+  QPushButton* save_;
+  int scanning_ = 0;  // the monitor kind a scan is waiting for, 0 none
+  int builtMode_ = -1;     // the mode and multiple-SSID state the
+  bool builtMulti_ = false;  // security lists were last built for
+  bool filling_ = false;  // a read is filling the controls: rules and stacking run once at its end
+};

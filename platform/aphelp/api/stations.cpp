@@ -1,0 +1,28 @@
+#include "platform/aphelp/api/stations.h"
+
+#include <algorithm>
+
+#include "device/families/stations.h"
+#include "platform/aphelp/api/support.h"
+#include "platform/aphelp/station_records.h"
+
+namespace kav::aphelp::api {
+
+int stationsRefresh(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode) {
+  auto refresh = [](Transfer& t) { t.writeFirst(device::findByName("dot11StationRefresh"), 0, 1); };
+  return request(handle, Transfer::Kind::Get, device::stations::kStations, callback, context, mode, {}, refresh);
+}
+
+int stationsQuery(FeatureHandle& f, AP_TABLE_PAIR* pair) {
+  const auto rows = stations(f.values);
+  if (!pair->buffer) {
+    pair->count = static_cast<int32_t>(rows.size());
+    return AP_OK;
+  }
+  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(pair->count, 0)));
+  std::memcpy(pair->buffer, rows.data(), n * sizeof(AP_STATION_ENTRY));
+  pair->count = static_cast<int32_t>(n);
+  return AP_OK;
+}
+
+}  // namespace kav::aphelp::api

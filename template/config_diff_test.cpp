@@ -1,0 +1,36 @@
+#include "template/config_diff.h"
+
+#include <gtest/gtest.h>
+
+namespace kav::tmpl {
+namespace {
+
+TEST(ConfigDiff, ChangedAddedAndRemovedLeavesByPath) {
+  const char* before =
+      "<KAV-7420><sys><name>A</name><user id=\"1\"><name>admin</name></user></sys>"
+      "<wlan><inf id=\"1\"><ssid>old</ssid><channel>6</channel><acl><mac>1</mac><mac>2</mac></acl></inf></wlan>"
+      "</KAV-7420>";
+  const char* after =
+      "<KAV-7420><sys><name>A</name><user id=\"1\"><name>root</name></user></sys>"
+      "<wlan><inf id=\"1\"><ssid>new</ssid><acl><mac>1</mac></acl><dtim>3</dtim></inf></wlan>"
+      "</KAV-7420>";
+  auto changes = DiffConfigXml(before, after);
+  ASSERT_TRUE(changes);
+  ASSERT_EQ(changes->size(), 5u);
+  auto at = [&](size_t i) {
+    const ConfigChange& c = (*changes)[i];
+    return c.path + ":" + c.before.value_or("-") + ">" + c.after.value_or("-");
+  };
+  EXPECT_EQ(at(0), "sys/user[id=1]/name:admin>root");
+  EXPECT_EQ(at(1), "wlan/inf[id=1]/ssid:old>new");
+  EXPECT_EQ(at(2), "wlan/inf[id=1]/dtim:->3");
+  EXPECT_EQ(at(3), "wlan/inf[id=1]/channel:6>-");
+  EXPECT_EQ(at(4), "wlan/inf[id=1]/acl/mac[2]:2>-");
+
+  EXPECT_TRUE(DiffConfigXml(before, before)->empty());
+  EXPECT_FALSE(DiffConfigXml("not xml", after));
+  EXPECT_FALSE(DiffConfigXml(before, "<a>x\xCA"));
+}
+
+}  // namespace
+}  // namespace kav::tmpl
