@@ -69,8 +69,17 @@ struct TemplateOptions {
   int timeoutMs = 2000;
   bool json = false;
 };
+// One device's outcome of apply-template, as its final line says it
+// ("OVER", "FAIL: why", "would change 2 setting(s): ...").
+struct TemplateResult {
+  QString address;
+  bool ok = false;
+  QString text;
+};
 // Applies the template to every device with the module's command 9; 0 only
 // when every device reported "OVER" (and, with verify, holds the values).
-int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o);
+// results, when given, receives each device's outcome in the list's order.
+int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o,
+                     std::vector<TemplateResult>* results = nullptr);
 
 }  // namespace kav::host

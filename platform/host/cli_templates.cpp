@@ -127,7 +127,8 @@ class Phase {
 
 class TemplateRun {
  public:
-  TemplateRun(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o) : api_(api), host_(host), o_(o) {}
+  TemplateRun(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o, std::vector<TemplateResult>* results)
+      : api_(api), host_(host), o_(o), results_(results) {}
   int run();
 
  private:
@@ -148,6 +149,7 @@ class TemplateRun {
   ModuleApi& api_;
   HostMessageWindow& host_;
   const TemplateOptions& o_;
+  std::vector<TemplateResult>* results_;
   QTemporaryDir root_{QDir::tempPath() + "/orvane-apply-XXXXXX"};
   QString templatePath_;
   QString tempFolder_;
@@ -526,6 +528,16 @@ int TemplateRun::report() {
       o["changes"] = changes;
       o["messages"] = QJsonArray::fromStringList(d.previewMessages);
       if (!ok) o["reason"] = d.failure;
+      if (results_) {
+        QStringList changed;
+        for (const tmpl::ConfigChange& c : d.expected)
+          changed << QString::fromStdString(c.path + ": " + (c.before ? "\"" + *c.before + "\"" : "(none)") + " -> " +
+                                            (c.after ? "\"" + *c.after + "\"" : "(none)"));
+        results_->push_back({d.address, ok,
+                             ok ? QStringLiteral("would change %1 setting(s)").arg(d.expected.size()) +
+                                      (changed.isEmpty() ? QString() : ": " + changed.join("; "))
+                                : "FAIL: " + d.failure});
+      }
       if (!o_.json) {
         if (!ok) {
           out << d.address << ": FAIL: " << d.failure << "\n";
@@ -555,6 +567,7 @@ int TemplateRun::report() {
       o["rollbackHeld"] = d.rollbackHeld;
     }
     o["result"] = ok ? "OVER" : "FAIL";
+    if (results_) results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
     if (!o_.json) out << line << "\n";
     json.append(o);
   }
@@ -564,8 +577,9 @@ int TemplateRun::report() {
 
 }  // namespace
 
-int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o) {
-  TemplateRun run(api, host, o);
+int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o,
+                     std::vector<TemplateResult>* results) {
+  TemplateRun run(api, host, o, results);
   return run.run();
 }
 

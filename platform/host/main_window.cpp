@@ -218,11 +218,10 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   add(actionMenu, "Save and activate", [this] { systemCommand("save-activate"); }, {}, false);
   actionMenu->addSeparator();
   add(actionMenu, "Parse backup into template...", [this] { parseBackup(); }, {}, false, false);
-  // Applying a template to the selected devices comes with the fleet
-  // templates; its place is kept here.
-  QAction* apply = actionMenu->addAction("Apply template...");
-  apply->setObjectName("applyTemplate");
-  apply->setEnabled(false);
+  add(actionMenu, "Preview template...", [this] { applyTemplate(true); }, {}, false)
+      ->setObjectName("previewTemplate");
+  add(actionMenu, "Apply template...", [this] { applyTemplate(false); }, {}, false)
+      ->setObjectName("applyTemplate");
 
   chooseImage = [this] {
     return QFileDialog::getOpenFileName(this, "Firmware image", QString(), "Firmware images (*.bin *.tfp);;All files (*)");
@@ -233,6 +232,9 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
         QFileDialog::getOpenFileName(this, "Device configuration file", QString(), "Configurations (*.dcf);;All files (*)");
     if (source.isEmpty()) return {};
     return {source, QFileDialog::getSaveFileName(this, "Template to make", QString(), "Templates (*.tpl)")};
+  };
+  chooseTemplate = [this] {
+    return QFileDialog::getOpenFileName(this, "Configuration template", QString(), "Templates (*.tpl);;All files (*)");
   };
   chooseSaveFile = [this](const QString& title) {
     return QFileDialog::getSaveFileName(this, title, QString(), "CSV files (*.csv)");
@@ -626,6 +628,47 @@ void MainWindow::parseBackup() {
   QString error;
   const bool written = makeTemplate(api_, source, target, &error) == 0;
   addResult(QString(), "Parse backup", written ? "Template written to " + target : error);
+}
+
+void MainWindow::applyTemplate(bool preview) {
+  const QStringList addresses = selectedAddresses();
+  if (addresses.isEmpty()) return;
+  const QString file = chooseTemplate();
+  if (file.isEmpty()) return;
+  auto* host = qobject_cast<HostMessageWindow*>(parentWidget());
+  if (!host) {
+    addResult(QString(), "Apply template", "the host's message window is missing");
+    return;
+  }
+  const QString operation = preview ? "Preview template" : "Apply template";
+  beginBusy(operation);
+  // The job runs a server of its own on the settings' port.
+  ftp_->stop();
+  for (const QString& a : addresses) setCell(rowOf(a), kStatus, operation + "...");
+  // Each row shows the latest progress text of its device as it comes.
+  auto previous = host->onProgressText;
+  host->onProgressText = [this, previous](const QString& text) {
+    if (previous) previous(text);
+    if (text.startsWith("Device(")) {
+      const QString device = text.mid(7).section(')', 0, 0);
+      if (const int row = rowOf(device); row >= 0) setCell(row, kStatus, text.section("), ", 1));
+    }
+  };
+  TemplateOptions o;
+  o.addresses = addresses;
+  o.templateFile = file;
+  o.dryRun = preview;
+  o.timeoutMs = pointModuleAt(addresses);
+  std::vector<TemplateResult> results;
+  runApplyTemplate(api_, *host, o, &results);
+  host->onProgressText = previous;
+  for (const TemplateResult& r : results) {
+    const int row = rowOf(r.address);
+    setCell(row, kStatus, r.ok ? QStringLiteral("answered") : r.text);
+    setCell(row, kLastResult, operation + ": " + r.text);
+    addResult(r.address, operation, r.text);
+  }
+  endBusy();
 }
 
 void MainWindow::configure() {

@@ -104,6 +104,9 @@ class MainWindow : public QMainWindow {
   void abortUpgrade();
   void systemCommand(const QString& command);
   void parseBackup();
+  // A configuration template applied to the rows (the module's command 9),
+  // or with preview only what it would change, writing nothing.
+  void applyTemplate(bool preview);
 
   // What "Upgrade firmware..." hands to the module.
   UpgradeTimes upgradeTimes;
@@ -111,6 +114,7 @@ class MainWindow : public QMainWindow {
   std::function<QString()> chooseImage;                          // a firmware image
   std::function<QString()> chooseFolder;                         // where backups go
   std::function<std::pair<QString, QString>()> chooseParseFiles;  // a backup and the template to make
+  std::function<QString()> chooseTemplate;                        // a template to apply
   std::function<QString(const QString&)> chooseSaveFile;         // a CSV file to write (title)
   std::function<bool(const QString&)> confirm;                   // a question; true to go on
 

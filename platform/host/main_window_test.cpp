@@ -200,9 +200,6 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   EXPECT_EQ(resultsFrom(window, window->results()->rowCount() - 1),
             QStringList{"|Parse backup|Template written to " + files.filePath("office.tpl")});
   EXPECT_TRUE(QFileInfo(files.filePath("office.tpl")).size() > 0);
-  // Its successor has its place already.
-  QAction* apply = window->findChild<QAction*>("applyTemplate");
-  ASSERT_TRUE(apply);
 
   // The results as CSV.
   window->chooseSaveFile = [&](const QString&) { return files.filePath("results.csv"); };
@@ -214,6 +211,51 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   EXPECT_TRUE(lines.value(1).startsWith(live + ",")) << lines.value(1).toStdString();
   EXPECT_TRUE(lines.value(1).endsWith(",Refresh,\"answered: Lobby, firmware 1.00.018\""))
       << lines.value(1).toStdString();
+}
+
+// A template previewed and then applied to two rows, one silent: each row
+// shows its device's latest progress text and its one result.
+TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
+  kav::host::testing::HostWithFtp host;
+  kav::sim::testing::SimOptions o;
+  o.devices = 2;
+  o.scenario = "[*]\nrestart_seconds = 1\n";
+  o.extraArgs = {"--ftp-port", std::to_string(host.port())};
+  o.hostSubnet = true;
+  SimProcess sim(o);
+  sim.setScenario("[*]\nrestart_seconds = 1\n[" + sim.address(1) + "]\nsilent = 1\n");
+  const QString live = QString::fromStdString(sim.address(0)), silent = QString::fromStdString(sim.address(1));
+  auto* window = new MainWindow(api_, sim.port(), 500);
+  window->setParent(&host.window(), Qt::Window);
+  window->addDevices({live, silent});
+  QTableWidget* list = window->deviceList();
+  QTemporaryDir files;
+  QFile tpl(files.filePath("fleet.tpl"));
+  ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+  tpl.write("[2.4GHz_WirelessSettings]\r\nSSID=Window\r\n");
+  tpl.close();
+  window->chooseTemplate = [&] { return tpl.fileName(); };
+  const std::string before = sim.configXml(0);
+
+  int first = window->results()->rowCount();
+  window->findChild<QAction*>("previewTemplate")->trigger();
+  QStringList got = resultsFrom(window, first).filter("|Preview template|");
+  ASSERT_EQ(got.size(), 2) << resultsFrom(window, first).join("\n").toStdString();
+  EXPECT_EQ(got[0], live + "|Preview template|would change 1 setting(s): wlan/inf[id=1]/ssid: \"kav7420\" -> \"Window\"");
+  EXPECT_EQ(got[1], silent + "|Preview template|FAIL: no answer");
+  EXPECT_EQ(sim.configXml(0), before) << "a preview writes nothing";
+
+  first = window->results()->rowCount();
+  window->findChild<QAction*>("applyTemplate")->trigger();
+  got = resultsFrom(window, first).filter("|Apply template|");
+  ASSERT_EQ(got.size(), 2) << resultsFrom(window, first).join("\n").toStdString();
+  EXPECT_EQ(got[0], live + "|Apply template|OVER");
+  EXPECT_TRUE(got[1].startsWith(silent + "|Apply template|FAIL")) << got[1].toStdString();
+  EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: OVER");
+  EXPECT_NE(sim.configXml(0).find("<ssid>Window</ssid>"), std::string::npos);
+  // The module's progress texts reached the results under their device.
+  EXPECT_FALSE(resultsFrom(window, first).filter(live + "|Module|Device(" + live + "), Put File...").isEmpty());
+  EXPECT_FALSE(window->busy());
 }
 
 TEST_F(HostWindow, CsvQuotesWhatWouldBreakAFieldOrRunAsAFormula) {
