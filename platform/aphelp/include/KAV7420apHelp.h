@@ -605,7 +605,7 @@ AP_EXPORT AP_HANDLE apSysMonitorOpen(AP_HANDLE session, int kind, int reserved);
 AP_EXPORT int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* context,
                                   int mode);
 /* The monitor's table of the last refresh (kind 2: AP_NEIGHBOUR_AP records;
-   kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records). */
+   kind 5: see AP_DHCP_LEASE_QUERY; kind 7: AP_VLAN_PORT records;
    kind 0: AP_STATION_ENTRY records, refreshed whatever the band). */
 AP_EXPORT int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair);
 
