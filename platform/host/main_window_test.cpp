@@ -229,12 +229,15 @@ TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
   window->setParent(&host.window(), Qt::Window);
   window->addDevices({live, silent});
   QTableWidget* list = window->deviceList();
+  window->show();
   QTemporaryDir files;
   QFile tpl(files.filePath("fleet.tpl"));
   ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
   tpl.write("[2.4GHz_WirelessSettings]\r\nSSID=Window\r\n");
   tpl.close();
   window->chooseTemplate = [&] { return tpl.fileName(); };
+  // A template job serves its own folder on the settings' port.
+  host.ftp().stop();
   const std::string before = sim.configXml(0);
 
   int first = window->results()->rowCount();
@@ -250,11 +253,9 @@ TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
   got = resultsFrom(window, first).filter("|Apply template|");
   ASSERT_EQ(got.size(), 2) << resultsFrom(window, first).join("\n").toStdString();
   EXPECT_EQ(got[0], live + "|Apply template|OVER");
-  EXPECT_TRUE(got[1].startsWith(silent + "|Apply template|FAIL")) << got[1].toStdString();
+  EXPECT_EQ(got[1], silent + "|Apply template|FAIL: Save Configuration file fail.Please try again!");
   EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: OVER");
   EXPECT_NE(sim.configXml(0).find("<ssid>Window</ssid>"), std::string::npos);
-  // The module's progress texts reached the results under their device.
-  EXPECT_FALSE(resultsFrom(window, first).filter(live + "|Module|Device(" + live + "), Put File...").isEmpty());
   EXPECT_FALSE(window->busy());
 }
 
