@@ -40,6 +40,8 @@ enum { kFetchImage = 7, kCheckAndWrite = 8, kRestart = 9 };
 constexpr const char* kReady = ".....";
 constexpr const char* kRunning = "..";
 constexpr const char* kNoResponse = "No Response!";
+// How long an abort waits for the step under way to answer.
+constexpr int kAbortGraceMs = 1500;
 
 int clampMs(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX)); }
 
@@ -290,8 +292,10 @@ bool CFirmwareBatch::watchPending() { return watchActive_ && (watchRow_ >= 0 || 
 void CFirmwareBatch::abort() {
   if (queue_.empty() || aborting_) return;
   aborting_ = true;
-  // The step under way may answer first.
-  while (watchPending() && list_) pump(2000, [this] { return !watchPending(); });
+  // The step under way may answer first, but only briefly: a silent device
+  // would otherwise hold the abort for its whole watch.  A late answer
+  // finds its row no longer running and changes nothing.
+  if (watchPending() && list_) pump(kAbortGraceMs, [this] { return !watchPending(); });
   queue_.clear();
   stopWatch();
   aborted_ = true;

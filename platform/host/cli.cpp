@@ -212,41 +212,13 @@ int runParseFile(ModuleApi& api, const Options& o) {
     return 2;
   }
   const QString source = o.operands[0], target = o.operands[1];
-  const QFileInfo src(source), tgt(target);
-  if (!src.isFile()) {
-    err << "orvane: cannot read the configuration file " << source << "\n";
-    return 1;
+  QString error;
+  const int rc = makeTemplate(api, source, target, &error);
+  const bool kept = rc == 0;
+  if (!kept) {
+    err << "orvane: " << error << "\n";
+    if (rc == 2) return 2;
   }
-  if (src.absoluteFilePath() == tgt.absoluteFilePath() ||
-      (tgt.exists() && src.canonicalFilePath() == tgt.canonicalFilePath())) {
-    err << "orvane: the template " << target << " would replace the configuration file it is made from\n";
-    return 2;
-  }
-  if (!isDeviceConfigFile(source)) {
-    err << "orvane: " << source << " is not a device configuration file\n";
-    return 1;
-  }
-  if (tgt.exists() && (!tgt.isFile() || !tgt.isWritable())) {
-    err << "orvane: cannot write the template " << target << "\n";
-    return 1;
-  }
-  const QString partial = tgt.absoluteDir().filePath("." + tgt.fileName() + ".part-" +
-                                                     QString::number(QCoreApplication::applicationPid()));
-  QFile probe(partial);
-  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    err << "orvane: cannot write the template " << target << ": " << probe.errorString() << "\n";
-    return 1;
-  }
-  probe.close();
-  const int written = api.parseFile(QFile::encodeName(source).constData(), QFile::encodeName(partial).constData());
-  bool kept = false;
-  if (written == 1) {
-    kept = ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
-    if (!kept) err << "orvane: cannot write the template " << target << ": " << strerror(errno) << "\n";
-  } else {
-    err << "orvane: no template made from " << source << "\n";
-  }
-  QFile::remove(partial);
   if (o.json)
     QTextStream(stdout) << QJsonDocument(QJsonObject{{"written", kept}, {"template", target}}).toJson();
   else if (kept)

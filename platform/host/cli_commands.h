@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 #include "platform/host/main_window.h"  // UpgradeTimes
 
@@ -36,7 +37,19 @@ struct TransferOptions {
   int extraTimeMs = UpgradeTimes().extraMs;
   int resetTimeoutMs = UpgradeTimes().resetMs;
 };
-// Backs the devices' configuration files up into <folder>/<address>.dcf.
+// One device's outcome of a transfer job.
+struct TransferResult {
+  QString address;
+  bool ok = false;
+  QString message;
+};
+// Backs the devices' configuration files up into <folder>/<address>.dcf
+// (o.addresses, o.folder, o.timeoutMs); one result per address, in their
+// order.  False, with *error, when the job cannot start at all.  The host's
+// answers to the module's folder messages are kept for the job's time only.
+bool backupDevices(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
+                   std::vector<TransferResult>* results, QString* error);
+// The same on the command line, with a report.
 int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
 // Upgrades the devices' firmware: fetch the image, write it, restart.
 int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
@@ -56,8 +69,17 @@ struct TemplateOptions {
   int timeoutMs = 2000;
   bool json = false;
 };
+// One device's outcome of apply-template, as its final line says it
+// ("OVER", "FAIL: why", "would change 2 setting(s): ...").
+struct TemplateResult {
+  QString address;
+  bool ok = false;
+  QString text;
+};
 // Applies the template to every device with the module's command 9; 0 only
 // when every device reported "OVER" (and, with verify, holds the values).
-int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o);
+// results, when given, receives each device's outcome in the list's order.
+int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o,
+                     std::vector<TemplateResult>* results = nullptr);
 
 }  // namespace kav::host

@@ -127,7 +127,8 @@ class Phase {
 
 class TemplateRun {
  public:
-  TemplateRun(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o) : api_(api), host_(host), o_(o) {}
+  TemplateRun(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o, std::vector<TemplateResult>* results)
+      : api_(api), host_(host), o_(o), results_(results) {}
   int run();
 
  private:
@@ -140,6 +141,8 @@ class TemplateRun {
   // new values; after a way back, the old ones.
   QStringList differences(const Device& d, bool wantBefore);
   int report();
+  // A run that cannot start: the error for every device (exit status 2).
+  int refuse(const QString& error);
   void progressLine(const QString& phase, size_t done, size_t total);
 
   static void onBackup(intptr_t, CmdStatus* st, int32_t, NeighbourRow**, void* context);
@@ -148,11 +151,14 @@ class TemplateRun {
   ModuleApi& api_;
   HostMessageWindow& host_;
   const TemplateOptions& o_;
+  std::vector<TemplateResult>* results_;
   QTemporaryDir root_{QDir::tempPath() + "/orvane-apply-XXXXXX"};
   QString templatePath_;
   QString tempFolder_;
   FtpServer server_;
   std::vector<Device> devices_;
+  // Each device's latest progress text, without its "Device(...), " start.
+  std::map<QString, QString> lastProgress_;
   // Per phase: what the callbacks fill.
   std::vector<Device*> phaseDevices_;
   QString backupTag_;
@@ -285,7 +291,13 @@ void TemplateRun::onJob(CmdStatus* st, const char* result, void* context) {
     if (!over) {
       // "FAIL|fields" and, for most failures, "|" and the reason.
       const QStringList parts = resultText.split('|');
-      d.failure = parts.size() > 6 ? parts.mid(6).join('|') : (message.isEmpty() ? QString("the job failed") : message);
+      // Without a reason in the result, the job's last progress text says
+      // where it stopped ("Save Configuration file fail.Please try again!").
+      const QString last = run->lastProgress_.count(d.address) ? run->lastProgress_[d.address] : QString();
+      d.failure = parts.size() > 6   ? parts.mid(6).join('|')
+                  : !message.isEmpty() ? message
+                  : !last.isEmpty()    ? last
+                                       : QString("the job failed");
     }
   }
   run->progressLine(run->rollbackPhase_ ? "rollback" : "apply", ++run->phaseDone_, run->phaseDevices_.size());
@@ -356,7 +368,7 @@ QStringList TemplateRun::differences(const Device& d, bool wantBefore) {
 
 int TemplateRun::run() {
   QTextStream err(stderr);
-  if (!prepareFolder()) return 2;
+  if (!prepareFolder()) return refuse("cannot make a folder for the run");
   current_ = this;
   struct Reset {
     ~Reset() { TemplateRun::current_ = nullptr; }
@@ -386,24 +398,20 @@ int TemplateRun::run() {
     }
     return report();
   }
-  if (!writeWhole(templatePath_, expanded)) {
-    err << "orvane: cannot write " << templatePath_ << "\n";
-    return 2;
-  }
-  if (!ownFtpServer()) {
-    err << "orvane: apply-template needs this computer's FTP server (orvane settings --ftp-method 0)\n";
-    return 2;
-  }
+  if (!writeWhole(templatePath_, expanded)) return refuse("cannot write " + templatePath_);
+  if (!ownFtpServer()) return refuse("apply-template needs this computer's FTP server (orvane settings --ftp-method 0)");
 
   // One FTP server for the run: devices store their files into the served
   // folder and fetch the new ones from it, nothing else.
   std::vector<std::pair<QString, QString>> listen;
   for (Device& d : devices_) listen.emplace_back(d.address, QString());
   QString error;
-  if (!serveJob(server_, tempFolder_, FtpServer::Rights::Both, listenAddresses(listen), &error)) {
-    err << "orvane: " << error << "\n";
-    return 2;
-  }
+  if (!serveJob(server_, tempFolder_, FtpServer::Rights::Both, listenAddresses(listen), &error)) return refuse(error);
+  const auto previousProgress = host_.onProgressText;
+  host_.onProgressText = [this, previousProgress](const QString& text) {
+    if (text.startsWith("Device(")) lastProgress_[text.mid(7).section(')', 0, 0)] = text.section("), ", 1);
+    if (previousProgress) previousProgress(text);
+  };
   host_.homeFolder = [this] { return tempFolder_; };
   host_.moveHomeFolder = [this](const QString& dir) {
     if (QDir::cleanPath(dir) != QDir::cleanPath(tempFolder_))
@@ -411,11 +419,13 @@ int TemplateRun::run() {
   };
   struct Unpin {
     HostMessageWindow& host;
+    std::function<void(const QString&)> progress;
     ~Unpin() {
       host.homeFolder = nullptr;
       host.moveHomeFolder = nullptr;
+      host.onProgressText = progress;
     }
-  } unpin{host_};
+  } unpin{host_, previousProgress};
 
   std::vector<Device*> all;
   for (Device& d : devices_) all.push_back(&d);
@@ -508,6 +518,13 @@ int TemplateRun::run() {
   return report();
 }
 
+int TemplateRun::refuse(const QString& error) {
+  QTextStream(stderr) << "orvane: " << error << "\n";
+  if (results_)
+    for (const QString& a : o_.addresses) results_->push_back({a, false, "FAIL: " + error});
+  return 2;
+}
+
 int TemplateRun::report() {
   QTextStream out(stdout);
   bool allOver = true;
@@ -526,6 +543,16 @@ int TemplateRun::report() {
       o["changes"] = changes;
       o["messages"] = QJsonArray::fromStringList(d.previewMessages);
       if (!ok) o["reason"] = d.failure;
+      if (results_) {
+        QStringList changed;
+        for (const tmpl::ConfigChange& c : d.expected)
+          changed << QString::fromStdString(c.path + ": " + (c.before ? "\"" + *c.before + "\"" : "(none)") + " -> " +
+                                            (c.after ? "\"" + *c.after + "\"" : "(none)"));
+        results_->push_back({d.address, ok,
+                             ok ? QStringLiteral("would change %1 setting(s)").arg(d.expected.size()) +
+                                      (changed.isEmpty() ? QString() : ": " + changed.join("; "))
+                                : "FAIL: " + d.failure});
+      }
       if (!o_.json) {
         if (!ok) {
           out << d.address << ": FAIL: " << d.failure << "\n";
@@ -555,6 +582,7 @@ int TemplateRun::report() {
       o["rollbackHeld"] = d.rollbackHeld;
     }
     o["result"] = ok ? "OVER" : "FAIL";
+    if (results_) results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
     if (!o_.json) out << line << "\n";
     json.append(o);
   }
@@ -564,8 +592,9 @@ int TemplateRun::report() {
 
 }  // namespace
 
-int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o) {
-  TemplateRun run(api, host, o);
+int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o,
+                     std::vector<TemplateResult>* results) {
+  TemplateRun run(api, host, o, results);
   return run.run();
 }
 

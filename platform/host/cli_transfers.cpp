@@ -276,12 +276,12 @@ void fillMacAddresses(ModuleApi& api, QTableWidget& list, const std::vector<bool
 
 }  // namespace
 
-int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
-  QTextStream err(stderr);
+bool backupDevices(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
+                   std::vector<TransferResult>* results, QString* error) {
   const QString folder = QDir(o.folder).absolutePath();
   if (!QDir().mkpath(folder)) {
-    err << "orvane: cannot make the folder " << folder << "\n";
-    return 2;
+    *error = "cannot make the folder " + folder;
+    return false;
   }
   Batch batch;
   batch.target = folder;
@@ -292,18 +292,18 @@ int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o)
   const bool own = ownFtpServer();
   std::optional<QTemporaryDir> jobDir;
   FtpServer server;
+  // The host's own answers to the module's folder messages come back after
+  // the job (the window serves other jobs with them).
+  auto homeFolder = host.homeFolder;
+  auto moveHomeFolder = host.moveHomeFolder;
   if (own) {
     jobDir.emplace(folder + "/.orvane-backup-XXXXXX");
     if (!jobDir->isValid()) {
-      err << "orvane: cannot make a folder in " << folder << ": " << jobDir->errorString() << "\n";
-      return 2;
+      *error = "cannot make a folder in " + folder + ": " + jobDir->errorString();
+      return false;
     }
     const QStringList listen = listenAddressesOf(batch);
-    QString error;
-    if (!listen.isEmpty() && !serveJob(server, jobDir->path(), FtpServer::Rights::Store, listen, &error)) {
-      err << "orvane: " << error << "\n";
-      return 2;
-    }
+    if (!listen.isEmpty() && !serveJob(server, jobDir->path(), FtpServer::Rights::Store, listen, error)) return false;
     pinHomeFolder(host, jobDir->path());
   }
   batch.folder = own ? jobDir->path() : folder;
@@ -314,8 +314,22 @@ int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o)
     const QByteArray address = j->address.toLatin1();
     api.cmdApi(3, address.constData(), argument.constData(), j, reinterpret_cast<void*>(&onBackup));
   });
-  host.homeFolder = nullptr;
-  host.moveHomeFolder = nullptr;
+  host.homeFolder = homeFolder;
+  host.moveHomeFolder = moveHomeFolder;
+  results->clear();
+  for (const DeviceJob& j : batch.jobs) results->push_back({j.address, j.ok, j.message});
+  return true;
+}
+
+int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
+  std::vector<TransferResult> results;
+  QString error;
+  if (!backupDevices(api, host, o, &results, &error)) {
+    QTextStream(stderr) << "orvane: " << error << "\n";
+    return 2;
+  }
+  Batch batch;
+  for (const TransferResult& r : results) batch.jobs.push_back({.address = r.address, .ok = r.ok, .message = r.message});
   return report(batch, o.json, "backedUp");
 }
 

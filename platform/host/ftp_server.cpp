@@ -9,6 +9,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 namespace kav::host {
 
 FtpServer::~FtpServer() { stop(); }
@@ -40,6 +44,9 @@ bool FtpServer::start(const Settings& s, QString* error) {
   settings_ = s;
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::SeparateChannels);
+  // The server ends with the host, however the host ends (killed among
+  // them): it must never keep serving a folder on its own.
+  process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   // Debian's interpreter, where python3-pyftpdlib is installed.
   const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   process_->start(python, {scriptPath()});

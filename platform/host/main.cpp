@@ -4,17 +4,14 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QTextStream>
-#include <QToolBar>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "device/addresses.h"
 #include "platform/host/cli.h"
-#include "platform/host/ftp_server.h"
-#include "platform/host/host_settings.h"
-#include "platform/host/settings_dialog.h"
-#include "platform/host/host_window.h"
+#include "platform/host/host_gui.h"
 #include "platform/host/main_window.h"
 #include "platform/host/module_api.h"
 
@@ -56,28 +53,24 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, "Orvane", "Cannot load the module " + path + ":\n" + error);
     return 2;
   }
-  auto* window = new kav::host::MainWindow(api, p.value("port").toInt(), p.value("timeout").toInt());
-  std::unique_ptr<kav::host::HostMessageWindow> host(kav::host::createHostWindows(window));
-  host->onProgressText = [window](const QString& t) { window->log(t); };
-
-  // The FTP server starts only when the module names a folder for a job.
-  host->homeFolder = [window] { return window->servedFolder(); };
-  host->moveHomeFolder = [window](const QString& folder) { window->serveForModule(folder); };
-  QToolBar* hostBar = window->addToolBar("Host");
-  hostBar->addAction("Settings...", window, [&] {
-    kav::host::SettingsDialog dialog(window);
-    // New settings take effect with the next job.
-    if (dialog.exec() == QDialog::Accepted) window->ftpServer().stop();
-  });
+  kav::host::HostGui gui(api, p.value("port").toInt(), p.value("timeout").toInt());
+  kav::host::MainWindow* window = &gui.window();
+  gui.closeOnSignals();
+  // The devices of the last run, then those named on the command line.
+  window->restoreDeviceList();
   if (p.isSet("devices")) {
     std::string why;
     if (auto list = kav::device::parseAddressList(p.value("devices").toStdString(), &why)) {
       QStringList addresses;
       for (uint32_t a : *list) addresses << QString::fromStdString(kav::device::ipv4Text(a));
       window->addDevices(addresses);
+    } else {
+      QTextStream(stderr) << "orvane: --devices: " << QString::fromStdString(why) << "\n";
     }
   }
   window->show();
+  // What the devices say now, once the window is up.
+  QTimer::singleShot(0, window, [window] { window->refresh(); });
   int rc = app.exec();
   api.exit();
   return rc;
