@@ -2,7 +2,8 @@
 # A template applied to many simulated devices at once (command 9 through
 # `orvane apply-template`) against the same job on one device, side by side:
 # wall time of the whole run, FTP server start included (goal: at most 2x
-# for 50 devices).  DEVICES sets the fleet (default 50; try 200).
+# for 50 devices).  DEVICES sets the fleet (default 50; try 200), PARALLEL
+# the devices at once (default all).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build orvane kav7420-sim KAV7420AP
@@ -32,11 +33,13 @@ for round in 1 2 3; do
     wait_back
     t0=$(now)
     "$BIN/orvane" apply-template "$targets" --template "$WORK/bench.tpl" --port "$SIM_PORT" --timeout 5000 \
-      > "$WORK/$side-$round.out" 2>&1 || true
+      ${PARALLEL:+--parallel "$PARALLEL"} > "$WORK/$side-$round.out" 2>&1 || true
     t1=$(now)
     eval "${side}_time=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')"
     eval "${side}_over=$(grep -c ': OVER$' "$WORK/$side-$round.out" || true)"
   done
+  # What went wrong on a device that did not end "OVER", if any.
+  grep -h ': FAIL' "$WORK"/*-"$round".out | head -3 >&2 || true
   echo "round $round: one device ${one_time}s ($one_over OVER), $DEVICES devices ${all_time}s ($all_over OVER)," \
        "ratio $(ratio "$all_time" "$one_time")"
 done
