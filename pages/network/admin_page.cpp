@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/grid_list_ctrl.h"
@@ -26,13 +27,6 @@ constexpr int kRangeDeleteColumn = 3;
 const char* const kConflictText =
     "If Limit Administrator Status enable,VLAN status,WEB Redirection \nand Network Access protection status will "
     "be disable.";
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 // A label and its control on one line of a panel.
 void Place(QWidget* panel, const QString& label, QWidget* control, int y, int width = 180) {

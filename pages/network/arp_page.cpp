@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr int kColIndex = 0, kColIp = 1, kColMac = 2, kColEdit = 3, kColDelete = 4;
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w = 150) {
   auto* l = new QLabel(text, parent);

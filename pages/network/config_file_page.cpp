@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shell/page_widgets.h"
 #include "shell/shell_ui.h"
 #include "shell/transfer_settings.h"
 
@@ -12,29 +13,6 @@ namespace {
 
 constexpr const char* kUploadFail = "Upgrade Configuration file fail,please try again !";
 constexpr const char* kSaveFail = "Save Configuration file fail,please try again !";
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
-
-QLabel* Heading(QWidget* parent, const char* text, int y) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setAutoFillBackground(true);
-  QPalette p = l->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  l->setPalette(p);
-  l->setGeometry(20, y, 560, 22);
-  return l;
-}
-
-QLabel* Label(QWidget* parent, const char* text, QRect where) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setGeometry(where);
-  return l;
-}
 
 std::string AfterLastSeparator(const std::string& path) {
   const size_t at = path.find_last_of('/');
@@ -57,19 +35,19 @@ CConfigFilePage::CConfigFilePage(AP_HANDLE session, QWidget* parent)
   upload_->setText(QStringLiteral("Upload"));
   download_->setText(QStringLiteral("Download"));
 
-  Heading(this, "Upload Configuration File", 20);
-  Label(this, "Upload File :", QRect(30, 56, 100, 24));
+  SectionHeading(this, "Upload Configuration File", 20);
+  PlacedLabel(this, "Upload File :", QRect(30, 56, 100, 24));
   uploadPath_->setGeometry(130, 56, 240, 24);
   browse_->setGeometry(380, 56, 80, 26);
   upload_->setGeometry(470, 56, 80, 26);
-  Heading(this, "Download Configuration File", 110);
+  SectionHeading(this, "Download Configuration File", 110);
   if (remote_) {
-    downloadLabel_ = Label(this, "Load settings to Remote the ftp server home directory.", QRect(30, 140, 528, 27));
+    downloadLabel_ = PlacedLabel(this, "Load settings to Remote the ftp server home directory.", QRect(30, 140, 528, 27));
     downloadName_->setGeometry(130, 176, 240, 24);
     browse_->hide();
     download_->setGeometry(380, 56, 80, 26);  // beside "Upload", where "Browse" was
   } else {
-    downloadLabel_ = Label(this, "Load settings to Local Hard Drive", QRect(30, 146, 240, 24));
+    downloadLabel_ = PlacedLabel(this, "Load settings to Local Hard Drive", QRect(30, 146, 240, 24));
     downloadName_->hide();
     download_->setGeometry(280, 144, 80, 26);
   }

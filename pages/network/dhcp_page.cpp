@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/win/messages.h"
+#include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/form_rows.h"
 #include "shell/icon_list_ctrl.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr int kBusyMs = 500;
 constexpr const char* kUnset = "0.0.0.0";
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
   auto* e = Named<QLineEdit>(parent, name);

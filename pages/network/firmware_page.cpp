@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shell/page_widgets.h"
 #include "shell/shell_ui.h"
 #include "shell/transfer_settings.h"
 
@@ -13,22 +14,6 @@ constexpr const char* kPictureFilter =
     "All Files(*.*)|*.*|JPG File(*.jpg)|*.jpg|GIF File(*.gif)|*.gif|HTM File(*.htm)|*.htm|HTML File(*.html)|*.html||";
 constexpr const char* kWriteFail = "Write file fail!Please try again!";
 constexpr const char* kWrongImage = "Wrong image file!";
-
-QLabel* Heading(QWidget* parent, const char* text, int y) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setAutoFillBackground(true);
-  QPalette p = l->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  l->setPalette(p);
-  l->setGeometry(20, y, 560, 22);
-  return l;
-}
-
-QLabel* Label(QWidget* parent, const char* text, QRect where) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setGeometry(where);
-  return l;
-}
 
 std::string AfterLastSeparator(const std::string& path) {
   const size_t at = path.find_last_of('/');
@@ -40,15 +25,15 @@ std::string AfterLastSeparator(const std::string& path) {
 CFirmwarePage::CFirmwarePage(AP_HANDLE session, QWidget* parent)
     : CDevicePage(kFirmwarePageId, parent), versionText_(new QLabel(this)) {
   versionText_->setObjectName(QStringLiteral("firmwareVersion"));
-  Label(this, "Firmware Version :", QRect(30, 20, 200, 24));
+  PlacedLabel(this, "Firmware Version :", QRect(30, 20, 200, 24));
   versionText_->setGeometry(240, 20, 200, 24);
   versionText_->setText(version_);
-  Heading(this, "Update Firmware From Local Hard Drive", 56);
+  SectionHeading(this, "Update Firmware From Local Hard Drive", 56);
   AddRow(firmware_, "firmware", "Upload Firmware From File :", 86, kFirmware);
-  Heading(this, "Update SSL Certification From Local Hard Drive", 130);
+  SectionHeading(this, "Update SSL Certification From Local Hard Drive", 130);
   AddRow(certificate_, "certificate", "Upload Certificate From File:", 160, kCertificate);
   AddRow(key_, "key", "Upload Key From File :", 196, kKey);
-  Heading(this, "Language Pack Upgrade", 240);
+  SectionHeading(this, "Language Pack Upgrade", 240);
   AddRow(languagePack_, "languagePack", "Upload :", 270, kLanguagePack);
   // The key follows a certificate.
   EnableRow(key_, false);
@@ -64,7 +49,7 @@ void CFirmwarePage::AddRow(Row& row, const char* name, const char* label, int y,
   row.browse->setObjectName(base + "Browse");
   row.upload = new QPushButton(QStringLiteral("Upload"), this);
   row.upload->setObjectName(base + "Upload");
-  Label(this, label, QRect(30, y, 190, 24))->setObjectName("label_" + base + "Path");
+  PlacedLabel(this, label, QRect(30, y, 190, 24))->setObjectName("label_" + base + "Path");
   row.path->setGeometry(220, y, 180, 24);
   row.browse->setGeometry(410, y, 75, 26);
   row.upload->setGeometry(495, y, 75, 26);

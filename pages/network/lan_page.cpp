@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "shell/page_widgets.h"
 #include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/validators.h"
@@ -19,13 +20,6 @@ std::unique_ptr<AP_LAN_INFO> LanRecord() {
   auto record = std::make_unique<AP_LAN_INFO>();  // value-initialised: all zero
   record->selector = 2;
   return record;
-}
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "shell/page_widgets.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/module_dir.h"
 #include "shell/scroll_manager.h"
@@ -97,13 +98,6 @@ const char* const kZoneTexts[CTimePage::kZones] = {
     "(GMT+12:00) Fiji, Kamchatka, Marshall Is.",
     "(GMT+13:00) Nuku'alofa",
 };
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w = 160) {
   auto* l = new QLabel(text, parent);

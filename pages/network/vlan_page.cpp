@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 
+#include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
@@ -30,13 +31,6 @@ constexpr int kFirstSsid = 2;
 constexpr int kFirstWds = 10;
 constexpr int kMsgInvalidChars = 61451;
 constexpr const char* kPvidRange = "The PVID value range is 1~4094.";
-
-template <typename Control>
-Control* Named(QWidget* parent, const QString& name) {
-  auto* c = new Control(parent);
-  c->setObjectName(name);
-  return c;
-}
 
 // Hidden ports: the last four of the SSID and of the WDS ports.
 bool Hidden(int port) { return (port >= 6 && port < 10) || port >= 14; }

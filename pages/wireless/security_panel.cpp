@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "pages/wireless/value_sets.h"
+#include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
 #include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
@@ -41,13 +42,6 @@ const char* const kShared = "Shared key";
 const char* const kPersonal = "WPA-Personal";
 const char* const kEnterprise = "WPA-Enterprise";
 const char* const kDot1x = "802.1x";
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
   auto* b = Named<QRadioButton>(parent, name);

@@ -14,6 +14,7 @@
 
 #include "pages/wireless/security_panel.h"
 #include "pages/wireless/value_sets.h"
+#include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
 #include "shell/form_rows.h"
 #include "shell/mac_edit.h"
@@ -37,13 +38,6 @@ constexpr const char* kInputMac = "Please input Mac Address!";
 constexpr const char* kSameMac = "The same MAC address has been added!";
 constexpr const char* kZeroMac = "000000000000";
 constexpr int kPageWidth = 600;
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* c = new Control(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
 
 QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings, const std::vector<int>& widths) {
   auto* l = Named<QTreeWidget>(parent, name);
