@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "device/model.h"
 #include "platform/aphelp/local_copy.h"
@@ -58,6 +59,18 @@ void fill(std::span<const Binding> bindings, const LocalCopy& values, void* reco
 // writing, so that a set carries what the caller changed and nothing else.
 void take(std::span<const Binding> bindings, LocalCopy& values, const void* record, size_t recordSize,
           uint32_t tableRow = 0, bool onlyChanges = false);
+
+// One record per row of a table the values hold, rows found by column.
+template <typename Record>
+std::vector<Record> tableRecords(std::span<const Binding> bindings, const LocalCopy& values, const char* column) {
+  std::vector<Record> out;
+  for (uint32_t row : values.rows(column)) {
+    Record r{};
+    fill(bindings, values, &r, sizeof r, row);
+    out.push_back(r);
+  }
+  return out;
+}
 
 // Problems of a binding table: a name that does not resolve, a field that
 // does not fit the record or is narrower than its object, a number field

@@ -70,17 +70,6 @@ const Binding kStaticLease[] = {
 
 #undef FIELD
 
-template <typename Record>
-std::vector<Record> tableOf(std::span<const Binding> bindings, const LocalCopy& v, const char* column) {
-  std::vector<Record> out;
-  for (uint32_t row : v.rows(column)) {
-    Record r{};
-    fill(bindings, v, &r, sizeof r, row);
-    out.push_back(r);
-  }
-  return out;
-}
-
 }  // namespace
 
 void fillDhcpDynamic(const LocalCopy& v, AP_DHCP_DYNAMIC* r) { fill(kDynamic, v, r, sizeof *r); }
@@ -108,9 +97,9 @@ void takeDhcpStatic(LocalCopy& v, const AP_DHCP_STATIC* entry, uint32_t row) {
   take(kStatic, v, entry, sizeof *entry, row);
 }
 
-std::vector<AP_DHCP_LEASE> dhcpLeases(const LocalCopy& v) { return tableOf<AP_DHCP_LEASE>(kLease, v, "dhcpLeaseMac"); }
+std::vector<AP_DHCP_LEASE> dhcpLeases(const LocalCopy& v) { return tableRecords<AP_DHCP_LEASE>(kLease, v, "dhcpLeaseMac"); }
 std::vector<AP_DHCP_STATIC_LEASE> dhcpStaticLeases(const LocalCopy& v) {
-  return tableOf<AP_DHCP_STATIC_LEASE>(kStaticLease, v, "dhcpStaticLeaseMac");
+  return tableRecords<AP_DHCP_STATIC_LEASE>(kStaticLease, v, "dhcpStaticLeaseMac");
 }
 
 const std::vector<BindingTable>& dhcpTables() {

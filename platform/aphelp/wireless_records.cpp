@@ -102,17 +102,6 @@ const Binding kMacScan[] = {
     {"dot11MacScanAddress", 0, FIELD(AP_MAC_SCAN, mac), Text},
 };
 
-template <typename Record>
-std::vector<Record> tableRecords(const LocalCopy& v, const char* column, std::span<const Binding> bindings) {
-  std::vector<Record> out;
-  for (uint32_t row : v.rows(column)) {
-    Record r{};
-    fill(bindings, v, &r, sizeof r, row);
-    out.push_back(r);
-  }
-  return out;
-}
-
 #undef FIELD
 
 // The device's authentication numbers by caller's code and WPA mode.
@@ -230,13 +219,13 @@ int takeSecurity(LocalCopy& v, uint32_t row, int authentication, const void* blo
 }
 
 std::vector<AP_CLIENT_SURVEY> clientSurvey(const LocalCopy& v) {
-  return tableRecords<AP_CLIENT_SURVEY>(v, "dot11SurveyBssid", kClientSurvey);
+  return tableRecords<AP_CLIENT_SURVEY>(kClientSurvey, v, "dot11SurveyBssid");
 }
 std::vector<AP_WDS_SURVEY> wdsSurvey(const LocalCopy& v) {
-  return tableRecords<AP_WDS_SURVEY>(v, "dot11WdsSurveyBssid", kWdsSurvey);
+  return tableRecords<AP_WDS_SURVEY>(kWdsSurvey, v, "dot11WdsSurveyBssid");
 }
 std::vector<AP_MAC_SCAN> macScan(const LocalCopy& v) {
-  return tableRecords<AP_MAC_SCAN>(v, "dot11MacScanAddress", kMacScan);
+  return tableRecords<AP_MAC_SCAN>(kMacScan, v, "dot11MacScanAddress");
 }
 
 const std::vector<BindingTable>& wirelessTables() {
