@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pages/wireless/security_panel.h"
+#include "pages/shared/security_panel.h"
 #include "shell/shell_ui_recorder.h"
 
 namespace {

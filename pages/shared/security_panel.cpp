@@ -1,4 +1,4 @@
-#include "pages/wireless/security_panel.h"
+#include "pages/shared/security_panel.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // The security panel on its own: what a loaded record shows, the lists of
 // each operation mode, and what Collect checks and fills.
-#include "pages/wireless/security_panel.h"
+#include "pages/shared/security_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "pages/wireless/security_panel.h"
+#include "pages/shared/security_panel.h"
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"

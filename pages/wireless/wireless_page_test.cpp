@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "pages/testing/page_fixture.h"
-#include "pages/wireless/security_panel.h"
+#include "pages/shared/security_panel.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/mac_edit.h"
 #include "shell/shell_ui_recorder.h"
