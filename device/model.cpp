@@ -58,6 +58,8 @@ const NodeDef kNodes[] = {
     {"kavLogServer", "2.1.12.1"},
     {"kavLogMail", "2.1.12.2"},
     {"kavLogFile", "2.1.12.3"},
+    // QoS
+    {"kavQos", "2.1.8"},
 };
 
 const TableDef kTables[] = {
@@ -98,6 +100,9 @@ const TableDef kTables[] = {
     // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
+    // QoS
+    {"qosRuleTable", "qosRuleEntry", "qosRuleIndex", "2.1.8.5", 0,
+     "The QoS rules of the device, followed by one empty row where a new rule is written while there is room."},
 };
 
 
@@ -123,6 +128,8 @@ const Family kFamilies[] = {
     {"stations", stationObjects},
     // log page
     {"log", logObjects},
+    // QoS
+    {"qos", qosObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -16,6 +16,8 @@
 #include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/network_records.h"
 #include "platform/aphelp/dhcp_records.h"
+// QoS
+#include "platform/aphelp/qos_records.h"
 #include "platform/aphelp/vlan_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
@@ -97,7 +99,7 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 12;
+  const uint8_t which = in.byte() % 13;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
@@ -107,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    // DHCP server and its lease monitor
                                                    kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
                                                    // VLAN and its port monitor
-                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor};
+                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor,
+                                                   // QoS
+                                                   kav::device::Feature::Qos};
   h.feature = kFeatures[which];
   h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
@@ -141,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // VLAN
   vlanEntries(h.values);
   vlanPorts(h.values);
+  // QoS
+  qosRules(h.values);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);

@@ -11,6 +11,8 @@
 #include "device/addresses.h"
 #include "device/families/dhcp.h"
 #include "device/families/vlan.h"
+// QoS
+#include "device/families/qos.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -346,6 +348,9 @@ struct Device::Sources {
   static uint32_t vlanEntries(const Device& d);
   static void vlanDelete(Device& d, uint32_t row);
   static Value vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column);
+  // QoS
+  static uint32_t qosRules(const Device& d);
+  static void qosRuleDelete(Device& d, uint32_t row);
   static Value survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row, int column);
   static Value station(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
@@ -457,6 +462,35 @@ void Device::Sources::vlanDelete(Device& d, uint32_t row) {
   d.instancesDirty_ = true;
 }
 
+// QoS: the rules in the configuration, <rule id="1"> onwards without gaps.
+uint32_t Device::Sources::qosRules(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::qos::kMaxRules && d.xmlText("qos/rules/rule[id=$]/name", n + 1)) ++n;
+  return n;
+}
+
+// Removes rule `row` and moves the ones after it up one place, every
+// element of a rule with it.
+void Device::Sources::qosRuleDelete(Device& d, uint32_t row) {
+  const uint32_t n = qosRules(d);
+  if (row < 1 || row > n) return;
+  std::vector<const ObjectDef*> columns;
+  for (const ObjectDef& o : kav::device::objects())
+    if (o.table && std::string_view(o.table) == "qosRuleTable") columns.push_back(&o);
+  std::vector<std::vector<std::optional<std::string>>> rules;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::optional<std::string>> e;
+    for (const ObjectDef* c : columns) e.push_back(d.config_.get(c->where, r));
+    rules.push_back(std::move(e));
+  }
+  d.config_.removeChildren("qos/rules", "rule");
+  for (uint32_t r = 0; r < rules.size(); ++r)
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (rules[r][i]) d.config_.set(columns[i]->where, *rules[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
 Value Device::Sources::vlanPort(const Device& d, const ObjectDef& def, uint32_t row, size_t column) {
   if (row < 1 || row > d.settings_.vlanPorts.size()) return textValue(def.syntax, "");
   return textValue(def.syntax, d.settings_.vlanPorts[row - 1][column]);
@@ -549,6 +583,8 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
      [](const Device& d, const ObjectDef& o, uint32_t r) { return dhcpLease(d, o, r, 2, true); }},
     // VLAN
     {"vlan.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    // QoS
+    {"qos.rule_delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"vlan_ports.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 0); }},
     {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
     {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
@@ -631,6 +667,8 @@ const Device::Sources::Source Device::Sources::kDerived[] = {
                                                    "Wireless Repeater"};
        return textValue(o.syntax, kVlanModeText[d.apMode(1)]);
      }},
+    // QoS: follows the first radio's operation mode (1 access point ... 5 repeater)
+    {"qos.mode", [](const Device& d, const ObjectDef& o, uint32_t) { return intValue(o.syntax, d.apMode(1) + 1); }},
     {"opmode_text",
      [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, kModeText[d.apMode(r)]); }},
     {"opmode_code",
@@ -771,6 +809,12 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
        if (v.integer > 0) vlanDelete(d, static_cast<uint32_t>(v.integer));
      },
      false},
+    // QoS
+    {"qos.rule_delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) qosRuleDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
 };
 
 const Device::Sources::TableRows Device::Sources::kTables[] = {
@@ -791,6 +835,12 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
      }},
     {"vlanPvidTable", [](const Device&) { return 2u; }},
     {"vlanPortTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.vlanPorts.size()); }},
+    // QoS: the rule table offers one empty row after its rules while there is room.
+    {"qosRuleTable",
+     [](const Device& d) {
+       const uint32_t n = qosRules(d);
+       return n < kav::device::qos::kMaxRules ? n + 1 : n;
+     }},
     // site surveys of the basic wireless page and the MAC scan
     {"dot11SurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.surveys.size()); }},
     {"dot11WdsSurveyTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsSurveys.size()); }},

@@ -43,6 +43,8 @@ std::span<const ObjectDef> vlanObjects();
 std::span<const ObjectDef> stationObjects();
 // log page
 std::span<const ObjectDef> logObjects();
+// QoS
+std::span<const ObjectDef> qosObjects();
 
 // Every family in model order.
 std::span<const Family> families();

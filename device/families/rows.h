@@ -27,5 +27,7 @@ inline constexpr Feature DH = Feature::Dhcp;
 inline constexpr Feature VL = Feature::Vlan;
 // log page
 inline constexpr Feature LG = Feature::Log;
+// QoS
+inline constexpr Feature QO = Feature::Qos;
 
 }  // namespace kav::device::rows

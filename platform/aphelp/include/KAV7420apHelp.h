@@ -747,6 +747,52 @@ AP_EXPORT int apAdvVlanDelVlan(AP_HANDLE handle, int row);
    auto-assign status, for both bands. */
 AP_EXPORT int apAdvVlanSetPVID(AP_HANDLE handle, int band, AP_VLAN_PVID pvid);
 
+/* ---- QoS ---- */
+#define AP_MASK_QOS 31u            /* QoS: everything the page reads */
+#define AP_MASK_QOS_PARAMETERS 2u  /* QoS: status and classifiers */
+#define AP_MASK_QOS_DELETE 4u      /* QoS: the rule delete */
+#define AP_MASK_QOS_RULES 8u       /* QoS: rule writes (they carry the parameters too) */
+
+/* A QoS rule; texts zero-terminated, addresses dotted, "0.0.0.0" any host,
+   port 0 any port.  index: the rule's slot in the device's table, from 1;
+   the slot after the last rule is empty (name "") while there is room. */
+typedef struct AP_QOS_RULE {
+  int32_t index;           /* 0 */
+  int32_t enabled;         /* 4: 1 or 0 */
+  char name[128];          /* 8 */
+  int32_t priority;        /* 136: 0 voice, 1 video, 2 best effort, 3 background */
+  int32_t protocol;        /* 140: protocol number, 256 any, 257 TCP and UDP */
+  int32_t protocolIndex;   /* 144: 0 any, 1 TCP, 2 UDP, 3 both, 4 ICMP, 5 other */
+  char host1Start[256];    /* 148 */
+  char host1End[256];      /* 404 */
+  int32_t host1Count;      /* 660: addresses in the range */
+  int32_t host1PortStart;  /* 664 */
+  int32_t host1PortEnd;    /* 668 */
+  int32_t host1PortCount;  /* 672 */
+  char host2Start[256];    /* 676 */
+  char host2End[256];      /* 932 */
+  int32_t host2Count;      /* 1188 */
+  int32_t host2PortStart;  /* 1192 */
+  int32_t host2PortEnd;    /* 1196 */
+  int32_t host2PortCount;  /* 1200 */
+} AP_QOS_RULE;             /* 1204 bytes */
+
+AP_EXPORT AP_HANDLE apAdvQosOpen(AP_HANDLE session, int reserved);
+/* As last read: status (0/1), HTTP and automatic classifiers (1 on) and
+   the state value (1 to 3: QoS may be switched; 4 and 5: it stays off).
+   Each pointer may be null. */
+AP_EXPORT int apAdvQosParaGet(AP_HANDLE handle, int32_t* status, int32_t* http, int32_t* automatic,
+                              int32_t* mode);
+/* {count, buffer of AP_QOS_RULE}: the rules in slot order, then the empty
+   slot while the table has room. */
+AP_EXPORT int apAdvQosListGet(AP_HANDLE handle, AP_TABLE_PAIR* list);
+AP_EXPORT int apAdvQosParaSet(AP_HANDLE handle, int status, int http, int automatic);
+/* Writes rule slot rule.index: a rule's own slot, or the empty slot for a
+   new rule.  A rule needs a name. */
+AP_EXPORT int apAdvQosRuleEdit(AP_HANDLE handle, AP_QOS_RULE rule);
+/* Removes the rule in slot `index` (from 1); the rules after it move up. */
+AP_EXPORT int apAdvQosRuleDel(AP_HANDLE handle, int index);
+
 #ifdef __cplusplus
 }
 #endif
