@@ -42,6 +42,34 @@ std::string Rules(int n, bool enabled) {
   return s;
 }
 
+TEST(QosTexts, RuleListCells) {
+  const struct {
+    int32_t priority, protocolIndex, p1First, p1Last, p2First, p2Last;
+    const char* priorityText;
+    const char* ports;
+  } kCases[] = {
+      {0, 1, 80, 80, 0, 0, "Voice", "TCP / 80-80 / Any"},
+      {1, 3, 0, 0, 1000, 2000, "Video", "Both / Any / 1000-2000"},
+      {2, 2, 53, 54, 67, 68, "Best Effort", "UDP / 53-54 / 67-68"},
+      {3, 5, 0, 0, 0, 0, "Backgroud", "Other / Any / Any"},
+      {7, 0, 0, 0, 0, 0, "Backgroud", "Any / Any / Any"},
+      {-1, 9, 0, 0, 0, 0, "Backgroud", "Any / Any / Any"},
+  };
+  for (const auto& c : kCases) {
+    AP_QOS_RULE r{};
+    r.priority = c.priority;
+    r.protocolIndex = c.protocolIndex;
+    r.host1PortStart = c.p1First;
+    r.host1PortEnd = c.p1Last;
+    r.host2PortStart = c.p2First;
+    r.host2PortEnd = c.p2Last;
+    EXPECT_EQ(CQosPage::PriorityText(r.priority), c.priorityText);
+    EXPECT_EQ(CQosPage::ProtocolPortsText(r), c.ports);
+  }
+  EXPECT_EQ(CQosPage::RangeText("0.0.0.0", "10.0.0.1"), "Any");
+  EXPECT_EQ(CQosPage::RangeText("10.0.0.1", "10.0.0.5"), "10.0.0.1 - 10.0.0.5");
+}
+
 class Qos : public ::testing::Test {
  protected:
   // 0: defaults.  1: QoS on, no rules.  2: QoS on, two rules.  3: QoS off,
