@@ -375,7 +375,10 @@ void CQosPage::OnAdd() {
 
   // A blank last box stands for the first: a range of one.
   auto lastOr = [](const QLineEdit* last, const QString& first) { return last->text().trimmed().isEmpty() ? first : last->text(); };
-  const bool portsApply = port1First_->isEnabled();
+  // The port boxes are open for TCP, UDP and both (not read from the boxes
+  // themselves: a box also reads as closed while the frame is busy).
+  const int chosen = protocol_->currentIndex();
+  const bool portsApply = chosen >= 0 && chosen < kProtocolCount && kProtocols[chosen].ports;
   struct Range {
     QString first, last;
     long long portFirst, portLast;
