@@ -123,6 +123,8 @@ const Family kFamilies[] = {
     {"stations", stationObjects},
     // log page
     {"log", logObjects},
+    // performance page
+    {"performance", performanceObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -43,6 +43,8 @@ std::span<const ObjectDef> vlanObjects();
 std::span<const ObjectDef> stationObjects();
 // log page
 std::span<const ObjectDef> logObjects();
+// performance page
+std::span<const ObjectDef> performanceObjects();
 
 // Every family in model order.
 std::span<const Family> families();
