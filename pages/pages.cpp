@@ -22,6 +22,8 @@
 #include "pages/network/config_file_page.h"
 #include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
+// performance page
+#include "pages/wireless/performance_page.h"
 
 namespace kav::pages {
 
@@ -48,6 +50,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
     case kLogPageId: return new CLogPage(session, parent);
+    // performance page
+    case kPerformancePageId: return new CPerformancePage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }
