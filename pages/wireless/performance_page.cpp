@@ -20,7 +20,9 @@ using namespace kav::wireless;
 namespace {
 
 constexpr int kPageWidth = 600;
-constexpr int kUnitX = 370;  // the "(Mbps)" and "(us)" after their boxes
+constexpr int kLabelWidth = 200;  // "Ack Time Out (2.4GHz, 48~200)" in full
+constexpr int kFieldX = 240;
+constexpr int kUnitX = kFieldX + 190;  // the "(Mbps)" and "(us)" after their boxes
 
 // "Network Utilization ": 0% to 100% in steps of 20; the record holds
 // twice the index.
@@ -82,7 +84,10 @@ CPerformancePage::CPerformancePage(AP_HANDLE session, QWidget* parent)
   save_->setText(QStringLiteral("Save"));
 
   // The band list stays hidden: the page works on the device's current band.
-  CFormRows rows(this);
+  CFormRows::Layout layout;
+  layout.labelWidth = kLabelWidth;
+  layout.fieldX = kFieldX;
+  CFormRows rows(this, layout);
   rows.Row(QStringLiteral("Wireless Band"), bandList_)->hide();
   bandList_->hide();
   rows.Skip(-rows.layout().step);
