@@ -130,6 +130,8 @@ const Family kFamilies[] = {
     {"log", logObjects},
     // QoS
     {"qos", qosObjects},
+    // performance page
+    {"performance", performanceObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

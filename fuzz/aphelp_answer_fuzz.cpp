@@ -24,6 +24,8 @@
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/transfer.h"
 #include "platform/aphelp/wireless_records.h"
+// performance page
+#include "platform/aphelp/performance_records.h"
 
 namespace {
 
@@ -160,6 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> any(t.recordSize, 0);
     fill(t.bindings, h.values, any.data(), any.size(), 1);
   }
+  // performance page: rate and mode codes of any value, then back
+  for (uint32_t row = 1; row <= kRadioRows; ++row)
+    for (int band : {1, 2}) {
+      AP_PERFORMANCE p{};
+      fillPerformance(h.values, row, band, &p);
+      takePerformance(h.values, row, band, p);
+    }
 
   // The host records the module builds from them point into these fields:
   // every text must end inside its own field.

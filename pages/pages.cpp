@@ -24,6 +24,8 @@
 #include "pages/network/system_page.h"
 // QoS page
 #include "pages/network/qos_page.h"
+// performance page
+#include "pages/wireless/performance_page.h"
 
 namespace kav::pages {
 
@@ -52,6 +54,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kLogPageId: return new CLogPage(session, parent);
     // QoS page
     case kQosPageId: return new CQosPage(session, parent);
+    // performance page
+    case kPerformancePageId: return new CPerformancePage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

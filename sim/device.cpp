@@ -365,6 +365,16 @@ struct Device::Sources {
   static const WriteEffect kEffects[];
   static const TableRows kTables[];
 
+  // What the device changes by itself when a setting of its configuration
+  // is written; run after every value of the request is stored, so that
+  // the device's own rule wins over a value written beside it.
+  struct FollowUp {
+    const char* where;  // the setting's path, as the model names it
+    void (*apply)(Device&, uint32_t row, long value);
+  };
+  static const FollowUp kFollowUps[];
+  static const FollowUp* followUp(std::string_view where);
+
   static const TableRows* tableRows(std::string_view table);
 
   static const Source* find(std::span<const Source> table, std::string_view where) {
@@ -713,11 +723,13 @@ const Device::Sources::Source Device::Sources::kDerived[] = {
      [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, wdsChannelList(d.radioBand(r))); }},
     {"rate_list",
      [](const Device& d, const ObjectDef& o, uint32_t r) {
-       return textValue(o.syntax, d.radioBand(r) ? "6 9 12 18 24 36 48 54" : "1 2 5.5 11 6 9 12 18 24 36 48 54");
+       return textValue(o.syntax, d.radioBand(r) ? "Auto 6 9 12 18 24 36 48 54" : "Auto 1 2 5.5 11 6 9 12 18 24 36 48 54");
      }},
+    // Multicast rates: the legacy rates up to 54, then the 802.11n ones.
     {"rate_list2",
-     [](const Device&, const ObjectDef& o, uint32_t) {
-       return textValue(o.syntax, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return textValue(o.syntax, d.radioBand(r) ? "6 9 12 18 24 36 48 54 6.5 13 19.5 26 39 52 58.5 65"
+                                                 : "1 2 5.5 11 6 9 12 18 24 36 48 54 6.5 13 19.5 26 39 52 58.5 65");
      }},
 };
 
@@ -816,6 +828,32 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
      },
      false},
 };
+
+const Device::Sources::FollowUp Device::Sources::kFollowUps[] = {
+    // An operation mode switches off the features it cannot run beside:
+    // the AP array outside access point mode, web redirection in the WDS
+    // and client modes, VLANs in the client and repeater modes, and the
+    // radio's additional SSIDs from WDS on.
+    {"wlan/inf[id=$]/ap_mode",
+     [](Device& d, uint32_t row, long mode) {
+       if (mode > 0) d.config_.set("features/aparray", "0");
+       if (mode > 1) d.config_.set("webredirect/enable", "0");
+       if (mode == 3 || mode == 4) d.config_.set("vlan/status", "0");
+       if (mode > 1) d.config_.set("wlan/inf[id=$]/multi/state", "0", row);
+     }},
+    // Network access protection is one setting for both radios.
+    {"wlan/inf[id=$]/nap",
+     [](Device& d, uint32_t row, long on) {
+       const uint32_t other = row == 1 ? 2 : 1;
+       if (d.config_.get("wlan/inf[id=$]", other)) d.config_.set("wlan/inf[id=$]/nap", on ? "1" : "0", other);
+     }},
+};
+
+const Device::Sources::FollowUp* Device::Sources::followUp(std::string_view where) {
+  for (const FollowUp& f : kFollowUps)
+    if (where == f.where) return &f;
+  return nullptr;
+}
 
 const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11RadioTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
@@ -959,12 +997,14 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
   // that one save covers the whole request; runtime values that keep what
   // was written (the transfer's description) are remembered after the save.
   std::vector<std::pair<std::pair<std::string, uint32_t>, Value>> remembered;
+  std::vector<std::pair<const Sources::FollowUp*, std::pair<uint32_t, long>>> followUps;
   for (const Assignment& a : assignments) {
     const ObjectDef& def = *a.instance->def;
     const uint32_t row = a.instance->row;
     if (def.store == Store::Xml) {
       config_.set(def.where, valueText(a.value), row);
       if (def.table) instancesDirty_ = true;  // a write may add a row (the DHCP static pool's)
+      if (const auto* f = Sources::followUp(def.where)) followUps.push_back({f, {row, a.value.integer}});
       continue;
     }
     const auto* effect = Sources::effect(def.where);
@@ -972,6 +1012,7 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
     effect->apply(*this, pending, def, row, a.value);
     if (effect->remember) remembered.push_back({{def.where, row}, a.value});
   }
+  for (const auto& [f, at] : followUps) f->apply(*this, at.first, at.second);
   if (config_.text() != beforeText && !saveConfig(error)) {
     config_ = before;
     return SNMP_ERR_COMMITFAILED;

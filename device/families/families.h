@@ -45,6 +45,8 @@ std::span<const ObjectDef> stationObjects();
 std::span<const ObjectDef> logObjects();
 // QoS
 std::span<const ObjectDef> qosObjects();
+// performance page
+std::span<const ObjectDef> performanceObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -92,10 +92,11 @@ const ObjectDef kRows[] = {
                     "dot11ChannelList."},
     {.name = "dot11RateList", .uses = {{WL, wireless::kRadio}}, .oid = "2.1.3.3.1.1.1.24",
      .table = "dot11RadioTable", .syntax = DisplayString, .store = Derived, .where = "rate_list",
-     .description = "Fixed data rates of the radio in Mbps, separated by blanks."},
+     .description = "Data rates of the radio: Auto, then the fixed rates in Mbps, separated by blanks."},
     {.name = "dot11RateList2", .uses = {{WL, wireless::kRadio}}, .oid = "2.1.3.3.1.1.1.25",
      .table = "dot11RadioTable", .syntax = DisplayString, .store = Derived, .where = "rate_list2",
-     .description = "Fixed 802.11n data rates (MCS indexes) of the radio, separated by blanks."},
+     .description = "Multicast rates of the radio in Mbps: the legacy rates up to 54, then the 802.11n rates, "
+                    "separated by blanks."},
     {.name = "dot11SsidCount", .uses = {{WL, wireless::kRadio}}, .oid = "2.1.3.3.1.1.1.26",
      .table = "dot11RadioTable", .store = Runtime, .where = "ssid_count",
      .description = "SSIDs the radio supports, the primary SSID included."},

@@ -291,6 +291,7 @@ void CWirelessPage::LoadBand(int b) {
   }
   FillModeList(mode);
   FillChannels(mode);
+  ReadWirelessMode(b);
 
   char ssid[256] = {};
   int32_t unused = 0, visible = 1;
@@ -565,6 +566,7 @@ void CWirelessPage::OnSave() {
   const int auth = security_->AuthCode();
   if (auth == kAuthWpaPersonal && security_->PeriodicalKeyChange() && m == kModeAccessPoint)
     Warn(QStringLiteral("Two bands will share the same time range of Periodical Key Change!"));
+  WarnOtherBandNap(b);
 
   QString peers;
   if ((m == kModeWdsWithAp || m == kModeWds) && !CollectPeers(peers)) return;
@@ -707,4 +709,24 @@ void CWirelessPage::ApplyCloneRules() {
   cloneSource_->setEnabled(on);
   cloneMac_->setEnabled(on && manual);
   cloneScan_->setEnabled(on && manual);
+}
+
+// ---- 802.11 mode of the band and NAP of the other band ----
+
+void CWirelessPage::ReadWirelessMode(int b) {
+  // The band's 802.11 mode decides whether 40 MHz channels are possible.
+  AP_PERFORMANCE record{};
+  noN_ = CheckResult(apWirelessGetPerformance(Handle(), b, 0, &record)) &&
+         WirelessModeLacksN(apWirelessGetBandCount(Handle()), record.wirelessMode);
+}
+
+void CWirelessPage::WarnOtherBandNap(int b) {
+  if (bandCount_ != 2 || security_->AuthCode() != kAuthWpaEnterprise) return;
+  auto other = std::make_unique<AP_SECURITY_DETAIL>();
+  AP_SECURITY_REQUEST request{};
+  request.detail = other.get();
+  int32_t auth = 0;
+  if (apWirelessGetSecurity(Handle(), b == kBand24 ? kBand5 : kBand24, 0, &auth, &request) < 0) return;
+  if ((other->radius.nap != 0) != (security_->Nap() != 0))
+    Warn(QStringLiteral("NAP of the other band will enabled/disabled like this band!"));
 }

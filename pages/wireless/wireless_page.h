@@ -132,4 +132,8 @@ class CWirelessPage : public CDevicePage {
   int builtMode_ = -1;     // the mode and multiple-SSID state the
   bool builtMulti_ = false;  // security lists were last built for
   bool filling_ = false;  // a read is filling the controls: rules and stacking run once at its end
+
+  // 802.11 mode of the band and NAP of the other band.
+  void ReadWirelessMode(int band);
+  void WarnOtherBandNap(int band);
 };

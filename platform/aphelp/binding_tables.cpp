@@ -10,6 +10,8 @@
 #include "platform/aphelp/log_records.h"
 // QoS
 #include "platform/aphelp/qos_records.h"
+// performance page
+#include "platform/aphelp/performance_records.h"
 
 namespace kav::aphelp {
 
@@ -19,7 +21,9 @@ std::span<const BindingTable> bindingTables() {
     for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
                                &stationTables(), &logTables(),
                                // QoS
-                               &qosTables()})
+                               &qosTables(),
+                               // performance page
+                               &performanceTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

@@ -63,7 +63,7 @@ TEST_F(Wireless, SettingsOfABandWrittenInOneSetReadBackThroughLibraryAndMib) {
   ASSERT_EQ(apWirelessGetList(h, 2, a, b, c, nullptr, 0, 0), AP_OK);
   EXPECT_NE(std::string(a).find("100"), std::string::npos) << a;
   EXPECT_STREQ(b, "36 40 44 48");
-  EXPECT_STREQ(c, "6 9 12 18 24 36 48 54");
+  EXPECT_STREQ(c, "Auto 6 9 12 18 24 36 48 54");
 
   ASSERT_EQ(apWirelessSetCurBand(h, 2), AP_OK);
   EXPECT_EQ(apWirelessGetCurBand(h), 2);

@@ -305,7 +305,8 @@ AP_EXPORT int apWirelessSetChannel(AP_HANDLE handle, int band, int reserved, int
 /* The device's lists of a band, one line each, entries separated by
    blanks, into 256-byte buffers (null skips one): a the channels of the
    access point, client and repeater modes, b those of the WDS modes (empty
-   when they are a's), c the data rates, d the 802.11n rates. */
+   when they are a's), c the data rates ("Auto" first), d the multicast
+   rates (legacy up to "54", then 802.11n). */
 AP_EXPORT int apWirelessGetList(AP_HANDLE handle, int band, char* a, char* b, char* c, char* d, int reserved1,
                                 int reserved2);
 /* The device's country code into a 256-byte buffer and its regulatory
@@ -440,6 +441,40 @@ typedef struct AP_MAC_SCAN {
   char mac[20];          /* 4: 12 hexadecimal digits */
 } AP_MAC_SCAN;           /* 24 bytes */
 
+/* ---- performance page: the radio parameters of a band ---- */
+typedef struct AP_PERFORMANCE {
+  int32_t bandCount;        /* 0: the library puts the band count here */
+  int32_t opMode;           /* 4: the library puts the band's operation mode here */
+  int32_t reserved0;        /* 8: kept as the caller has it */
+  int32_t beaconInterval;   /* 12: 25 to 500 */
+  int32_t dtimInterval;     /* 16: 1 to 15 */
+  int32_t reserved1;        /* 20 */
+  int32_t reserved2;        /* 24 */
+  int32_t txPower;          /* 28: 1 100%, 2 50%, 3 25%, 4 12.5% */
+  int32_t ackTimeout;       /* 32: microseconds, 48 to 200 (2.4 GHz), 25 to 200 (5 GHz) */
+  int32_t radio;            /* 36: 1 on (its first byte is 1), 0 off */
+  int32_t wirelessMode;     /* 40: one band 6, 3, 2 (2.4 GHz) or 9, 7, 8 (5 GHz);
+                               two bands read as 1 to 3 (mixed n, without n, n only);
+                               a set takes the band's codes (two bands: 1 to 3 too) */
+  int32_t shortGi;          /* 44: 0 / 1 */
+  int32_t wmm;              /* 48: 0 / 1 */
+  int32_t igmpSnooping;     /* 52: 0 / 1 */
+  int32_t connectionLimit;  /* 56: 0 / 1 */
+  int32_t userLimit;        /* 60: 0 to 64 */
+  int32_t utilization;      /* 64: 0, 2, 4, 6, 8, 10 (tens of percent) */
+  char dataRate[10];        /* 68: "Auto" or a rate of the band's list C ("54") */
+  char multicastRate[12];   /* 78: an entry of list D or "Disable" */
+  char reserved3[2];
+} AP_PERFORMANCE;           /* 92 bytes */
+
+/* Fills the record of a band from the last read; reserved fields are left
+   as the caller has them. */
+AP_EXPORT int apWirelessGetPerformance(AP_HANDLE handle, int band, int reserved, AP_PERFORMANCE* record);
+/* Takes the record's values for the next set request; a value outside its
+   range changes nothing and gives AP_E_ARGUMENT.  bandCount, opMode and the
+   reserved fields are not written. */
+AP_EXPORT int apWirelessSetPerformance(AP_HANDLE handle, int band, int reserved, const AP_PERFORMANCE* record);
+
 /* ---- AP array ---- */
 AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
 /* Operation mode of a band numbered 1 (access point) to 5 (repeater). */
@@ -572,6 +607,8 @@ AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
 #define AP_MASK_STATS_ETH_CLEAR 2u     /* statistics: clear the Ethernet counters */
 #define AP_MASK_STATS_WLAN 4u          /* statistics: wireless counters */
 #define AP_MASK_STATS_WLAN_CLEAR 8u    /* statistics: clear the wireless counters */
+/* performance page */
+#define AP_MASK_WIRELESS_PERFORMANCE 3105u /* wireless: the performance page */
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
