@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "KAV7420apHelp.h"
+#include "bench/event_wait.h"
 #include "bench/plain_snmp.h"
 #include "device/families/device_info.h"
 #include "device/model.h"
@@ -63,13 +64,7 @@ std::vector<std::vector<oid>> lanInstances() {
 // Runs the event loop until pred() holds; false after 5 s.
 template <typename Pred>
 bool pumpUntil(Pred pred) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
+  return kav::bench::pumpUntil(pred, 5000);
 }
 
 // Lets the window finish what it has queued (paints above all).

@@ -5,8 +5,11 @@
 # fewest its objects need (one GET for scalars and fixed rows, one GETBULK
 # walk per table), and the median time from switching to the page until it
 # has filled its controls (painting held off, offscreen), beside the median
-# of one plain net-snmp GET of the objects the page's GETs asked for,
-# alternating in one run.  Goals: pdus = min, ratio <= 1.5.
+# of plain net-snmp sending the same requests (the GET of the same names,
+# the same bulk walks), alternating in one run.  Goals: pdus = min, ratio <= 1.5.
+# PAGES=0x10001,0x10002 limits the run to those pages.  The first line gives
+# the time disabling the whole frame takes, which a page that holds the
+# frame while it reads pays on every showing.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build pages-bench kav7420-sim

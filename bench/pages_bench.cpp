@@ -1,8 +1,9 @@
 // Every built page of the configuration window against plain net-snmp:
 // the requests one showing of the page sends (counted by the simulator)
 // and the time from switching to the page until it has filled its
-// controls, painting held off, beside one plain net-snmp GET of the objects
-// the page's GETs asked for, alternating in one run against one device.
+// controls, painting held off, beside plain net-snmp sending the same
+// requests (the GETs, bulk walks and GETNEXTs of that showing, one after the
+// other), alternating in one run against one device.
 //
 //   pages-bench ADDRESS PORT STATE_DIR SIM_PID COUNT
 //
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "KAV7420apHelp.h"
+#include "bench/event_wait.h"
 #include "bench/plain_snmp.h"
 #include "pages/pages.h"
 #include "platform/win/messages.h"
@@ -41,6 +43,9 @@
 namespace {
 
 using kav::bench::openPlain;
+
+// The repetitions budget of one GETBULK, as the library asks.
+constexpr long kBulkBudgetVarbinds = 60;
 
 struct Logged {
   uint64_t seq;
@@ -72,14 +77,8 @@ std::vector<Logged> requestsOf(const std::string& stateDir, pid_t sim, const std
 uint64_t lastSeq(const std::vector<Logged>& log) { return log.empty() ? 0 : log.back().seq; }
 
 template <typename Pred>
-bool pumpUntil(Pred pred, int ms = 8000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
+bool pumpUntil(Pred pred) {
+  return kav::bench::pumpUntil(pred, 8000);
 }
 
 void settle() {
@@ -153,17 +152,34 @@ int main(int argc, char** argv) {
   // A placeholder to rest on between switches.
   const PageInfo* rest = nullptr;
   std::vector<const PageInfo*> built;
+  // PAGES=0x10001,0x10002 measures only those pages.
+  const QStringList only = QString::fromLocal8Bit(qgetenv("PAGES")).split(',', Qt::SkipEmptyParts);
   for (const PageInfo& info : PageTable()) {
     CDevicePage* p = view->Page(info.id);
     if (dynamic_cast<CPlaceholderPage*>(p)) {
       if (!rest) rest = &info;
-    } else {
+    } else if (only.isEmpty() || only.contains(QStringLiteral("0x%1").arg(info.id, 5, 16, QLatin1Char('0')),
+                                                Qt::CaseInsensitive)) {
       built.push_back(&info);
     }
   }
   if (!rest) {
     std::fprintf(stderr, "every page is built: no placeholder to rest on\n");
     return 1;
+  }
+  // What a page that holds the frame while it reads pays for that alone:
+  // disabling the frame walks every widget of every page.
+  {
+    std::vector<double> us;
+    for (int i = 0; i < 21; ++i) {
+      QElapsedTimer t;
+      t.start();
+      frame->setEnabled(false);
+      us.push_back(t.nsecsElapsed() / 1e3);
+      frame->setEnabled(true);
+      settle();
+    }
+    std::printf("frame disable us %.1f\n", median(us));
   }
   netsnmp_session* plain = openPlain(address, port);
   FillWatch watch;
@@ -197,20 +213,39 @@ int main(int argc, char** argv) {
       continue;
     }
     std::map<char, int> types;
-    std::vector<std::string> names;
-    int pdus = 0;
-    for (const Logged& l : requestsOf(stateDir, sim, address)) {
+    std::vector<Logged> showing;
+    size_t objects = 0;
+    for (Logged& l : requestsOf(stateDir, sim, address)) {
       if (l.seq <= before) continue;
-      ++pdus;
       ++types[l.type];
-      if (l.type == 'g') names.insert(names.end(), l.names.begin(), l.names.end());
+      if (l.type == 'g') objects += l.names.size();
+      showing.push_back(std::move(l));
     }
+    const int pdus = static_cast<int>(showing.size());
     // The fewest requests for these objects: one GET for the scalars and
     // fixed rows, one GETBULK per table walked (its first request).
-    const int minimum = (names.empty() ? 0 : 1) + types['b'];
+    const int minimum = (objects ? 1 : 0) + types['b'];
 
-    std::vector<std::vector<oid>> oids;
-    for (const auto& n : names) oids.push_back(parseName(n));
+    // The plain peer sends the same requests one after the other: a GET of
+    // the same names, a GETBULK from the same cursors with the library's
+    // repetitions, a GETNEXT of the same names.
+    std::vector<std::pair<char, std::vector<std::vector<oid>>>> replay;
+    for (const Logged& l : showing) {
+      if (l.type != 'g' && l.type != 'b' && l.type != 'n') continue;
+      std::vector<std::vector<oid>> oids;
+      for (const auto& n : l.names) oids.push_back(parseName(n));
+      replay.emplace_back(l.type, std::move(oids));
+    }
+    auto plainPdu = [](char type, const std::vector<std::vector<oid>>& names) {
+      netsnmp_pdu* pdu = kav::bench::getPdu(names);
+      if (type == 'n') pdu->command = SNMP_MSG_GETNEXT;
+      if (type == 'b') {
+        pdu->command = SNMP_MSG_GETBULK;
+        pdu->non_repeaters = 0;
+        pdu->max_repetitions = std::max<long>(1, kBulkBudgetVarbinds / std::max<long>(1, names.size()));
+      }
+      return pdu;
+    };
     std::vector<double> pageUs, plainUs;
     for (int i = 0; i < count; ++i) {
       const double us = timedSwitch();
@@ -219,19 +254,21 @@ int main(int argc, char** argv) {
         break;
       }
       pageUs.push_back(us);
-      if (oids.empty()) continue;
-      netsnmp_pdu* answer = nullptr;
+      if (replay.empty()) continue;
       QElapsedTimer t;
       t.start();
-      const int rc = snmp_synch_response(plain, kav::bench::getPdu(oids), &answer);
+      for (const auto& [type, names] : replay) {
+        netsnmp_pdu* answer = nullptr;
+        const int rc = snmp_synch_response(plain, plainPdu(type, names), &answer);
+        if (rc != STAT_SUCCESS || !answer || answer->errstat != SNMP_ERR_NOERROR) ++failures;
+        if (answer) snmp_free_pdu(answer);
+      }
       plainUs.push_back(t.nsecsElapsed() / 1e3);
-      if (rc != STAT_SUCCESS || !answer || answer->errstat != SNMP_ERR_NOERROR) ++failures;
-      if (answer) snmp_free_pdu(answer);
     }
     const double p = median(pageUs), q = median(plainUs);
     std::printf("page 0x%05X \"%s\" pdus %d gets %d bulks %d nexts %d sets %d objects %zu min %d page_us %.1f "
                 "plain_us %.1f ratio %.2f\n",
-                info->id, info->title, pdus, types['g'], types['b'], types['n'], types['s'], names.size(), minimum, p,
+                info->id, info->title, pdus, types['g'], types['b'], types['n'], types['s'], objects, minimum, p,
                 q, q > 0 ? p / q : 0.0);
     page->removeEventFilter(&watch);
   }

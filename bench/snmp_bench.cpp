@@ -22,6 +22,7 @@
 #include "device/addresses.h"
 #include "device/families/wireless.h"
 #include "device/model.h"
+#include "bench/event_wait.h"
 #include "bench/plain_snmp.h"
 #include "platform/host/module_api.h"
 
@@ -82,8 +83,7 @@ int moduleBasic(const std::vector<std::string>& addresses, int port) {
   QElapsedTimer t;
   t.start();
   for (const auto& addr : addresses) api.getBasicConfigInfor(addr.c_str(), onBasic, "", nullptr);
-  while (gAnswered < static_cast<int>(addresses.size()) && t.elapsed() < 20000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  kav::bench::pumpUntil([&] { return gAnswered >= static_cast<int>(addresses.size()); }, 20000);
   report("module-basic", gAnswered, t.nsecsElapsed());
   return gAnswered == static_cast<int>(addresses.size()) ? 0 : 1;
 }

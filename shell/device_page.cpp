@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QTimerEvent>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/win/messages.h"
 #include "shell/main_frame.h"
@@ -231,7 +232,12 @@ bool CDevicePage::event(QEvent* event) {
 
 void CDevicePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous() && ReadOnShow()) ReadFromDevice(true);
+  if (event->spontaneous()) return;
+  deferHold_ = true;
+  const bool read = ReadOnShow();
+  deferHold_ = false;
+  if (read) ReadFromDevice(true);
+  if (deferredHoldMs_ > 0) BeginLongOperation(std::exchange(deferredHoldMs_, 0));
 }
 
 void CDevicePage::changeEvent(QEvent* event) {
@@ -254,6 +260,10 @@ void CDevicePage::FollowOwnEnabledState() {
 }
 
 void CDevicePage::BeginLongOperation(int ms) {
+  if (deferHold_) {
+    deferredHoldMs_ = ms;
+    return;
+  }
   if (CMainFrame* frame = Frame()) {
     frame->setEnabled(false);
     frame->SetBusy(true);

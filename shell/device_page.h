@@ -51,7 +51,9 @@
 //   - Long operations: BeginLongOperation() disables the frame, sets its busy
 //     flag (wait cursor) and starts a one-shot timer; when it fires the frame
 //     is enabled again, the busy flag cleared, an open wait dialog closed and
-//     the page's status text shown.
+//     the page's status text shown.  One begun from ReadOnShow() starts right
+//     after the read is sent, so the device answers while the frame is
+//     being disabled (that walks every widget of the window).
 //   - Title: a page built with its identifier takes its title from the
 //     page table.
 //   - Destroy: the main and the second handle are closed (apHandleClose).
@@ -217,4 +219,6 @@ class CDevicePage : public QWidget {
   QBasicTimer longTimer_;
   QPointer<CWaitDlg> wait_;
   bool ownEnabled_ = true;
+  bool deferHold_ = false;  // inside ReadOnShow(): a long operation waits for the read
+  int deferredHoldMs_ = 0;
 };

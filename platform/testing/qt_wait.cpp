@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 #include <cstdlib>
 
 namespace kav::testing {
@@ -17,13 +17,18 @@ void ensureApp() {
   new QApplication(argc, argv);  // lives as long as the test process
 }
 
+// Sleeps in the event dispatcher until something arrives instead of
+// polling: a test that polls takes CPU from the simulator and the library
+// threads it waits for.  The tick wakes it to look at things that send no
+// event (files, other processes) and at the clock.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
   QElapsedTimer t;
   t.start();
+  QTimer tick;
+  tick.start(5);
   while (!pred()) {
     if (t.elapsed() > timeout.count()) return pred();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

@@ -1,0 +1,31 @@
+// Waiting on the event loop in the benchmarks without burning a core.
+//
+// processEvents(WaitForMoreEvents, ms) does not wait: with a time limit Qt
+// handles what is there and returns at once, so a loop around it spins and
+// takes a core from the library's engine thread and the simulator on a
+// small machine, which shows up as time of the code under measure.  Here
+// the loop sleeps in the dispatcher until an event arrives; a coarse tick
+// wakes it to look at the clock.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace kav::bench {
+
+template <typename Pred>
+bool pumpUntil(Pred pred, int ms) {
+  QElapsedTimer t;
+  t.start();
+  QTimer tick;
+  tick.start(20);
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+}  // namespace kav::bench
