@@ -98,6 +98,14 @@ const TableDef kTables[] = {
     // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
+    // schedule page; WDS peer table (monitor kind 1)
+    {"scheduleRuleTable", "scheduleRuleEntry", "scheduleRuleIndex", "2.1.3.3.14", 0,
+     "The schedule rules, at most one per SSID, followed by one empty row where a new rule is written "
+     "while there is room."},
+    {"scheduleSsidTable", "scheduleSsidEntry", "scheduleSsidIndex", "2.1.3.3.15", 16,
+     "Names of the SSIDs a schedule rule may name: rows 1 to 8 the SSIDs of band 1, 9 to 16 those of band 2."},
+    {"wdsPeerTable", "wdsPeerEntry", "wdsPeerIndex", "2.1.3.3.16", 0,
+     "WDS links the device sees, as of the last refresh."},
 };
 
 
@@ -123,6 +131,9 @@ const Family kFamilies[] = {
     {"stations", stationObjects},
     // log page
     {"log", logObjects},
+    // schedule page; WDS peer table (monitor kind 1)
+    {"schedule", scheduleObjects},
+    {"wds", wdsObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -17,6 +17,9 @@
 #include "platform/aphelp/network_records.h"
 #include "platform/aphelp/dhcp_records.h"
 #include "platform/aphelp/vlan_records.h"
+// schedule page; WDS peer table (monitor kind 1)
+#include "platform/aphelp/schedule_records.h"
+#include "platform/aphelp/wds_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -97,7 +100,7 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 12;
+  const uint8_t which = in.byte() % 14;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
@@ -107,9 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    // DHCP server and its lease monitor
                                                    kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
                                                    // VLAN and its port monitor
-                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor};
+                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor,
+                                                   // schedule page; WDS peer table (monitor kind 1)
+                                                   kav::device::Feature::Schedule, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
-  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : 2;
+  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : which == 13 ? 1 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
@@ -141,6 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // VLAN
   vlanEntries(h.values);
   vlanPorts(h.values);
+  // schedule page; WDS peer table (monitor kind 1)
+  scheduleRules(h.values);
+  AP_SCHEDULE_LIST scheduleList{};
+  fillScheduleList(h.values, &scheduleList);
+  wdsPeers(h.values);
+  AP_WDS_PEER_QUERY wdsHead{};
+  fillWdsHead(h.values, &wdsHead);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);

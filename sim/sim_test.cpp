@@ -147,6 +147,9 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     // write a new entry into, the PVIDs of both bands); no leases or ports.
     if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
     if (t == "vlanPvidTable") rows = 2;
+    // schedule page: an empty row for a new rule; the names of each radio's eight SSIDs
+    if (t == "scheduleRuleTable") rows = 1;
+    if (t == "scheduleSsidTable") rows = 8 * bands;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());

@@ -43,6 +43,9 @@ std::span<const ObjectDef> vlanObjects();
 std::span<const ObjectDef> stationObjects();
 // log page
 std::span<const ObjectDef> logObjects();
+// schedule page; WDS peer table (monitor kind 1)
+std::span<const ObjectDef> scheduleObjects();
+std::span<const ObjectDef> wdsObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -27,5 +27,7 @@ inline constexpr Feature DH = Feature::Dhcp;
 inline constexpr Feature VL = Feature::Vlan;
 // log page
 inline constexpr Feature LG = Feature::Log;
+// schedule page
+inline constexpr Feature SCH = Feature::Schedule;
 
 }  // namespace kav::device::rows

@@ -8,6 +8,9 @@
 #include "platform/aphelp/statistics_records.h"
 #include "platform/aphelp/station_records.h"
 #include "platform/aphelp/log_records.h"
+// schedule page; WDS peer table (monitor kind 1)
+#include "platform/aphelp/schedule_records.h"
+#include "platform/aphelp/wds_records.h"
 
 namespace kav::aphelp {
 
@@ -15,7 +18,9 @@ std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
     for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
-                               &stationTables(), &logTables()})
+                               &stationTables(), &logTables(),
+                               // schedule page; WDS peer table (monitor kind 1)
+                               &scheduleTables(), &wdsTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
