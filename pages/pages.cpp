@@ -22,6 +22,9 @@
 #include "pages/network/config_file_page.h"
 #include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
+// schedule and WDS information pages
+#include "pages/status/wds_info_page.h"
+#include "pages/wireless/schedule_page.h"
 
 namespace kav::pages {
 
@@ -48,6 +51,9 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
     case kLogPageId: return new CLogPage(session, parent);
+    // schedule and WDS information pages
+    case kSchedulePageId: return new CSchedulePage(session, parent);
+    case kWdsInfoPageId: return new CWdsInfoPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -50,6 +50,9 @@ inline constexpr int kFilterPageId = 0x20008;
 inline constexpr int kClientInfoPageId = 0x40002;
 inline constexpr int kStatsPageId = 0x40004;
 inline constexpr int kLogPageId = 0x40005;
+// schedule and WDS information pages
+inline constexpr int kSchedulePageId = 0x20005;
+inline constexpr int kWdsInfoPageId = 0x40003;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;
