@@ -103,6 +103,14 @@ const TableDef kTables[] = {
     // QoS
     {"qosRuleTable", "qosRuleEntry", "qosRuleIndex", "2.1.8.5", 0,
      "The QoS rules of the device, followed by one empty row where a new rule is written while there is room."},
+    // schedule page; WDS peer table (monitor kind 1)
+    {"scheduleRuleTable", "scheduleRuleEntry", "scheduleRuleIndex", "2.1.3.3.14", 0,
+     "The schedule rules, at most one per SSID, followed by one empty row where a new rule is written "
+     "while there is room."},
+    {"scheduleSsidTable", "scheduleSsidEntry", "scheduleSsidIndex", "2.1.3.3.15", 16,
+     "Names of the SSIDs a schedule rule may name: rows 1 to 8 the SSIDs of band 1, 9 to 16 those of band 2."},
+    {"wdsPeerTable", "wdsPeerEntry", "wdsPeerIndex", "2.1.3.3.16", 0,
+     "WDS links the device sees, as of the last refresh."},
 };
 
 
@@ -132,6 +140,9 @@ const Family kFamilies[] = {
     {"qos", qosObjects},
     // performance page
     {"performance", performanceObjects},
+    // schedule page; WDS peer table (monitor kind 1)
+    {"schedule", scheduleObjects},
+    {"wds", wdsObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

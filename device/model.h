@@ -39,6 +39,8 @@ enum class Feature : uint8_t {
   Log,         // apSysLogSettingsOpen
   // QoS page
   Qos,         // apAdvQosOpen
+  // schedule page
+  Schedule,    // apAdvScheduleListOpen
 };
 
 // SNMP syntax as it travels on the wire.

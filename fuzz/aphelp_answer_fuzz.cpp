@@ -19,6 +19,9 @@
 // QoS
 #include "platform/aphelp/qos_records.h"
 #include "platform/aphelp/vlan_records.h"
+// schedule page; WDS peer table (monitor kind 1)
+#include "platform/aphelp/schedule_records.h"
+#include "platform/aphelp/wds_records.h"
 #include "module/host_records.h"
 #include "platform/aphelp/handles.h"
 #include "platform/aphelp/records.h"
@@ -101,7 +104,7 @@ bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   FeatureHandle h;
-  const uint8_t which = in.byte() % 13;
+  const uint8_t which = in.byte() % 15;
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
@@ -113,9 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    // VLAN and its port monitor
                                                    kav::device::Feature::Vlan, kav::device::Feature::Monitor,
                                                    // QoS
-                                                   kav::device::Feature::Qos};
+                                                   kav::device::Feature::Qos,
+                                                   // schedule page; WDS peer table (monitor kind 1)
+                                                   kav::device::Feature::Schedule, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
-  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : 2;
+  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : which == 14 ? 1 : 2;
   Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
   if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
@@ -149,6 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlanPorts(h.values);
   // QoS
   qosRules(h.values);
+  // schedule page; WDS peer table (monitor kind 1)
+  scheduleRules(h.values);
+  AP_SCHEDULE_LIST scheduleList{};
+  fillScheduleList(h.values, &scheduleList);
+  wdsPeers(h.values);
+  AP_WDS_PEER_QUERY wdsHead{};
+  fillWdsHead(h.values, &wdsHead);
   for (uint32_t row = 1; row <= kRadioRows; ++row) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);

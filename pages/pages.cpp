@@ -26,6 +26,9 @@
 #include "pages/network/qos_page.h"
 // performance page
 #include "pages/wireless/performance_page.h"
+// schedule and WDS information pages
+#include "pages/status/wds_info_page.h"
+#include "pages/wireless/schedule_page.h"
 
 namespace kav::pages {
 
@@ -56,6 +59,9 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kQosPageId: return new CQosPage(session, parent);
     // performance page
     case kPerformancePageId: return new CPerformancePage(session, parent);
+    // schedule and WDS information pages
+    case kSchedulePageId: return new CSchedulePage(session, parent);
+    case kWdsInfoPageId: return new CWdsInfoPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

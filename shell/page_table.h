@@ -52,6 +52,9 @@ inline constexpr int kStatsPageId = 0x40004;
 inline constexpr int kLogPageId = 0x40005;
 // QoS page
 inline constexpr int kQosPageId = 0x20009;
+// schedule and WDS information pages
+inline constexpr int kSchedulePageId = 0x20005;
+inline constexpr int kWdsInfoPageId = 0x40003;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

@@ -13,6 +13,8 @@
 #include "device/families/vlan.h"
 // QoS
 #include "device/families/qos.h"
+// schedule page
+#include "device/families/schedule.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -353,6 +355,12 @@ struct Device::Sources {
   static void qosRuleDelete(Device& d, uint32_t row);
   static Value survey(const std::vector<SurveyEntry>& rows, const ObjectDef& def, uint32_t row, int column);
   static Value station(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  // schedule page; WDS peer table (monitor kind 1)
+  static uint32_t scheduleRules(const Device& d);
+  static void scheduleDelete(Device& d, uint32_t row);
+  static std::string ssidName(const Device& d, uint32_t ssidIndex);
+  static Value wdsPeer(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static int channelInUse(const Device& d, uint32_t row);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -534,6 +542,79 @@ Value Device::Sources::station(const Device& d, const ObjectDef& def, uint32_t r
   }
 }
 
+// ---- schedule page ----
+
+namespace {
+// Elements of one schedule rule in the configuration.
+const char* const kScheduleFields[] = {"name", "days", "time", "ssid_index", "enable", "start", "end", "allday"};
+const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+}  // namespace
+
+// The rules in the configuration: <rule id="1"> onwards, numbered without gaps.
+uint32_t Device::Sources::scheduleRules(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::schedule::kMaxRules && d.xmlText("schedule/rule[id=$]/time", n + 1)) ++n;
+  return n;
+}
+
+// Removes rule `row` and moves the ones after it up one place.
+void Device::Sources::scheduleDelete(Device& d, uint32_t row) {
+  const uint32_t n = scheduleRules(d);
+  if (row < 1 || row > n) return;
+  std::vector<std::vector<std::string>> kept;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == row) continue;
+    std::vector<std::string> e;
+    for (const char* f : kScheduleFields)
+      e.push_back(d.config_.get(std::string("schedule/rule[id=$]/") + f, r).value_or(""));
+    kept.push_back(std::move(e));
+  }
+  d.config_.removeChildren("schedule", "rule");
+  for (uint32_t r = 0; r < kept.size(); ++r)
+    for (size_t i = 0; i < std::size(kScheduleFields); ++i)
+      d.config_.set(std::string("schedule/rule[id=$]/") + kScheduleFields[i], kept[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+// Name of SSID index i: 0 the primary SSID of band 1, 1 to 7 its
+// additional SSIDs; 8 to 15 the same on band 2.  Empty for an SSID the
+// device does not have.
+std::string Device::Sources::ssidName(const Device& d, uint32_t i) {
+  const uint32_t radio = i / 8 + 1, n = i % 8;
+  if (radio > static_cast<uint32_t>(d.settings_.bandCount) || n >= static_cast<uint32_t>(d.settings_.ssidCount))
+    return {};
+  if (n == 0) return d.xmlText("wlan/inf[id=$]/ssid", radio).value_or("");
+  const std::string path = "wlan/inf[id=" + std::to_string(radio) + "]/multi/index[id=$]/ssid";
+  return d.xmlText(path.c_str(), n).value_or("");
+}
+
+// ---- WDS peer table (monitor kind 1) ----
+
+Value Device::Sources::wdsPeer(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.settings_.wdsPeers.size()) return textValue(def.syntax, "");
+  const WdsPeerEntry& p = d.settings_.wdsPeers[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, p.band);
+    case 1: return intValue(def.syntax, p.index);
+    case 4: return intValue(def.syntax, p.signal);
+    default: {
+      const std::string* texts[] = {nullptr, nullptr, &p.mac, &p.auth, nullptr, &p.name, &p.status};
+      return textValue(def.syntax, *texts[column]);
+    }
+  }
+}
+
+// The channel a radio works on: the one set, or with automatic selection
+// the one it picked (the same for a device every time).
+int Device::Sources::channelInUse(const Device& d, uint32_t r) {
+  if (d.xmlInt("wlan/inf[id=$]/autochannel", r, 0) != 0) {
+    static const int k24[] = {1, 6, 11};
+    static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
+    return d.radioBand(r) ? k5[d.address_ % 8] : k24[d.address_ % 3];
+  }
+  return static_cast<int>(d.xmlInt("wlan/inf[id=$]/channel", r, 0));
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -595,6 +676,15 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"vlan.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     // QoS
     {"qos.rule_delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    // schedule page; WDS peer table (monitor kind 1)
+    {"schedule.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"wds_peers.band", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 0); }},
+    {"wds_peers.index", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 1); }},
+    {"wds_peers.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 2); }},
+    {"wds_peers.auth", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 3); }},
+    {"wds_peers.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 4); }},
+    {"wds_peers.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 5); }},
+    {"wds_peers.status", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 6); }},
     {"vlan_ports.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 0); }},
     {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
     {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
@@ -620,6 +710,50 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
 
 // Values the device works out from others; per-radio ones take the radio's row.
 const Device::Sources::Source Device::Sources::kDerived[] = {
+    // schedule page
+    {"schedule.mode_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       static const char* const kText[] = {"Access Point", "WDS with AP", "WDS", "Wireless Client", "AP Repeater"};
+       return textValue(o.syntax, kText[d.apMode(r)]);
+     }},
+    {"schedule.day_text",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       const long mask = d.xmlInt("schedule/rule[id=$]/days", r, 0);
+       if (!d.xmlText("schedule/rule[id=$]/time", r)) return textValue(o.syntax, "");
+       if ((mask & 0x7F) == 0 || (mask & 0x7F) == 0x7F) return textValue(o.syntax, "All Week");
+       std::string text;
+       for (int day = 0; day < 7; ++day)
+         if (mask & (1L << day)) text += (text.empty() ? "" : " ") + std::string(kDayNames[day]);
+       return textValue(o.syntax, text);
+     }},
+    {"schedule.time_frame",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       const auto time = d.xmlText("schedule/rule[id=$]/time", r);
+       if (time && (*time == "allday" || d.xmlInt("schedule/rule[id=$]/allday", r, 0) != 0))
+         return textValue(o.syntax, "All Day(s)");
+       return textValue(o.syntax, time.value_or(""));
+     }},
+    // The rule says when the SSID's service is on.
+    {"schedule.wireless", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"schedule.rule_ssid",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       if (!d.xmlText("schedule/rule[id=$]/time", r)) return textValue(o.syntax, "");
+       const long i = d.xmlInt("schedule/rule[id=$]/ssid_index", r, -1);
+       return textValue(o.syntax, i < 0 ? std::string() : ssidName(d, static_cast<uint32_t>(i)));
+     }},
+    {"schedule.ssid_name",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return textValue(o.syntax, ssidName(d, r - 1)); }},
+    // WDS peer table (monitor kind 1)
+    {"wds.channel", [](const Device& d, const ObjectDef& o, uint32_t r) { return intValue(o.syntax, channelInUse(d, r)); }},
+    {"wds.frequency",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       const int ch = channelInUse(d, r);
+       // 2.4 GHz: 2407 + 5 x channel MHz (channel 14: 2484); 5 GHz: 5000 + 5 x channel.
+       const int mhz = d.radioBand(r) ? 5000 + 5 * ch : (ch == 14 ? 2484 : 2407 + 5 * ch);
+       char text[16];
+       std::snprintf(text, sizeof text, "%d.%03d", mhz / 1000, mhz % 1000);
+       return textValue(o.syntax, text);
+     }},
     {"system_time",
      [](const Device&, const ObjectDef& o, uint32_t) {
        std::time_t t = std::time(nullptr);
@@ -827,6 +961,19 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
        if (v.integer > 0) qosRuleDelete(d, static_cast<uint32_t>(v.integer));
      },
      false},
+    // schedule page
+    {"schedule.delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) scheduleDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
+    // "allday" and the all-day flag read back as "All Day(s)".
+    {"schedule.time_frame",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t row, const Value& v) {
+       d.config_.set("schedule/rule[id=$]/time", v.bytes, row);
+       d.instancesDirty_ = true;
+     },
+     false},
 };
 
 const Device::Sources::FollowUp Device::Sources::kFollowUps[] = {
@@ -887,6 +1034,15 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11StationTable", [](const Device& d) { return static_cast<uint32_t>(d.stations_.size()); }},
     // statistics page
     {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
+    // schedule page: the rule table offers one empty row after its rules while there is room.
+    {"scheduleRuleTable",
+     [](const Device& d) {
+       const uint32_t n = scheduleRules(d);
+       return n < kav::device::schedule::kMaxRules ? n + 1 : n;
+     }},
+    {"scheduleSsidTable", [](const Device& d) { return 8u * static_cast<uint32_t>(d.settings_.bandCount); }},
+    // WDS peer table (monitor kind 1)
+    {"wdsPeerTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsPeers.size()); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {

@@ -87,6 +87,7 @@ struct SectionState {
   bool macScanStarted = false;
   bool stationsStarted = false;  // station table (monitor kind 0)
   bool logStarted = false;       // log page
+  bool wdsPeersStarted = false;  // WDS peer table (monitor kind 1)
 };
 
 // "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
@@ -244,6 +245,24 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     s.psm = trim(f[5]);
     s.ssid = trim(f[6]);
     d.stations.push_back(std::move(s));
+    return {};
+  }
+  // WDS peer table (monitor kind 1)
+  if (key == "wds_peer") {
+    if (!st.wdsPeersStarted) d.wdsPeers.clear();
+    st.wdsPeersStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 7) return bad("needs BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS");
+    WdsPeerEntry p;
+    if (!parseNumber(trim(f[0]), p.band, 0, 255)) return bad("bad BAND");
+    if (!parseNumber(trim(f[1]), p.index, 0, 255)) return bad("bad INDEX");
+    p.mac = trim(f[2]);
+    p.auth = trim(f[3]);
+    if (!parseNumber(trim(f[4]), p.signal, 0, 100)) return bad("SIGNAL must be 0..100");
+    p.name = trim(f[5]);
+    p.status = trim(f[6]);
+    d.wdsPeers.push_back(std::move(p));
     return {};
   }
   // log page

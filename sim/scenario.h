@@ -59,7 +59,12 @@
 //                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
 //   log = LINE        one line of the device's log (repeatable), e.g.
 //                     "2026/01/02 10:00:00 | [notice] System started"
+//   wds_peer = BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS
+//                     one row of the WDS peer table (monitor kind 1; repeatable): BAND
+//                     1 2.4 GHz / 2 5 GHz, INDEX the link (1..8), MAC 12 hex digits,
+//                     SIGNAL in percent, STATUS a text ("empty": a slot without a peer)
 //   client = none / neighbour = none / station = none / log = none   an empty table
+//   wds_peer = none   an empty WDS peer table
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -94,6 +99,15 @@ struct StationEntry {
   std::string mac, mode, auth;
   int32_t signal = 0;
   std::string psm, ssid;
+};
+
+// WDS peer table (monitor kind 1)
+struct WdsPeerEntry {
+  int32_t band = 1;
+  int32_t index = 0;
+  std::string mac, auth;
+  int32_t signal = 0;
+  std::string name, status;
 };
 
 struct NeighbourEntry {
@@ -156,6 +170,7 @@ struct DeviceSettings {
   std::vector<StationEntry> stations;  // station table (monitor kind 0)
   std::vector<std::string> log;        // log page: the device's log lines
   bool logGiven = false;               // log lines (or "log = none") were given
+  std::vector<WdsPeerEntry> wdsPeers;  // WDS peer table (monitor kind 1)
 };
 
 class Scenario {

@@ -130,6 +130,9 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"dhcp_state = 256", "line 1: dhcp_state: must be 0..255"},
       // VLAN
       {"vlan_port = LAN|1|2", "line 1: vlan_port: needs NAME|TAGGED|UNTAGGED|PVID"},
+      // WDS peer table (monitor kind 1)
+      {"wds_peer = 1|1|0011223344AA|WEP|50|Roof", "line 1: wds_peer: needs BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS"},
+      {"wds_peer = 1|1|0011223344AA|WEP|101|Roof|Connected", "line 1: wds_peer: SIGNAL must be 0..100"},
       {"read_community = two words", "line 1: read_community: 1..64 printable characters"},
       {"max_message_size = 10", "line 1: max_message_size: must be 64..65507"},
       {"silent = maybe", "line 1: silent: must be 0 or 1"},

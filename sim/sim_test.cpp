@@ -149,6 +149,9 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     if (t == "vlanPvidTable") rows = 2;
     // QoS: a new configuration's rule table is its empty row
     if (t == "qosRuleTable") rows = 1;
+    // schedule page: an empty row for a new rule; the names of each radio's eight SSIDs
+    if (t == "scheduleRuleTable") rows = 1;
+    if (t == "scheduleSsidTable") rows = 8 * bands;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());
@@ -371,12 +374,15 @@ TEST(SimWalk, EveryInstanceInOrderByEveryTool) {
     const auto expected = servedOids(c.bands, c.clients, c.neighbours);
     const std::string walk = walked(tool("snmpwalk", "-v2c", c.community, sim.peer(c.device), {"1.3.6.1.4.1.32473"}));
     EXPECT_EQ(firstColumn(walk), expected) << walk;
-    // The clock and the up time may tick between two walks.
+    // The clock and the up time may tick between two walks (the time
+    // page's clock, kavTime 3, too).
     auto stable = [&](const std::string& w) {
       std::string out;
       std::istringstream in(w);
       for (std::string line; std::getline(in, line);)
-        if (line.rfind("." + kEnt + ".1.7.0", 0) != 0 && line.rfind("." + kEnt + ".1.8.0", 0) != 0) out += line + "\n";
+        if (line.rfind("." + kEnt + ".1.7.0", 0) != 0 && line.rfind("." + kEnt + ".1.8.0", 0) != 0 &&
+            line.rfind("." + kEnt + ".2.1.10.3.0", 0) != 0)
+          out += line + "\n";
       return out;
     };
     EXPECT_EQ(stable(walked(tool("snmpwalk", "-v1", c.community, sim.peer(c.device), {"1.3.6.1.4.1.32473"}))),

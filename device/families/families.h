@@ -47,6 +47,9 @@ std::span<const ObjectDef> logObjects();
 std::span<const ObjectDef> qosObjects();
 // performance page
 std::span<const ObjectDef> performanceObjects();
+// schedule page; WDS peer table (monitor kind 1)
+std::span<const ObjectDef> scheduleObjects();
+std::span<const ObjectDef> wdsObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -29,5 +29,7 @@ inline constexpr Feature VL = Feature::Vlan;
 inline constexpr Feature LG = Feature::Log;
 // QoS
 inline constexpr Feature QO = Feature::Qos;
+// schedule page
+inline constexpr Feature SCH = Feature::Schedule;
 
 }  // namespace kav::device::rows

@@ -12,6 +12,9 @@
 #include "platform/aphelp/qos_records.h"
 // performance page
 #include "platform/aphelp/performance_records.h"
+// schedule page; WDS peer table (monitor kind 1)
+#include "platform/aphelp/schedule_records.h"
+#include "platform/aphelp/wds_records.h"
 
 namespace kav::aphelp {
 
@@ -23,7 +26,9 @@ std::span<const BindingTable> bindingTables() {
                                // QoS
                                &qosTables(),
                                // performance page
-                               &performanceTables()})
+                               &performanceTables(),
+                               // schedule page; WDS peer table (monitor kind 1)
+                               &scheduleTables(), &wdsTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

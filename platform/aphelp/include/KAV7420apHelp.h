@@ -829,6 +829,83 @@ AP_EXPORT int apAdvQosParaSet(AP_HANDLE handle, int status, int http, int automa
 AP_EXPORT int apAdvQosRuleEdit(AP_HANDLE handle, AP_QOS_RULE rule);
 /* Removes the rule in slot `index` (from 1); the rules after it move up. */
 AP_EXPORT int apAdvQosRuleDel(AP_HANDLE handle, int index);
+/* ---- schedule page ---- */
+#define AP_MASK_SCHEDULE 31u /* schedule: the switch, the rules, mode texts and SSID names */
+#define AP_SCHEDULE_SSIDS 16 /* SSID indexes: 0 to 7 band 1 (0 primary), 8 to 15 band 2 */
+
+/* A schedule rule (6172 bytes; texts zero-terminated).  "read": filled by
+   apAdvScheduleList, ignored when a rule is written. */
+typedef struct AP_SCHEDULE_RULE {
+  int32_t number;         /* 0: read: position of the rule on the device, from 1 */
+  char name[1024];        /* 4: at most 32 characters */
+  char dayText[1024];     /* 1028: read: "All Week", or day names such as "Sun Tue" */
+  int32_t dayMask;        /* 2052: 0 all week, else bit 0 Sunday ... bit 6 Saturday */
+  char timeFrame[1024];   /* 2056: "hh:mm-hh:mm" or "allday"; reads "All Day(s)" for an all-day rule */
+  int32_t wireless;       /* 3080: read: the SSID's service in the time frame, 0 on, else off */
+  int32_t ssidIndex;      /* 3084 */
+  char ssidName[1024];    /* 3088: read */
+  int32_t enabled;        /* 4112: 1 the rule is in force (see apAdvScheduleSetState) */
+  char reserved[4];       /* 4116 */
+  char start[1024];       /* 4120: "hh:mm" */
+  char end[1024];         /* 5144: "hh:mm" */
+  int32_t allDay;         /* 6168: 1 or 0 */
+} AP_SCHEDULE_RULE;
+
+/* What apAdvScheduleList fills beside the state. */
+typedef struct AP_SCHEDULE_LIST {
+  char modeText[2][1024];  /* 0: operation mode of band 1 ("Access Point" ... "Wireless Client",
+                              "AP Repeater"); 1024: band 2, "INVALID NODE" without a second radio */
+  int32_t count;           /* 2048: rules; see apAdvScheduleList */
+  char unused[4];          /* 2052 */
+  char ssidName[AP_SCHEDULE_SSIDS][1024]; /* 2056 + 1024 x SSID index */
+  AP_SCHEDULE_RULE* rules; /* 18440: room for count rules, or null */
+} AP_SCHEDULE_LIST;
+
+AP_EXPORT AP_HANDLE apAdvScheduleListOpen(AP_HANDLE session, int reserved);
+/* As last read: *state (may be null) 1 when scheduling is on, else 0; the
+   mode texts and SSID names; with list->rules null, list->count receives
+   the number of rules; otherwise at most list->count rules are copied and
+   list->count is set to how many were. */
+AP_EXPORT int apAdvScheduleList(AP_HANDLE handle, int32_t* state, AP_SCHEDULE_LIST* list);
+/* Adds a rule, in force from the start (its enabled field is not taken).
+   AP_E_ARGUMENT when its SSID index is outside 0-15 or already has a rule,
+   or when every SSID index has one. */
+AP_EXPORT int apAdvScheduleAdd(AP_HANDLE handle, int reserved, const AP_SCHEDULE_RULE* rule);
+/* Replaces the rule at position (0 first, as apAdvScheduleList gives
+   them), keeping whether it is in force; AP_E_ARGUMENT for a position
+   without a rule, or an SSID index another rule has. */
+AP_EXPORT int apAdvScheduleEdit(AP_HANDLE handle, const AP_SCHEDULE_RULE* rule, int position);
+/* Removes the rule of this SSID index (AP_E_ARGUMENT when none has it). */
+AP_EXPORT int apAdvScheduleDelete(AP_HANDLE handle, int ssidIndex);
+/* The schedule switch (0 or 1) and, unless rules is null, whether each
+   rule is in force: {count, AP_SCHEDULE_RULE records} whose enabled fields
+   are taken, each for the rule its number names (from 1), or when the
+   number is 0 for the rule at the record's position. */
+AP_EXPORT int apAdvScheduleSetState(AP_HANDLE handle, int state, const AP_TABLE_PAIR* rules);
+
+/* ---- WDS peer table (apSysMonitorOpen kind 1) ---- */
+/* One WDS link (3116 bytes). */
+typedef struct AP_WDS_PEER {
+  int32_t band;              /* 0: 1 for 2.4 GHz, 2 for 5 GHz */
+  int32_t index;             /* 4: the link on its band, from 1 */
+  char mac[24];              /* 8: 12 hexadecimal digits, "000000000000" for none */
+  char authentication[1024]; /* 32 */
+  int32_t signal;            /* 1056: percent, 0 for none */
+  char name[1032];           /* 1060 */
+  char status[1024];         /* 2092: "empty" for a link without a peer */
+} AP_WDS_PEER;
+
+/* What apSysMonitorQueryInfor takes (cast to AP_TABLE_PAIR*) on a kind 1
+   monitor: count and buffer as in AP_TABLE_PAIR; every call also fills the
+   channel and frequency text (GHz, such as "2.437") of each band. */
+typedef struct AP_WDS_PEER_QUERY {
+  int32_t count;
+  void* buffer;              /* AP_WDS_PEER records */
+  int32_t channel;           /* band 1 */
+  char frequency[1024];
+  int32_t channel2;          /* band 2 */
+  char frequency2[1024];
+} AP_WDS_PEER_QUERY;
 
 #ifdef __cplusplus
 }
