@@ -58,6 +58,11 @@ const NodeDef kNodes[] = {
     {"kavLogServer", "2.1.12.1"},
     {"kavLogMail", "2.1.12.2"},
     {"kavLogFile", "2.1.12.3"},
+    // intrusion and AP array pages
+    {"dot11Intrusion", "2.1.3.3.17"},
+    {"apArrayList", "2.1.3.3.18"},
+    {"apArrayMembers", "2.1.3.3.19"},
+    {"kavApArray", "2.1.3.35"},
 };
 
 const TableDef kTables[] = {
@@ -98,6 +103,13 @@ const TableDef kTables[] = {
     // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
+    // intrusion and AP array pages
+    {"dot11IntrusionTable", "dot11IntrusionEntry", "dot11IntrusionIndex", "2.1.3.3.17.1", 0,
+     "Access points the device detected, with the class the administrator gave each."},
+    {"apArrayTable", "apArrayEntry", "apArrayIndex", "2.1.3.3.18.1", 0,
+     "AP arrays found on the network in the last array scan."},
+    {"apArrayMemberTable", "apArrayMemberEntry", "apArrayMemberIndex", "2.1.3.3.19.1", 0,
+     "Members of the AP array the device belongs to, as of the last array scan."},
 };
 
 
@@ -123,6 +135,9 @@ const Family kFamilies[] = {
     {"stations", stationObjects},
     // log page
     {"log", logObjects},
+    // intrusion and AP array pages
+    {"intrusion", intrusionObjects},
+    {"ap array", apArrayObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -37,6 +37,8 @@ enum class Feature : uint8_t {
   Vlan,        // apAdvVlanOpen
   // log page
   Log,         // apSysLogSettingsOpen
+  // intrusion page
+  Intrusion,   // apAdvInstrusionOpen
 };
 
 // SNMP syntax as it travels on the wire.

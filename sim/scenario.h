@@ -60,6 +60,12 @@
 //   log = LINE        one line of the device's log (repeatable), e.g.
 //                     "2026/01/02 10:00:00 | [notice] System started"
 //   client = none / neighbour = none / station = none / log = none   an empty table
+//   ap_array_scan = 0|1  whether the device may scan for AP arrays       [1]
+//   ap_array = NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL
+//                     one AP array the array scan finds (repeatable); "none": empty
+//   ap_array_member = ROLE|IP|MAC|LOCATION
+//                     one member of the device's own array (repeatable): ROLE 1
+//                     master, 2 backup master, 3 slave; "none": empty
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -94,6 +100,16 @@ struct StationEntry {
   std::string mac, mode, auth;
   int32_t signal = 0;
   std::string psm, ssid;
+};
+
+// AP array scan (monitor kind 6): an array found, a member of the device's own.
+struct ApArrayEntry {
+  std::string name, masterIp, mac;
+  int32_t masters = 0, backups = 0, slaves = 0, total = 0;
+};
+struct ApArrayMember {
+  int32_t role = 3;
+  std::string ip, mac, location;
 };
 
 struct NeighbourEntry {
@@ -156,6 +172,10 @@ struct DeviceSettings {
   std::vector<StationEntry> stations;  // station table (monitor kind 0)
   std::vector<std::string> log;        // log page: the device's log lines
   bool logGiven = false;               // log lines (or "log = none") were given
+  // AP array page: scan permission and what the array scan finds
+  int32_t apArrayScan = 1;
+  std::vector<ApArrayEntry> apArrays;
+  std::vector<ApArrayMember> apArrayMembers;
 };
 
 class Scenario {

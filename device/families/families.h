@@ -43,6 +43,9 @@ std::span<const ObjectDef> vlanObjects();
 std::span<const ObjectDef> stationObjects();
 // log page
 std::span<const ObjectDef> logObjects();
+// intrusion and AP array pages
+std::span<const ObjectDef> intrusionObjects();
+std::span<const ObjectDef> apArrayObjects();
 
 // Every family in model order.
 std::span<const Family> families();

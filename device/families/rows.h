@@ -27,5 +27,7 @@ inline constexpr Feature DH = Feature::Dhcp;
 inline constexpr Feature VL = Feature::Vlan;
 // log page
 inline constexpr Feature LG = Feature::Log;
+// intrusion and AP array pages
+inline constexpr Feature IN = Feature::Intrusion;
 
 }  // namespace kav::device::rows
