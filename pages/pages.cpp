@@ -22,6 +22,9 @@
 #include "pages/network/config_file_page.h"
 #include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
+// intrusion and AP array pages
+#include "pages/wireless/aparray_page.h"
+#include "pages/wireless/intrusion_page.h"
 
 namespace kav::pages {
 
@@ -48,6 +51,9 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
     case kLogPageId: return new CLogPage(session, parent);
+    // intrusion and AP array pages
+    case kIntrusionPageId: return new CIntrusionPage(session, parent);
+    case kApArrayPageId: return new CApArrayPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

@@ -50,6 +50,8 @@ inline constexpr int kFilterPageId = 0x20008;
 inline constexpr int kClientInfoPageId = 0x40002;
 inline constexpr int kStatsPageId = 0x40004;
 inline constexpr int kLogPageId = 0x40005;
+// intrusion page
+inline constexpr int kIntrusionPageId = 0x20004;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;
