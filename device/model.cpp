@@ -20,6 +20,9 @@ namespace {
 //   2.1.9        kavAdmin: administrator limits, login, console, trap, ping
 //   2.1.10       kavTime: clock, time zone, daylight saving, NTP
 //   2.1.11       kavArp: ARP spoofing prevention
+//   2.1.3.3.17   dot11Intrusion: detected access points with their class, the classifying writes
+//   2.1.3.3.18-19 apArrayList, apArrayMembers: the array scan
+//   2.1.3.35     kavApArray: the AP array settings and synchronised parameters
 const NodeDef kNodes[] = {
     {"kavSystem", "1"},
     {"kavMgmt", "2"},

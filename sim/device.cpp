@@ -994,6 +994,10 @@ int Device::check(const Instance& in, const netsnmp_variable_list& vb, Value* ou
   // One transfer at a time.
   if (std::string_view(def.where) == "transfer.start" && v.integer == 1 && transfer_.busy())
     return SNMP_ERR_INCONSISTENTVALUE;
+  // intrusion page: a list of rows the table does not have is refused, not ignored.
+  if (std::string_view(def.where).starts_with("intrusion.set_") &&
+      !intrusion::parseRowList(v.bytes, static_cast<uint32_t>(neighbours_.size())))
+    return SNMP_ERR_WRONGVALUE;
   if (out) *out = std::move(v);
   return SNMP_ERR_NOERROR;
 }

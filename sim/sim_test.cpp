@@ -147,6 +147,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     // write a new entry into, the PVIDs of both bands); no leases or ports.
     if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
     if (t == "vlanPvidTable") rows = 2;
+    // intrusion page: the detected access points, as in dot11NeighbourTable
+    if (t == "dot11IntrusionTable") rows = neighbours;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());
