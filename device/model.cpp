@@ -20,6 +20,9 @@ namespace {
 //   2.1.9        kavAdmin: administrator limits, login, console, trap, ping
 //   2.1.10       kavTime: clock, time zone, daylight saving, NTP
 //   2.1.11       kavArp: ARP spoofing prevention
+//   2.1.3.3.17   dot11Intrusion: detected access points with their class, the classifying writes
+//   2.1.3.3.18-19 apArrayList, apArrayMembers: the array scan
+//   2.1.3.35     kavApArray: the AP array settings and synchronised parameters
 const NodeDef kNodes[] = {
     {"kavSystem", "1"},
     {"kavMgmt", "2"},
@@ -60,6 +63,11 @@ const NodeDef kNodes[] = {
     {"kavLogFile", "2.1.12.3"},
     // QoS
     {"kavQos", "2.1.8"},
+    // intrusion and AP array pages
+    {"dot11Intrusion", "2.1.3.3.17"},
+    {"apArrayList", "2.1.3.3.18"},
+    {"apArrayMembers", "2.1.3.3.19"},
+    {"kavApArray", "2.1.3.35"},
 };
 
 const TableDef kTables[] = {
@@ -111,6 +119,13 @@ const TableDef kTables[] = {
      "Names of the SSIDs a schedule rule may name: rows 1 to 8 the SSIDs of band 1, 9 to 16 those of band 2."},
     {"wdsPeerTable", "wdsPeerEntry", "wdsPeerIndex", "2.1.3.3.16", 0,
      "WDS links the device sees, as of the last refresh."},
+    // intrusion and AP array pages
+    {"dot11IntrusionTable", "dot11IntrusionEntry", "dot11IntrusionIndex", "2.1.3.3.17.1", 0,
+     "Access points the device detected, with the class the administrator gave each."},
+    {"apArrayTable", "apArrayEntry", "apArrayIndex", "2.1.3.3.18.1", 0,
+     "AP arrays found on the network in the last array scan."},
+    {"apArrayMemberTable", "apArrayMemberEntry", "apArrayMemberIndex", "2.1.3.3.19.1", 0,
+     "Members of the AP array the device belongs to, as of the last array scan."},
 };
 
 
@@ -143,6 +158,9 @@ const Family kFamilies[] = {
     // schedule page; WDS peer table (monitor kind 1)
     {"schedule", scheduleObjects},
     {"wds", wdsObjects},
+    // intrusion and AP array pages
+    {"intrusion", intrusionObjects},
+    {"ap array", apArrayObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

@@ -41,6 +41,8 @@ enum class Feature : uint8_t {
   Qos,         // apAdvQosOpen
   // schedule page
   Schedule,    // apAdvScheduleListOpen
+  // intrusion page
+  Intrusion,   // apAdvInstrusionOpen
 };
 
 // SNMP syntax as it travels on the wire.

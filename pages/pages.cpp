@@ -29,6 +29,9 @@
 // schedule and WDS information pages
 #include "pages/status/wds_info_page.h"
 #include "pages/wireless/schedule_page.h"
+// intrusion and AP array pages
+#include "pages/wireless/aparray_page.h"
+#include "pages/wireless/intrusion_page.h"
 
 namespace kav::pages {
 
@@ -62,6 +65,9 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     // schedule and WDS information pages
     case kSchedulePageId: return new CSchedulePage(session, parent);
     case kWdsInfoPageId: return new CWdsInfoPage(session, parent);
+    // intrusion and AP array pages
+    case kIntrusionPageId: return new CIntrusionPage(session, parent);
+    case kApArrayPageId: return new CApArrayPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

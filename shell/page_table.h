@@ -55,6 +55,8 @@ inline constexpr int kQosPageId = 0x20009;
 // schedule and WDS information pages
 inline constexpr int kSchedulePageId = 0x20005;
 inline constexpr int kWdsInfoPageId = 0x40003;
+// intrusion page
+inline constexpr int kIntrusionPageId = 0x20004;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

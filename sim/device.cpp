@@ -15,6 +15,8 @@
 #include "device/families/qos.h"
 // schedule page
 #include "device/families/schedule.h"
+// intrusion page
+#include "device/families/intrusion.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -25,6 +27,8 @@ namespace {
 using device::ObjectDef;
 using device::Store;
 using device::Syntax;
+// intrusion page
+namespace intrusion = device::intrusion;
 
 u_char asnType(Syntax s) {
   switch (s) {
@@ -361,6 +365,12 @@ struct Device::Sources {
   static std::string ssidName(const Device& d, uint32_t ssidIndex);
   static Value wdsPeer(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static int channelInUse(const Device& d, uint32_t row);
+  // intrusion and AP array pages
+  static std::string intrusionClass(const Device& d, size_t i);
+  static void setClass(Device& d, size_t i, const char* cls);
+  static void classify(Device& d, const std::string& rows, int code);
+  static Value apArray(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  static Value apArrayMember(const Device& d, const ObjectDef& def, uint32_t row, int column);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -615,6 +625,53 @@ int Device::Sources::channelInUse(const Device& d, uint32_t r) {
   return static_cast<int>(d.xmlInt("wlan/inf[id=$]/channel", r, 0));
 }
 
+// intrusion page: a class given to an access point stays with its BSSID
+// when a scan finds it again.
+std::string Device::Sources::intrusionClass(const Device& d, size_t i) {
+  const NeighbourEntry& n = d.neighbours_[i];
+  auto it = d.intrusionClasses_.find(n.bssid);
+  return it != d.intrusionClasses_.end() ? it->second : n.cls;
+}
+
+void Device::Sources::setClass(Device& d, size_t i, const char* cls) {
+  d.neighbours_[i].cls = cls;
+  d.intrusionClasses_[d.neighbours_[i].bssid] = cls;
+}
+
+// A list of rows that is not one (or names a row the table lacks) changes nothing.
+void Device::Sources::classify(Device& d, const std::string& rows, int code) {
+  const char* cls = intrusion::classText(code);
+  const auto list = intrusion::parseRowList(rows, static_cast<uint32_t>(d.neighbours_.size()));
+  if (!cls || !list) return;
+  for (uint32_t r : *list) setClass(d, r - 1, cls);
+}
+
+// AP array page: the arrays and members the array scan finds.
+Value Device::Sources::apArray(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.settings_.apArrays.size()) return textValue(def.syntax, "");
+  const ApArrayEntry& a = d.settings_.apArrays[row - 1];
+  switch (column) {
+    case 0: return textValue(def.syntax, a.name);
+    case 1: return textValue(def.syntax, a.masterIp);
+    case 2: return textValue(def.syntax, a.mac);
+    case 3: return intValue(def.syntax, a.masters);
+    case 4: return intValue(def.syntax, a.backups);
+    case 5: return intValue(def.syntax, a.slaves);
+    default: return intValue(def.syntax, a.total);
+  }
+}
+
+Value Device::Sources::apArrayMember(const Device& d, const ObjectDef& def, uint32_t row, int column) {
+  if (row < 1 || row > d.settings_.apArrayMembers.size()) return textValue(def.syntax, "");
+  const ApArrayMember& m = d.settings_.apArrayMembers[row - 1];
+  switch (column) {
+    case 0: return intValue(def.syntax, m.role);
+    case 1: return textValue(def.syntax, m.ip);
+    case 2: return textValue(def.syntax, m.mac);
+    default: return textValue(def.syntax, m.location);
+  }
+}
+
 // Runtime values of the device itself (the scenario's keys come after).
 const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"fw_version", [](const Device& d, const ObjectDef& o, uint32_t) { return textValue(o.syntax, d.firmware_); }},
@@ -706,6 +763,28 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
      [](const Device& d, const ObjectDef& o, uint32_t r) {
        return textValue(o.syntax, r >= 1 && r <= d.settings_.macScan.size() ? d.settings_.macScan[r - 1] : "");
      }},
+    // intrusion and AP array pages
+    {"intrusion.class",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       return r < 1 || r > d.neighbours_.size() ? textValue(o.syntax, "") : textValue(o.syntax, intrusionClass(d, r - 1));
+     }},
+    {"intrusion.mark_all", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
+    {"intrusion.set_valid", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"intrusion.set_neighborhood", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"intrusion.set_rogue", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"intrusion.set_new", [](const Device&, const ObjectDef& o, uint32_t) { return textValue(o.syntax, ""); }},
+    {"ap_arrays.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 0); }},
+    {"ap_arrays.master_ip", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 1); }},
+    {"ap_arrays.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 2); }},
+    {"ap_arrays.masters", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 3); }},
+    {"ap_arrays.backups", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 4); }},
+    {"ap_arrays.slaves", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 5); }},
+    {"ap_arrays.total", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArray(d, o, r, 6); }},
+    {"ap_array_members.role", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArrayMember(d, o, r, 0); }},
+    {"ap_array_members.ip", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArrayMember(d, o, r, 1); }},
+    {"ap_array_members.mac", [](const Device& d, const ObjectDef& o, uint32_t r) { return apArrayMember(d, o, r, 2); }},
+    {"ap_array_members.location",
+     [](const Device& d, const ObjectDef& o, uint32_t r) { return apArrayMember(d, o, r, 3); }},
 };
 
 // Values the device works out from others; per-radio ones take the radio's row.
@@ -974,6 +1053,29 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
        d.instancesDirty_ = true;
      },
      false},
+    // intrusion page: classifying detected access points
+    {"intrusion.set_valid",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) { classify(d, v.bytes, intrusion::kClassValid); },
+     false},
+    {"intrusion.set_neighborhood",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       classify(d, v.bytes, intrusion::kClassNeighborhood);
+     },
+     false},
+    {"intrusion.set_rogue",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) { classify(d, v.bytes, intrusion::kClassRogue); },
+     false},
+    {"intrusion.set_new",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) { classify(d, v.bytes, intrusion::kClassNew); },
+     false},
+    {"intrusion.mark_all",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       const char* cls = intrusion::classText(static_cast<int>(v.integer % 10));
+       if (!cls) return;
+       for (size_t i = 0; i < d.neighbours_.size(); ++i)
+         if (d.neighbours_[i].band == v.integer / 10 && intrusionClass(d, i) == "New") setClass(d, i, cls);
+     },
+     false},
 };
 
 const Device::Sources::FollowUp Device::Sources::kFollowUps[] = {
@@ -1043,6 +1145,10 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"scheduleSsidTable", [](const Device& d) { return 8u * static_cast<uint32_t>(d.settings_.bandCount); }},
     // WDS peer table (monitor kind 1)
     {"wdsPeerTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.wdsPeers.size()); }},
+    // intrusion and AP array pages
+    {"dot11IntrusionTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
+    {"apArrayTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.apArrays.size()); }},
+    {"apArrayMemberTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.apArrayMembers.size()); }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -1132,6 +1238,10 @@ int Device::check(const Instance& in, const netsnmp_variable_list& vb, Value* ou
   // One transfer at a time.
   if (std::string_view(def.where) == "transfer.start" && v.integer == 1 && transfer_.busy())
     return SNMP_ERR_INCONSISTENTVALUE;
+  // intrusion page: a list of rows the table does not have is refused, not ignored.
+  if (std::string_view(def.where).starts_with("intrusion.set_") &&
+      !intrusion::parseRowList(v.bytes, static_cast<uint32_t>(neighbours_.size())))
+    return SNMP_ERR_WRONGVALUE;
   if (out) *out = std::move(v);
   return SNMP_ERR_NOERROR;
 }

@@ -176,6 +176,8 @@ class Device {
   std::vector<ClientEntry> clients_;
   std::vector<NeighbourEntry> neighbours_;
   std::vector<StationEntry> stations_;  // station table (monitor kind 0)
+  // intrusion page: the classes given to access points, by BSSID
+  std::map<std::string, std::string> intrusionClasses_;
   long scanBand_ = 0;
   // Writable runtime values without an action of their own keep what was
   // last written (until the simulator stops), keyed by "where" and row.

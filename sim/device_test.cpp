@@ -265,6 +265,32 @@ TEST_F(DeviceTest, RefreshAndScanReadTheScenarioAgain) {
   EXPECT_EQ(text("dot11NeighbourClass", 2), "New");
 }
 
+// intrusion page: rows into a class, every New one of a band, lists the
+// table lacks refused; the class stays with the BSSID through a scan.
+TEST_F(DeviceTest, IntrusionClasses) {
+  open("neighbour = 1|6|b1|2.4GHz|one|now|New|ok\nneighbour = 1|1|b2|2.4GHz|two|now|New|ok\n"
+       "neighbour = 2|36|b3|5GHz|three|now|New|ok\n");
+  const struct {
+    const char* name;
+    std::string rows;
+    int error;
+  } refused[] = {{"dot11IntrusionSetRogue", "4", SNMP_ERR_WRONGVALUE},
+                 {"dot11IntrusionSetRogue", "1,", SNMP_ERR_WRONGVALUE},
+                 {"dot11IntrusionSetValid", "0-2", SNMP_ERR_WRONGVALUE},
+                 {"dot11IntrusionSetNew", std::string(3001, '1'), SNMP_ERR_WRONGLENGTH}};
+  for (const auto& c : refused) EXPECT_EQ(setText(c.name, c.rows), c.error) << c.name << " " << c.rows;
+  EXPECT_EQ(text("dot11IntrusionClass", 1), "New");
+  EXPECT_EQ(setText("dot11IntrusionSetRogue", "1"), SNMP_ERR_NOERROR);
+  EXPECT_EQ(setInt("dot11IntrusionMarkAll", 12), SNMP_ERR_NOERROR);  // band 1, Valid
+  EXPECT_EQ(text("dot11IntrusionClass", 1), "Rogue");
+  EXPECT_EQ(text("dot11IntrusionClass", 2), "Valid");
+  EXPECT_EQ(text("dot11IntrusionClass", 3), "New");
+  EXPECT_EQ(setInt("dot11NeighbourScan", 1), SNMP_ERR_NOERROR);
+  EXPECT_EQ(text("dot11IntrusionClass", 1), "Rogue");
+  EXPECT_EQ(setText("dot11IntrusionSetNeighborhood", "1-3"), SNMP_ERR_NOERROR);
+  EXPECT_EQ(text("dot11IntrusionClass", 3), "Neighborhood");
+}
+
 TEST_F(DeviceTest, InstalledFirmwareOutlivesTheScenario) {
   open("fw_version = 1.00.018\n");
   EXPECT_EQ(text("devFirmwareVersion", 0), "1.00.018");

@@ -88,6 +88,9 @@ struct SectionState {
   bool stationsStarted = false;  // station table (monitor kind 0)
   bool logStarted = false;       // log page
   bool wdsPeersStarted = false;  // WDS peer table (monitor kind 1)
+  // AP array page
+  bool apArraysStarted = false;
+  bool apArrayMembersStarted = false;
 };
 
 // "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
@@ -273,6 +276,37 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     if (value != "none") d.log.emplace_back(value);
     return {};
   }
+  // AP array page: the two tables of the array scan
+  if (key == "ap_array") {
+    if (!st.apArraysStarted) d.apArrays.clear();
+    st.apArraysStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 7) return bad("needs NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL");
+    ApArrayEntry a;
+    a.name = trim(f[0]);
+    a.masterIp = trim(f[1]);
+    a.mac = trim(f[2]);
+    if (!parseNumber(trim(f[3]), a.masters, 0, 65535) || !parseNumber(trim(f[4]), a.backups, 0, 65535) ||
+        !parseNumber(trim(f[5]), a.slaves, 0, 65535) || !parseNumber(trim(f[6]), a.total, 0, 65535))
+      return bad("the counts must be 0..65535");
+    d.apArrays.push_back(std::move(a));
+    return {};
+  }
+  if (key == "ap_array_member") {
+    if (!st.apArrayMembersStarted) d.apArrayMembers.clear();
+    st.apArrayMembersStarted = true;
+    if (value == "none") return {};
+    auto f = split(value, '|');
+    if (f.size() != 4) return bad("needs ROLE|IP|MAC|LOCATION");
+    ApArrayMember m;
+    if (!parseNumber(trim(f[0]), m.role, 0, 255)) return bad("bad ROLE");
+    m.ip = trim(f[1]);
+    m.mac = trim(f[2]);
+    m.location = trim(f[3]);
+    d.apArrayMembers.push_back(std::move(m));
+    return {};
+  }
   return "unknown key '" + std::string(key) + "'";
 }
 
@@ -333,6 +367,11 @@ const RuntimeKey kRuntimeKeys[] = {
        return parseNumber(v, d.dhcpState, 0, 255) ? "" : "must be 0..255";
      },
      [](const DeviceSettings& d) { return std::to_string(d.dhcpState); }},
+    // AP array page
+    {"ap_array_scan", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.apArrayScan, 0, 1) ? "" : "must be 0 or 1";
+     },
+     [](const DeviceSettings& d) { return std::to_string(d.apArrayScan); }},
 };
 
 }  // namespace

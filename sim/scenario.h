@@ -65,6 +65,12 @@
 //                     SIGNAL in percent, STATUS a text ("empty": a slot without a peer)
 //   client = none / neighbour = none / station = none / log = none   an empty table
 //   wds_peer = none   an empty WDS peer table
+//   ap_array_scan = 0|1  whether the device may scan for AP arrays       [1]
+//   ap_array = NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL
+//                     one AP array the array scan finds (repeatable); "none": empty
+//   ap_array_member = ROLE|IP|MAC|LOCATION
+//                     one member of the device's own array (repeatable): ROLE 1
+//                     master, 2 backup master, 3 slave; "none": empty
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -108,6 +114,16 @@ struct WdsPeerEntry {
   std::string mac, auth;
   int32_t signal = 0;
   std::string name, status;
+};
+
+// AP array scan (monitor kind 6): an array found, a member of the device's own.
+struct ApArrayEntry {
+  std::string name, masterIp, mac;
+  int32_t masters = 0, backups = 0, slaves = 0, total = 0;
+};
+struct ApArrayMember {
+  int32_t role = 3;
+  std::string ip, mac, location;
 };
 
 struct NeighbourEntry {
@@ -171,6 +187,10 @@ struct DeviceSettings {
   std::vector<std::string> log;        // log page: the device's log lines
   bool logGiven = false;               // log lines (or "log = none") were given
   std::vector<WdsPeerEntry> wdsPeers;  // WDS peer table (monitor kind 1)
+  // AP array page: scan permission and what the array scan finds
+  int32_t apArrayScan = 1;
+  std::vector<ApArrayEntry> apArrays;
+  std::vector<ApArrayMember> apArrayMembers;
 };
 
 class Scenario {

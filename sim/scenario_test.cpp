@@ -137,6 +137,12 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"max_message_size = 10", "line 1: max_message_size: must be 64..65507"},
       {"silent = maybe", "line 1: silent: must be 0 or 1"},
       {"eth_mac = 000000000000", "line 1: eth_mac: not a MAC address"},
+      // AP array page
+      {"ap_array = a|1.2.3.4|00AA|1|0|x|1", "line 1: ap_array: the counts must be 0..65535"},
+      {"ap_array = a|1.2.3.4|00AA|1|0|1", "line 1: ap_array: needs NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL"},
+      {"ap_array_member = x|1.2.3.4|00AA|desk", "line 1: ap_array_member: bad ROLE"},
+      {"ap_array_member = 1|1.2.3.4|00AA", "line 1: ap_array_member: needs ROLE|IP|MAC|LOCATION"},
+      {"ap_array_scan = 2", "line 1: ap_array_scan: must be 0 or 1"},
   };
   for (const Case& c : cases) {
     std::string error;

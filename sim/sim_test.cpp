@@ -152,6 +152,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     // schedule page: an empty row for a new rule; the names of each radio's eight SSIDs
     if (t == "scheduleRuleTable") rows = 1;
     if (t == "scheduleSsidTable") rows = 8 * bands;
+    // intrusion page: the detected access points, as in dot11NeighbourTable
+    if (t == "dot11IntrusionTable") rows = neighbours;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());

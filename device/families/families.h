@@ -50,6 +50,9 @@ std::span<const ObjectDef> performanceObjects();
 // schedule page; WDS peer table (monitor kind 1)
 std::span<const ObjectDef> scheduleObjects();
 std::span<const ObjectDef> wdsObjects();
+// intrusion and AP array pages
+std::span<const ObjectDef> intrusionObjects();
+std::span<const ObjectDef> apArrayObjects();
 
 // Every family in model order.
 std::span<const Family> families();

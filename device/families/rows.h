@@ -31,5 +31,7 @@ inline constexpr Feature LG = Feature::Log;
 inline constexpr Feature QO = Feature::Qos;
 // schedule page
 inline constexpr Feature SCH = Feature::Schedule;
+// intrusion and AP array pages
+inline constexpr Feature IN = Feature::Intrusion;
 
 }  // namespace kav::device::rows

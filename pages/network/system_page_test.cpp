@@ -130,6 +130,7 @@ TEST_F(SystemPage, SaveAndActivateKeepsThePageBusyThroughTheFramesWait) {
   EXPECT_TRUE(w.frame()->isEnabled());
   EXPECT_EQ(Messages(ui), QStringList{"Warning: Device will Save and active, continue?"});
   // The frame reads the AP Array page again once the wait is over.
+  ASSERT_TRUE(w.WaitIdle());
   EXPECT_EQ(w.frame()->StatusText(), "Read from the device successfully.");
   EXPECT_TRUE(HasOffice(*sim_, 2));
 }

@@ -15,6 +15,8 @@
 // schedule page; WDS peer table (monitor kind 1)
 #include "platform/aphelp/schedule_records.h"
 #include "platform/aphelp/wds_records.h"
+// intrusion and AP array pages
+#include "platform/aphelp/aparray_records.h"
 
 namespace kav::aphelp {
 
@@ -28,7 +30,9 @@ std::span<const BindingTable> bindingTables() {
                                // performance page
                                &performanceTables(),
                                // schedule page; WDS peer table (monitor kind 1)
-                               &scheduleTables(), &wdsTables()})
+                               &scheduleTables(), &wdsTables(),
+                               // intrusion and AP array pages
+                               &apArrayTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

@@ -11,6 +11,7 @@
 #include "platform/aphelp/api/stations.h"
 // WDS peer table (monitor kind 1)
 #include "platform/aphelp/api/wds.h"
+#include "platform/aphelp/api/aparray.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;
@@ -58,6 +59,7 @@ int apSysMonitorRefresh(AP_HANDLE handle, int band, AP_CALLBACK callback, void* 
   if (f->monitorKind == kDhcpLeaseMonitor) return dhcpLeaseRefresh(handle, callback, context, mode);
   if (f->monitorKind == kVlanPortMonitor) return vlanPortRefresh(handle, callback, context, mode);
   if (f->monitorKind == kWdsPeerMonitor) return wdsPeerRefresh(handle, band, callback, context, mode);
+  if (f->monitorKind == kArrayScanMonitor) return arrayScanRefresh(handle, callback, context, mode);
   if (const uint32_t group = surveyGroup(f->monitorKind)) {
     // The device keeps its survey tables up to date; a refresh reads them.
     if (band != AP_BAND_24GHZ && band != AP_BAND_5GHZ) return AP_E_ARGUMENT;
@@ -76,6 +78,7 @@ int apSysMonitorQueryInfor(AP_HANDLE handle, AP_TABLE_PAIR* pair) {
     if (f.monitorKind == kDhcpLeaseMonitor) return dhcpLeaseQuery(handle, reinterpret_cast<AP_DHCP_LEASE_QUERY*>(pair));
     if (f.monitorKind == kVlanPortMonitor) return vlanPortQuery(handle, pair);
     if (f.monitorKind == kWdsPeerMonitor) return wdsPeerQuery(handle, reinterpret_cast<AP_WDS_PEER_QUERY*>(pair));
+    if (f.monitorKind == kArrayScanMonitor) return arrayScanQuery(handle, reinterpret_cast<AP_ARRAY_SCAN_QUERY*>(pair));
     switch (f.monitorKind) {
       case 3: return copyTable(clientSurvey(f.values), pair);
       case 4: return copyTable(wdsSurvey(f.values), pair);

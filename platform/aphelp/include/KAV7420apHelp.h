@@ -479,6 +479,51 @@ AP_EXPORT int apWirelessSetPerformance(AP_HANDLE handle, int band, int reserved,
 AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
 /* Operation mode of a band numbered 1 (access point) to 5 (repeater). */
 AP_EXPORT int apAdvAPArrayApModeGet(AP_HANDLE handle, int band, int32_t* mode);
+/* The array settings: enable (0/1), role (1 master, 2 backup master,
+   3 slave, 0 none), whether the device may scan for arrays (0/1), and the
+   name and password into buffers of 256 bytes; null outputs are skipped. */
+AP_EXPORT int apAdvAPArrayGet(AP_HANDLE handle, int32_t* enable, int32_t* role, int32_t* scanAllowed,
+                              char* name, char* password);
+/* Name and password: at most 32 characters (AP_E_ARGUMENT otherwise). */
+AP_EXPORT int apAdvAPArraySet(AP_HANDLE handle, int enable, int role, const char* name, const char* password);
+
+/* Synchronised parameters: 1 where the array's members synchronise the
+   parameter, 0 where not, in the order of the AP array page. */
+#define AP_ARRAY_SYNC_PARAMETERS 33
+typedef struct AP_ARRAY_SYNC {
+  int32_t parameter[AP_ARRAY_SYNC_PARAMETERS];
+} AP_ARRAY_SYNC;          /* 132 bytes */
+AP_EXPORT int apAdvAPArrayParamatersGet(AP_HANDLE handle, AP_ARRAY_SYNC* sync);
+AP_EXPORT int apAdvAPArrayParamatersSet(AP_HANDLE handle, const AP_ARRAY_SYNC* sync);
+
+/* The array scan (apSysMonitorOpen kind 6): arrays found and the members of
+   the device's own array. */
+typedef struct AP_ARRAY_INFO {
+  int32_t index;          /* 0: row, from 1 */
+  char name[1024];        /* 4 */
+  char masterIp[20];      /* 1028 */
+  char mac[20];           /* 1048 */
+  int32_t masters;        /* 1068 */
+  int32_t backupMasters;  /* 1072 */
+  int32_t slaves;         /* 1076 */
+  int32_t total;          /* 1080 */
+} AP_ARRAY_INFO;          /* 1084 bytes */
+typedef struct AP_ARRAY_MEMBER {
+  int32_t index;          /* 0: row, from 1 */
+  int32_t role;           /* 4: 1 master, 2 backup master, 3 slave */
+  char ip[20];            /* 8 */
+  char mac[20];           /* 28 */
+  char location[1024];    /* 48 */
+} AP_ARRAY_MEMBER;        /* 1072 bytes */
+/* What apSysMonitorQueryInfor takes (cast to AP_TABLE_PAIR*) on a kind 6
+   monitor: with null buffers it sets both counts; otherwise it fills at
+   most the counts given and sets how many it wrote. */
+typedef struct AP_ARRAY_SCAN_QUERY {
+  int32_t arrayCount;
+  int32_t memberCount;
+  void* arrayBuffer;      /* AP_ARRAY_INFO records */
+  void* memberBuffer;     /* AP_ARRAY_MEMBER records */
+} AP_ARRAY_SCAN_QUERY;
 
 /* ---- filter ---- */
 AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
@@ -906,6 +951,37 @@ typedef struct AP_WDS_PEER_QUERY {
   int32_t channel2;          /* band 2 */
   char frequency2[1024];
 } AP_WDS_PEER_QUERY;
+/* ---- intrusion ---- */
+#define AP_MASK_INTRUSION 3u            /* intrusion: the detected access points and the scan band */
+#define AP_MASK_INTRUSION_TABLE 1u      /* intrusion: what a read after a write covers */
+#define AP_MASK_INTRUSION_MARK_ALL 2u   /* intrusion: every New access point into one class */
+/* Classifying rows, by class; a list of more than 48 rows takes the _LONG mask. */
+#define AP_MASK_INTRUSION_NEW 32u
+#define AP_MASK_INTRUSION_NEW_LONG 544u
+#define AP_MASK_INTRUSION_VALID 4u
+#define AP_MASK_INTRUSION_VALID_LONG 68u
+#define AP_MASK_INTRUSION_NEIGHBORHOOD 8u
+#define AP_MASK_INTRUSION_NEIGHBORHOOD_LONG 136u
+#define AP_MASK_INTRUSION_ROGUE 16u
+#define AP_MASK_INTRUSION_ROGUE_LONG 272u
+/* Class codes. */
+enum { AP_CLASS_NEW = 1, AP_CLASS_VALID = 2, AP_CLASS_NEIGHBORHOOD = 3, AP_CLASS_ROGUE = 4 };
+
+/* A detected access point: the layout of AP_NEIGHBOUR_AP, with the class
+   the administrator gave it ("Valid", "Neighborhood", "Rogue", "New") and
+   its row of the device's table as index. */
+typedef AP_NEIGHBOUR_AP AP_INTRUSION_AP;
+
+AP_EXPORT AP_HANDLE apAdvInstrusionOpen(AP_HANDLE session, int reserved);
+/* The band of the last scan (may be null; 0 before the first scan) and
+   {count, buffer of AP_INTRUSION_AP}. */
+AP_EXPORT int apAdvInstrusionInfoGet(AP_HANDLE handle, int32_t* band, AP_TABLE_PAIR* pair);
+/* Gives the access points of rows {count, int32 indexes} one class; the
+   next set request with the class's mask writes it. */
+AP_EXPORT int apAdvInstrusionInfoAdd(AP_HANDLE handle, int band, const AP_TABLE_PAIR* rows, int classCode);
+/* Gives every New access point of the band one class (written with
+   AP_MASK_INTRUSION_MARK_ALL). */
+AP_EXPORT int apAdvInstrusionInfoMarlAll(AP_HANDLE handle, int band, int reserved, int classCode);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,303 @@
+#include "pages/wireless/aparray_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <memory>
+
+#include "shell/grid_list_ctrl.h"
+#include "shell/page_widgets.h"
+#include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
+#include "shell/table_pair.h"
+#include "shell/validators.h"
+
+namespace {
+
+constexpr int kMsgNameLength = 61749;
+constexpr int kMsgPasswordLength = 61750;
+constexpr int kMsgArrayNameBlank = 61754;
+constexpr int kMsgEdgeBlank = 61452;
+constexpr int kMaxText = 32;
+constexpr int kPanelTop = 500;
+constexpr int kPanelWidth = 520;
+constexpr int kRowStep = 30;
+
+// The groups of the synchronisation record, in its order.
+struct SyncGroup {
+  const char* title;
+  std::vector<const char*> parameters;
+};
+const SyncGroup kSyncGroups[CApArrayPage::kGroups] = {
+    {"Wireless Basic Settings",
+     {"Network Name (SSID)", "SSID Visibility", "Auto Channel Selection", "Channel Width", "Security", "Band"}},
+    {"Wireless Advanced Setting",
+     {"Data Rate", "Beacon Interval", "DTIM Interval", "Transmit Power", "WMM (Wi-Fi Multimedia)", "Ack Time Out ",
+      "Short GI", "IGMP Snooping", "Link Integrity", "Connection Limit", "Wireless ACL"}},
+    {"Multiple SSID && VLAN", {"SSID", "SSID Visibility", "Security", "WMM", "VLAN"}},
+    {"Advanced Functions",
+     {"Schedule Settings", "QoS Settings", "DHCP server Settings", "Log Settings", "Time and Date Settings"}},
+    {"Administration Settings",
+     {"Limit Administrator", "System Name Settings", "Login Settings", "Console Settings", "SNMP Settings",
+      "Ping Control Setting"}},
+};
+
+QString RoleText(int role) {
+  switch (role) {
+    case 1: return QStringLiteral("Master");
+    case 2: return QStringLiteral("Backup Master");
+    default: return QStringLiteral("Slave");
+  }
+}
+
+}  // namespace
+
+CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kApArrayPageId, parent),
+      enable_(Named<QCheckBox>(this, "enableArray")),
+      name_(Named<QLineEdit>(this, "arrayName")),
+      password_(Named<QLineEdit>(this, "arrayPassword")),
+      scan_(Named<QPushButton>(this, "scan")),
+      connection_(Named<QLabel>(this, "connectionStatus")),
+      arrays_(Named<CGridListCtrl>(this, "arrayList")),
+      members_(Named<CGridListCtrl>(this, "memberList")),
+      syncPanel_(Named<QWidget>(this, "syncPanel")),
+      save_(Named<QPushButton>(this, "save")),
+      binder_(this) {
+  enable_->setText(QStringLiteral("Enable AP Array"));
+  enable_->setGeometry(20, 15, 200, 24);
+  const char* kRoles[] = {"Maste", "Backup Master", "Slave"};
+  const char* kRoleNames[] = {"roleMaster", "roleBackupMaster", "roleSlave"};
+  auto* roleGroup = new QButtonGroup(this);
+  for (int i = 0; i < 3; ++i) {
+    roles_[static_cast<size_t>(i)] = Named<QRadioButton>(this, kRoleNames[i]);
+    roles_[static_cast<size_t>(i)]->setText(QString::fromLatin1(kRoles[i]));
+    roles_[static_cast<size_t>(i)]->setGeometry(40 + 130 * i, 45, 125, 24);
+    roleGroup->addButton(roles_[static_cast<size_t>(i)], i);
+  }
+  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24));
+  name_->setGeometry(180, 78, 200, 24);
+  name_->setMaxLength(kMaxText);
+  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24));
+  password_->setGeometry(180, 108, 200, 24);
+  password_->setMaxLength(kMaxText);
+  password_->setEchoMode(QLineEdit::Password);
+  PlacedLabel(this, "Scan AP Array List", QRect(20, 140, 150, 24));
+  scan_->setText(QStringLiteral("Scan"));
+  scan_->setGeometry(180, 138, 90, 26);
+  PlacedLabel(this, "Connection Status", QRect(20, 172, 150, 24));
+  connection_->setGeometry(180, 172, 150, 24);
+
+  PlacedLabel(this, "AP Array List", QRect(20, 200, 200, 20));
+  const struct {
+    const char* heading;
+    int width;
+  } kArrayColumns[] = {{"Array Name", 80}, {"Master IP", 80}, {"MAC", 100}, {"Master", 50},
+                       {"Backup Master", 50}, {"Slave", 50}, {"Total", 50}};
+  for (int c = 0; c < 7; ++c)
+    arrays_->InsertColumn(c, QString::fromLatin1(kArrayColumns[c].heading), kArrayColumns[c].width);
+  arrays_->setShowGrid(true);
+  arrays_->setGeometry(20, 222, 480, 120);
+  PlacedLabel(this, "Current Members", QRect(20, 350, 200, 20));
+  const struct {
+    const char* heading;
+    int width;
+  } kMemberColumns[] = {{"Index", 50}, {"Role", 80}, {"IP Address", 100}, {"MAC Address", 110}, {"Location", 120}};
+  for (int c = 0; c < 5; ++c)
+    members_->InsertColumn(c, QString::fromLatin1(kMemberColumns[c].heading), kMemberColumns[c].width);
+  members_->setGeometry(20, 372, 480, 120);
+
+  // ---- synchronisation panel ----
+  PlacedLabel(syncPanel_, "Synchronized Parameters  ", QRect(5, 5, 250, 24));
+  clearAll_ = Named<QPushButton>(syncPanel_, "clearAll");
+  clearAll_->setText(QStringLiteral("Clear All"));
+  clearAll_->setGeometry(410, 3, 90, 26);
+  int position = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    auto* band = new QWidget(syncPanel_);
+    band->setAutoFillBackground(true);
+    QPalette p = band->palette();
+    p.setColor(QPalette::Window, QColor(200, 200, 200));
+    band->setPalette(p);
+    auto* header = Named<QCheckBox>(band, QStringLiteral("syncGroup%1").arg(g));
+    header->setText(QString::fromLatin1(kSyncGroups[g].title));
+    header->setGeometry(5, 2, 400, 22);
+    bands_[static_cast<size_t>(g)] = band;
+    headers_[static_cast<size_t>(g)] = header;
+    connect(header, &QCheckBox::toggled, this, [this] { Relayout(); });
+    for (const char* label : kSyncGroups[g].parameters) {
+      const auto i = static_cast<size_t>(position++);
+      parameterLabels_[i] = new QLabel(QString::fromLatin1(label), syncPanel_);
+      parameters_[i] = Named<QCheckBox>(syncPanel_, QStringLiteral("syncParam%1").arg(i));
+    }
+  }
+  save_->setText(QStringLiteral("Save"));
+  syncPanel_->setGeometry(10, kPanelTop, kPanelWidth, 200);
+
+  // The name must be given, without blanks at its ends, only for an array that is on.
+  auto on = [this] { return enable_->isChecked(); };
+  binder_.CheckBox("enableArray", &CArrayForm::enable);
+  binder_.Radio({"roleMaster", "roleBackupMaster", "roleSlave"}, &CArrayForm::roleIndex);
+  binder_.Text("arrayName", &CArrayForm::name)
+      .Length(0, kMaxText, kMsgNameLength)
+      .Check([on](CDataExchange& dx, const QString& t) { return !on() || ValidateNotBlank(dx, t, kMsgArrayNameBlank); })
+      .Check([on](CDataExchange& dx, const QString& t) { return !on() || ValidateNoEdgeBlank(dx, t, kMsgEdgeBlank); });
+  binder_.Text("arrayPassword", &CArrayForm::password).Length(0, kMaxText, kMsgPasswordLength);
+
+  connect(enable_, &QCheckBox::toggled, this, &CApArrayPage::ApplyEnabling);
+  connect(scan_, &QPushButton::clicked, this, &CApArrayPage::OnScan);
+  connect(clearAll_, &QPushButton::clicked, this, &CApArrayPage::OnClearAll);
+  connect(save_, &QPushButton::clicked, this, &CApArrayPage::OnSave);
+  connect(arrays_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    if (row >= 0 && row < arrays_->rowCount()) name_->setText(arrays_->CellText(row, 0));
+  });
+
+  Relayout();
+  ApplyEnabling();
+  SetHandle(apAdvAPArrayOpen(session, 0));
+  monitor_ = apSysMonitorOpen(session, kScanMonitorKind, 0);
+  SetSecondHandle(monitor_);
+}
+
+// ---- synchronisation panel ----
+
+void CApArrayPage::SetGroupExpanded(int group, bool expanded) {
+  if (group >= 0 && group < kGroups) headers_[static_cast<size_t>(group)]->setChecked(expanded);
+}
+
+void CApArrayPage::Relayout() {
+  int y = 35, position = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    const bool open = headers_[static_cast<size_t>(g)]->isChecked();
+    bands_[static_cast<size_t>(g)]->setGeometry(0, y, kPanelWidth - 20, 26);
+    y += kRowStep;
+    const int count = static_cast<int>(kSyncGroups[g].parameters.size());
+    for (int k = 0; k < count; ++k) {
+      const auto i = static_cast<size_t>(position++);
+      const int row = y + (k / 2) * kRowStep;
+      const bool right = k % 2 == 1;
+      parameterLabels_[i]->setGeometry(right ? 245 : 25, row, 170, 24);
+      parameters_[i]->setGeometry(right ? 445 : 200, row, 24, 24);
+      parameterLabels_[i]->setVisible(open);
+      parameters_[i]->setVisible(open);
+    }
+    if (open) y += (count + 1) / 2 * kRowStep;
+  }
+  // The panel keeps its place (it moves when the page scrolls); Save stays below it.
+  syncPanel_->resize(kPanelWidth, y);
+  save_->setGeometry(20, syncPanel_->y() + y + 10, 90, 28);
+  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPanelWidth + 40, kPanelTop + y + 60);
+}
+
+AP_ARRAY_SYNC CApArrayPage::SyncRecord() const {
+  AP_ARRAY_SYNC sync{};
+  for (size_t i = 0; i < kParameters; ++i) sync.parameter[i] = parameters_[i]->isChecked() ? 1 : 0;
+  return sync;
+}
+
+void CApArrayPage::SetSyncRecord(const AP_ARRAY_SYNC& sync) {
+  for (size_t i = 0; i < kParameters; ++i) parameters_[i]->setChecked(sync.parameter[i] != 0);
+}
+
+void CApArrayPage::OnClearAll() {
+  for (QCheckBox* box : parameters_) box->setChecked(false);
+}
+
+// ---- reading ----
+
+void CApArrayPage::OnGetDone() {
+  auto form = std::make_unique<CArrayForm>();
+  int32_t role = 0, scan = 0;
+  if (!CheckResult(apAdvAPArrayGet(Handle(), &form->enable, &role, &scan, form->name, form->password))) return;
+  AP_ARRAY_SYNC sync{};
+  if (!CheckResult(apAdvAPArrayParamatersGet(Handle(), &sync))) return;
+  SetSyncRecord(sync);
+  for (int g = 0; g < kGroups; ++g) SetGroupExpanded(g, false);
+  // Modes numbered 1 (access point) to 5; a device without a second band has none for it.
+  int32_t mode1 = 1, mode2 = 1;
+  if (!CheckResult(apAdvAPArrayApModeGet(Handle(), 1, &mode1))) return;
+  const int rc2 = apAdvAPArrayApModeGet(Handle(), 2, &mode2);
+  if (rc2 != AP_E_NO_SUCH_OBJECT && !CheckResult(rc2)) return;
+  const bool possible = mode1 <= 1 && mode2 <= 1;
+  if (!possible) form->enable = 0;
+  enable_->setEnabled(possible);
+  form->roleIndex = role - 1;
+  scanAllowed_ = scan != 0;
+  binder_.Load(*form);
+  ApplyEnabling();
+}
+
+void CApArrayPage::ApplyEnabling() {
+  const bool on = enable_->isChecked();
+  for (QRadioButton* r : roles_) r->setEnabled(on);
+  name_->setEnabled(on);
+  password_->setEnabled(on);
+  scan_->setEnabled(on && scanAllowed_);
+  syncPanel_->setEnabled(on);
+}
+
+// ---- writing ----
+
+void CApArrayPage::OnSave() {
+  auto form = std::make_unique<CArrayForm>();
+  if (!binder_.Save(*form)) return;
+  const AP_ARRAY_SYNC sync = SyncRecord();
+  const int role = form->roleIndex >= 0 ? form->roleIndex + 1 : 0;
+  if (!CheckResult(apAdvAPArraySet(Handle(), form->enable, role, form->name, form->password))) return;
+  if (!CheckResult(apAdvAPArrayParamatersSet(Handle(), &sync))) return;
+  WriteToDevice(true);
+}
+
+// ---- scanning ----
+
+void CApArrayPage::OnScan() {
+  if (!monitor_) return;
+  CallAsync([this](AP_CALLBACK cb, void* ctx) { return apSysMonitorRefresh(monitor_, 1, cb, ctx, AP_MODE_ASYNC); },
+            [this](const CCompletion& done) {
+              if (done.status != 0) return;
+              AP_ARRAY_SCAN_QUERY counts{};
+              if (!CheckResult(apSysMonitorQueryInfor(monitor_, reinterpret_cast<AP_TABLE_PAIR*>(&counts)))) return;
+              if (counts.arrayCount <= 0 && counts.memberCount <= 0) return;
+              FillScan(counts);
+            });
+}
+
+void CApArrayPage::FillScan(const AP_ARRAY_SCAN_QUERY& counts) {
+  connection_->setText(counts.memberCount > 0 ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
+  // Room for the counts the first call gave (each plus one zeroed byte);
+  // the library never writes more than that.
+  const int arrayCount = std::clamp(counts.arrayCount, 0, kMaxTableRows);
+  const int memberCount = std::clamp(counts.memberCount, 0, kMaxTableRows);
+  std::vector<char> arrayBuffer(static_cast<size_t>(arrayCount) * sizeof(AP_ARRAY_INFO) + 1, 0);
+  std::vector<char> memberBuffer(static_cast<size_t>(memberCount) * sizeof(AP_ARRAY_MEMBER) + 1, 0);
+  AP_ARRAY_SCAN_QUERY query{arrayCount, memberCount, arrayBuffer.data(), memberBuffer.data()};
+  if (!CheckResult(apSysMonitorQueryInfor(monitor_, reinterpret_cast<AP_TABLE_PAIR*>(&query)))) return;
+  arrays_->DeleteAllRows();
+  members_->DeleteAllRows();
+  const int arraysFilled = std::clamp(query.arrayCount, 0, arrayCount);
+  for (int i = 0; i < arraysFilled; ++i) {
+    AP_ARRAY_INFO a;
+    std::memcpy(&a, arrayBuffer.data() + static_cast<size_t>(i) * sizeof a, sizeof a);
+    const int row = arrays_->InsertRow(arrays_->rowCount(), FieldText(a.name));
+    arrays_->SetCellText(row, 1, FieldText(a.masterIp));
+    arrays_->SetCellText(row, 2, FieldText(a.mac));
+    arrays_->SetCellText(row, 3, QString::asprintf("%d", a.masters));
+    arrays_->SetCellText(row, 4, QString::asprintf("%d", a.backupMasters));
+    arrays_->SetCellText(row, 5, QString::asprintf("%d", a.slaves));
+    arrays_->SetCellText(row, 6, QString::asprintf("%d", a.total));
+  }
+  const int membersFilled = std::clamp(query.memberCount, 0, memberCount);
+  for (int i = 0; i < membersFilled; ++i) {
+    AP_ARRAY_MEMBER m;
+    std::memcpy(&m, memberBuffer.data() + static_cast<size_t>(i) * sizeof m, sizeof m);
+    const int row = members_->InsertRow(members_->rowCount(), QString::asprintf("%d", m.index));
+    members_->SetCellText(row, 1, RoleText(m.role));
+    members_->SetCellText(row, 2, FieldText(m.ip));
+    members_->SetCellText(row, 3, FieldText(m.mac));
+    members_->SetCellText(row, 4, FieldText(m.location));
+  }
+}
