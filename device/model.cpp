@@ -58,6 +58,8 @@ const NodeDef kNodes[] = {
     {"kavLogServer", "2.1.12.1"},
     {"kavLogMail", "2.1.12.2"},
     {"kavLogFile", "2.1.12.3"},
+    // MAC filter and WLAN partition
+    {"kavFilter", "2.1.13"},
 };
 
 const TableDef kTables[] = {
@@ -98,6 +100,10 @@ const TableDef kTables[] = {
     // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
+    // MAC filter and WLAN partition
+    {"dot11AclTable", "dot11AclEntry", "dot11AclIndex", "2.1.13.2", 0,
+     "The wireless access control list of the first radio, followed by one empty row where a new "
+     "address is written while the list has room."},
 };
 
 

@@ -8,6 +8,8 @@
 #include "platform/aphelp/statistics_records.h"
 #include "platform/aphelp/station_records.h"
 #include "platform/aphelp/log_records.h"
+// MAC filter and WLAN partition
+#include "platform/aphelp/filter_records.h"
 
 namespace kav::aphelp {
 
@@ -15,7 +17,9 @@ std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
     for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
-                               &stationTables(), &logTables()})
+                               &stationTables(), &logTables(),
+                               // MAC filter and WLAN partition
+                               &filterTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
