@@ -22,6 +22,8 @@
 #include "pages/network/config_file_page.h"
 #include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
+// MAC filter and WLAN partition page
+#include "pages/wireless/macfilter_page.h"
 
 namespace kav::pages {
 
@@ -48,6 +50,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
     case kLogPageId: return new CLogPage(session, parent);
+    // MAC filter and WLAN partition page
+    case kMacFilterPageId: return new CMacFilterPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }
