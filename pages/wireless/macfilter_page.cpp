@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/messages.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/grid_list_ctrl.h"
@@ -130,6 +131,7 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   const int widths[] = {120, 80, 60, 120, 60};
   for (int c = 0; c < 5; ++c) clients_->setColumnWidth(c, widths[c]);
   clients_->verticalHeader()->hide();
+  clients_->verticalHeader()->setDefaultSectionSize(20);
   clients_->setShowGrid(true);
   clients_->setSelectionBehavior(QAbstractItemView::SelectRows);
   clients_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -227,7 +229,7 @@ void CMacFilterPage::Read(uint32_t mask) {
                              SetStatusText(c.message);
                              ShowStatus(c.message);
                              if (c.status != AP_OK) return Release();
-                             OnGetDone();
+                             kav::win::sendMessage(this, kMsgReadDone, c.handle, 0);
                            });
   if (rc != AP_OK) {
     HoldBusy(false);
@@ -248,15 +250,17 @@ void CMacFilterPage::StartWrite() {
                              SetStatusText(c.message);
                              ShowStatus(c.message);
                              if (c.status != AP_OK) return Release();
-                             // What the write changed is read again; the wait
-                             // dialog stays until that read is handled.
-                             Read(AP_MASK_FILTER_AFTER_WRITE);
+                             kav::win::sendMessage(this, kMsgWriteDone, c.handle, 0);
                            });
   if (rc != AP_OK) {
     HoldBusy(false);
     Release();
   }
 }
+
+// What a write changed is read again; the wait dialog stays until that
+// read is handled.
+void CMacFilterPage::OnSetDone(intptr_t) { Read(AP_MASK_FILTER_AFTER_WRITE); }
 
 void CMacFilterPage::Release() {
   StopTimer(kTimerRelease);

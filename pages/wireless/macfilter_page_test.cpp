@@ -78,7 +78,7 @@ std::string ManyStations(int n) {
   return out;
 }
 
-enum Device : size_t { kOffice, kFull, kClient, kEmpty };
+enum Device : size_t { kOffice, kFull, kClient, kEmpty, kLocked };
 
 class MacFilter : public ::testing::Test {
  protected:
@@ -88,7 +88,7 @@ class MacFilter : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", configHome_->path().toLocal8Bit());
     host_ = new kav::host::testing::HostWithFtp;
     sim_ = new SimProcess(kav::sim::testing::SimOptions{
-        .devices = 4,
+        .devices = 5,
         // A mask that puts this computer's loopback address beside the devices.
         .scenario = "[*]\nxml.wan/rg/inf[id=1]/static/netmask = 255.0.0.0\n"
                     "[${0}]\n"
@@ -106,7 +106,9 @@ class MacFilter : public ::testing::Test {
                     "[${2}]\n"
                     "xml.wlan/inf[id=1]/ap_mode = 3\n"
                     "xml.wlan/inf[id=1]/acl/mode = 1\n"
-                    "[${3}]\n",
+                    "[${3}]\n"
+                    // Reads answer, writes go unanswered.
+                    "[${4}]\nwrite_community = elsewhere\n",
         .extraArgs = {"--ftp-port", std::to_string(host_->port())}});
   }
   static void TearDownTestSuite() {
@@ -298,6 +300,23 @@ TEST_F(MacFilter, ClientModeKeepsTheFilterOff) {
   EXPECT_FALSE(mac->isEnabled());
   EXPECT_FALSE(page->findChild<QCheckBox*>("linkIntegrity")->isEnabled());
   EXPECT_FALSE(page->findChild<QRadioButton*>("partition0_0")->isEnabled());
+}
+
+// A write the device does not answer ends the wait all the same: the
+// window is usable again and says why in its status line.
+TEST_F(MacFilter, AFailedWriteLetsTheWindowGo) {
+  WindowFixture w(*sim_, kLocked, 300);
+  auto* page = Open(w);
+  ASSERT_TRUE(page);
+  mac->SetMac("00:11:22:33:44:99");
+  aclMode->setCurrentIndex(0);
+  page->OnAdd();
+  ASSERT_TRUE(page->WaitDialog());
+  EXPECT_FALSE(w.frame()->isEnabled());
+  ASSERT_TRUE(w.WaitIdle());
+  EXPECT_FALSE(page->WaitDialog());
+  EXPECT_EQ(page->StatusText(), CDevicePage::LibraryText(AP_E_TIMEOUT));
+  EXPECT_TRUE(AclOf(*sim_, kLocked).empty());
 }
 
 TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
