@@ -37,7 +37,7 @@ const ObjectDef kRows[] = {
      .syntax = DisplayString, .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=1]/acl/mac[id=$]",
      .maxLength = 17, .check = Check::Mac,
      .description = "A client address of the list: 12 hexadecimal digits, bare or in pairs separated by "
-                    "\":\"; empty in the row for a new address."},
+                    "\":\" or \"-\"; empty in the row for a new address."},
     {.name = "dot11AclDelete", .uses = {{FI, filter::kAcl}}, .oid = "2.1.13.3", .access = ReadWrite,
      .where = "acl.delete", .minValue = 0, .maxValue = static_cast<int32_t>(filter::kMaxAclEntries),
      .description = "Writing a row number of dot11AclTable removes that address; the rows after it move up. "
