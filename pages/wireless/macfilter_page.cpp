@@ -40,10 +40,11 @@ QString FieldText(const char* field, size_t width) {
   return QString::fromLatin1(field, static_cast<int>(strnlen(field, width)));
 }
 
-// The list shows an address the device returned without ":" with one after
-// every two digits; any other text as it came.
+// The list shows an address the device returned without separators with
+// ":" after every two digits; one with separators as it came (inserting ":"
+// into "00-11-..." would show neither form).
 QString ListedMac(const QString& text) {
-  if (text.contains(u':')) return text;
+  if (text.contains(u':') || text.contains(u'-')) return text;
   QString out;
   for (int i = 0; i < text.size(); i += 2) {
     if (i) out += u':';
@@ -217,10 +218,7 @@ void CMacFilterPage::Read(uint32_t mask) {
     return;
   }
   apStyleModify(h, mask, 0);
-  if (CWaitDlg* w = WaitDialog())
-    w->SetText(QString::fromLatin1(kWaitText));
-  else
-    ShowWaitDialog(QString::fromLatin1(kWaitText));
+  ShowWait();
   ShowStatus(QString::fromLatin1(kReadingText));
   HoldBusy(true);
   const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendGetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
@@ -237,12 +235,19 @@ void CMacFilterPage::Read(uint32_t mask) {
   }
 }
 
-void CMacFilterPage::StartWrite() {
-  const AP_HANDLE h = Handle();
-  if (CWaitDlg* w = WaitDialog())
+// The wait dialog with its text: the one still open (a read after a
+// write) keeps going; one that is closing does not count.
+void CMacFilterPage::ShowWait() {
+  CWaitDlg* w = WaitDialog();
+  if (w && w->isVisible())
     w->SetText(QString::fromLatin1(kWaitText));
   else
     ShowWaitDialog(QString::fromLatin1(kWaitText));
+}
+
+void CMacFilterPage::StartWrite() {
+  const AP_HANDLE h = Handle();
+  ShowWait();
   HoldBusy(true);
   const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendSetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
                            [this](const CCompletion& c) {

@@ -91,6 +91,7 @@ class CMacFilterPage : public CDevicePage {
  private:
   void Read(uint32_t mask);
   void StartWrite();
+  void ShowWait();
   // Closes the wait dialog and enables the frame after a failed request.
   void Release();
   void LoadBand(int band);

@@ -50,6 +50,9 @@ std::string Element(const SimProcess& sim, size_t device, const std::string& wit
   return xml.substr(from, xml.find("</" + name + ">", from) - from);
 }
 
+// The wait dialog is up (a closed one goes away a moment later).
+bool Waiting(CMacFilterPage* page) { return page->WaitDialog() && page->WaitDialog()->isVisible(); }
+
 QStringList Messages(const CShellUiRecorder& ui) {
   QStringList texts;
   for (const auto& c : ui.Calls())
@@ -94,7 +97,7 @@ class MacFilter : public ::testing::Test {
                     "[${0}]\n"
                     "xml.wlan/inf[id=1]/acl/mode = 1\n"
                     "xml.wlan/inf[id=1]/acl/mac[id=1] = 001122334455\n"
-                    "xml.wlan/inf[id=1]/acl/mac[id=2] = aa:bb:cc:dd:ee:01\n"
+                    "xml.wlan/inf[id=1]/acl/mac[id=2] = aa-bb-cc-dd-ee-01\n"
                     "xml.wlan/inf[id=1]/partition/codes = 0,1,2,0,0,0,0,0\n"
                     "xml.wlan/inf[id=1]/multi/state = 1\n"
                     "station = 1|00:11:22:33:44:66|dot11n|WPA2-PSK|87|on|Office\n"
@@ -158,10 +161,10 @@ TEST_F(MacFilter, ShowingFillsListsClientsAndPartition) {
   auto* page = Open(w);
   ASSERT_TRUE(page);
   EXPECT_TRUE(w.frame()->isEnabled());
-  EXPECT_FALSE(page->WaitDialog());
+  EXPECT_FALSE(Waiting(page));
   EXPECT_EQ(aclMode->currentText(), "Accept");
   EXPECT_TRUE(mac->isEnabled());
-  EXPECT_EQ(ListedMacs(), (QStringList{"00:11:22:33:44:55", "aa:bb:cc:dd:ee:01"}));
+  EXPECT_EQ(ListedMacs(), (QStringList{"00:11:22:33:44:55", "aa-bb-cc-dd-ee-01"}));  // as the device keeps them
   EXPECT_EQ(list->CellText(1, CMacFilterPage::kColId), "2");
   EXPECT_FALSE(page->findChild<QComboBox*>("aclBand")->isEnabled());
   ASSERT_TRUE(waitUntil([&] { return clients->rowCount() == 2; }));  // the 5 GHz station is not listed
@@ -192,7 +195,7 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
       {"00:00:00:00:00:00", "Invalid Mac Address!", "KAV-7420"},
       {"01:11:22:33:44:55", "Invalid Mac Address!", "KAV-7420"},  // a group address
       {"00:11:22:33:44:55", "Reject: The MAC already exists ", "Warning"},
-      // Listed by the device in lower case: still the same address.
+      // Listed by the device in lower case with other separators: still the same address.
       {"AA:BB:CC:DD:EE:01", "Reject: The MAC already exists ", "Warning"},
   };
   for (const auto& c : refused) {
@@ -203,7 +206,7 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
     ASSERT_EQ(Messages(ui), QStringList{c.message});
     EXPECT_EQ(ui.Calls()[0].caption, c.caption);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
-    EXPECT_FALSE(page->WaitDialog());
+    EXPECT_FALSE(Waiting(page));
     EXPECT_EQ(AclOf(*sim_, kOffice), before);
   }
   CShellUiRecorder ui;
@@ -211,7 +214,7 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
   aclMode->setCurrentIndex(1);  // "Reject", written with the address
   Run(w, [&] { page->OnAdd(); });
   EXPECT_TRUE(Messages(ui).isEmpty());
-  EXPECT_EQ(AclOf(*sim_, kOffice), (std::vector<std::string>{"001122334455", "aa:bb:cc:dd:ee:01", "0011223344AB"}));
+  EXPECT_EQ(AclOf(*sim_, kOffice), (std::vector<std::string>{"001122334455", "aa-bb-cc-dd-ee-01", "0011223344AB"}));
   EXPECT_EQ(Element(*sim_, kOffice, "acl", "mode"), "2");
   EXPECT_EQ(ListedMacs().last(), "00:11:22:33:44:AB");
   EXPECT_TRUE(mac->text().isEmpty());
@@ -226,14 +229,13 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
   // Delete: asked first; Cancel keeps the address, OK removes it and the
   // rows below are numbered again.
   ui.QueueButton(QMessageBox::Cancel);
-  page->OnListAction(list, CMacFilterPage::kColDelete, 0);
+  page->OnListAction(list, CMacFilterPage::kColDelete, 1);
   EXPECT_EQ(Messages(ui).last(), "Do you want to delete this item ?");
   EXPECT_EQ(AclOf(*sim_, kOffice).size(), 4u);
-  Run(w, [&] { page->OnListAction(list, CMacFilterPage::kColDelete, 0); });
-  EXPECT_EQ(AclOf(*sim_, kOffice),
-            (std::vector<std::string>{"aa:bb:cc:dd:ee:01", "0011223344AB", "001122334488"}));
-  EXPECT_EQ(list->CellText(0, CMacFilterPage::kColId), "1");
-  EXPECT_EQ(ListedMacs().first(), "aa:bb:cc:dd:ee:01");
+  Run(w, [&] { page->OnListAction(list, CMacFilterPage::kColDelete, 1); });
+  EXPECT_EQ(AclOf(*sim_, kOffice), (std::vector<std::string>{"001122334455", "0011223344AB", "001122334488"}));
+  EXPECT_EQ(list->CellText(1, CMacFilterPage::kColId), "2");
+  EXPECT_EQ(ListedMacs()[1], "00:11:22:33:44:AB");
 }
 
 TEST_F(MacFilter, AListAtItsLimitTakesOneMoreOnlyAfterADelete) {
@@ -311,10 +313,10 @@ TEST_F(MacFilter, AFailedWriteLetsTheWindowGo) {
   mac->SetMac("00:11:22:33:44:99");
   aclMode->setCurrentIndex(0);
   page->OnAdd();
-  ASSERT_TRUE(page->WaitDialog());
+  ASSERT_TRUE(Waiting(page));
   EXPECT_FALSE(w.frame()->isEnabled());
   ASSERT_TRUE(w.WaitIdle());
-  EXPECT_FALSE(page->WaitDialog());
+  EXPECT_FALSE(Waiting(page));
   EXPECT_EQ(page->StatusText(), CDevicePage::LibraryText(AP_E_TIMEOUT));
   EXPECT_TRUE(AclOf(*sim_, kLocked).empty());
 }
@@ -348,9 +350,8 @@ TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
     ui.QueuePath(path);
     page->OnBrowse();
     page->OnUpload();
-    if (page->WaitDialog()) {
-      EXPECT_EQ(page->WaitDialog()->Text(), "Acl File upgrade, please wait...");
-    }
+    ASSERT_TRUE(Waiting(page));
+    EXPECT_EQ(page->WaitDialog()->Text(), "Acl File upgrade, please wait...");
     ASSERT_TRUE(waitUntil([&] { return Messages(ui).size() == 1; }, std::chrono::seconds(15)));
     EXPECT_EQ(Messages(ui).front(), message);
     EXPECT_EQ(ui.Calls().front().filter, "ACL File(*.acl)|*.acl|All Files(*.*)|*.*||");
@@ -376,7 +377,7 @@ TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
   page->findChild<QLineEdit*>("uploadPath")->setText(files.filePath("list.txt"));
   page->OnUpload();
   EXPECT_EQ(Messages(ui), QStringList{"File format error! Please try again!"});
-  EXPECT_FALSE(page->WaitDialog());
+  EXPECT_FALSE(Waiting(page));
   EXPECT_EQ(page->TransferKind(), 0);
 }
 
