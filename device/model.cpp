@@ -68,6 +68,8 @@ const NodeDef kNodes[] = {
     {"apArrayList", "2.1.3.3.18"},
     {"apArrayMembers", "2.1.3.3.19"},
     {"kavApArray", "2.1.3.35"},
+    // MAC filter and WLAN partition
+    {"kavFilter", "2.1.13"},
 };
 
 const TableDef kTables[] = {
@@ -126,6 +128,10 @@ const TableDef kTables[] = {
      "AP arrays found on the network in the last array scan."},
     {"apArrayMemberTable", "apArrayMemberEntry", "apArrayMemberIndex", "2.1.3.3.19.1", 0,
      "Members of the AP array the device belongs to, as of the last array scan."},
+    // MAC filter and WLAN partition
+    {"dot11AclTable", "dot11AclEntry", "dot11AclIndex", "2.1.13.2", 0,
+     "The wireless access control list of the first radio, followed by one empty row where a new "
+     "address is written while the list has room."},
 };
 
 

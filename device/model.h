@@ -59,8 +59,10 @@ enum class Store : uint8_t { Xml, Runtime, Derived };
 
 // Style-mask groups are per family: see device/families/<family>.h.
 
-// Checks a SET makes on a string before the device takes it.
-enum class Check : uint8_t { None, Ipv4, Ipv4OrEmpty };
+// Checks a SET makes on a string before the device takes it.  Mac: a
+// unicast MAC address, 12 hexadecimal digits bare or in pairs separated by
+// ":" or "-" (empty allowed: a row not in use).
+enum class Check : uint8_t { None, Ipv4, Ipv4OrEmpty, Mac };
 
 // One use of an object: the feature handle that fetches it and the
 // style-mask group that selects it there.  Some values serve two features

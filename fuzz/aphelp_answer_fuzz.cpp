@@ -165,7 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AP_SECURITY_DETAIL detail;
     fillSecurity(h.values, row, &detail);
     partitionCodes(h.values.text("dot11PartitionCodes", row));
+    // MAC filter: the SSID states
+    ssidStates(h.values.text("dot11SsidStates", row));
   }
+  // MAC filter: the list and the address texts it compares
+  for (const AP_ACL_ENTRY& e : aclEntries(h.values)) compactMac(std::string_view(e.mac, strnlen(e.mac, sizeof e.mac)));
   // admin, time and ARP pages: the texts the library takes apart.
   adminRanges(h.values.text("adminLimitIpRanges"));
   consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));

@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (macs->size() > kav::sim::kMaxAclEntries) __builtin_trap();
+  for (uint64_t mac : *macs)
+    if ((mac >> 40) & 1) __builtin_trap();  // a group address is never taken
   auto again = kav::sim::parseAclFile(kav::sim::aclFileText(*macs), &why);
   if (!again || *again != *macs) __builtin_trap();
   return 0;

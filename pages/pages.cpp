@@ -32,6 +32,8 @@
 // intrusion and AP array pages
 #include "pages/wireless/aparray_page.h"
 #include "pages/wireless/intrusion_page.h"
+// MAC filter and WLAN partition page
+#include "pages/wireless/macfilter_page.h"
 
 namespace kav::pages {
 
@@ -68,6 +70,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     // intrusion and AP array pages
     case kIntrusionPageId: return new CIntrusionPage(session, parent);
     case kApArrayPageId: return new CApArrayPage(session, parent);
+    // MAC filter and WLAN partition page
+    case kMacFilterPageId: return new CMacFilterPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

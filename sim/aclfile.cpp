@@ -14,6 +14,11 @@ std::string macColonText(uint64_t mac) {
   return out;
 }
 
+bool isUnicastMac(std::string_view text) {
+  const auto mac = parseMac(text);
+  return mac && !((*mac >> 40) & 1);
+}
+
 std::optional<std::vector<uint64_t>> parseAclFile(std::string_view text, std::string* why) {
   std::vector<uint64_t> macs;
   size_t lineNo = 0;
@@ -28,6 +33,10 @@ std::optional<std::vector<uint64_t>> parseAclFile(std::string_view text, std::st
     auto mac = parseMac(line);
     if (!mac) {
       if (why) *why = "ACL file line " + std::to_string(lineNo) + ": not a MAC address";
+      return std::nullopt;
+    }
+    if ((*mac >> 40) & 1) {
+      if (why) *why = "ACL file line " + std::to_string(lineNo) + ": a group address";
       return std::nullopt;
     }
     if (macs.size() == kMaxAclEntries) {

@@ -23,6 +23,7 @@ TEST(AclFile, ReadsTheUsualSpellingsAndRefusesTheRest) {
       {"00:11:22:33:44\n", {}, "ACL file line 1: not a MAC address"},
       {"00:11-22:33:44:55\n", {}, "ACL file line 1: not a MAC address"},
       {"0011223344556\n", {}, "ACL file line 1: not a MAC address"},
+      {"00:11:22:33:44:55\n01:00:5e:00:00:01\n", {}, "ACL file line 2: a group address"},
       {std::string("00:11:22:33:44:55\0\n", 19), {}, "ACL file line 1: not a MAC address"},
   };
   for (const Case& c : cases) {

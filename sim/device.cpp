@@ -10,6 +10,7 @@
 
 #include "device/addresses.h"
 #include "device/families/dhcp.h"
+#include "device/families/filter.h"
 #include "device/families/vlan.h"
 // QoS
 #include "device/families/qos.h"
@@ -371,6 +372,9 @@ struct Device::Sources {
   static void classify(Device& d, const std::string& rows, int code);
   static Value apArray(const Device& d, const ObjectDef& def, uint32_t row, int column);
   static Value apArrayMember(const Device& d, const ObjectDef& def, uint32_t row, int column);
+  // MAC filter
+  static uint32_t aclEntries(const Device& d);
+  static void aclDelete(Device& d, uint32_t row);
 
   // How many rows a table of the model has on this device.
   struct TableRows {
@@ -516,6 +520,24 @@ void Device::Sources::qosRuleDelete(Device& d, uint32_t row) {
   for (uint32_t r = 0; r < rules.size(); ++r)
     for (size_t i = 0; i < columns.size(); ++i)
       if (rules[r][i]) d.config_.set(columns[i]->where, *rules[r][i], r + 1);
+  d.instancesDirty_ = true;
+}
+
+// MAC filter: the first radio's list, <mac id="1"> onwards without gaps.
+uint32_t Device::Sources::aclEntries(const Device& d) {
+  uint32_t n = 0;
+  while (n < kav::device::filter::kMaxAclEntries && d.xmlText("wlan/inf[id=1]/acl/mac[id=$]", n + 1)) ++n;
+  return n;
+}
+
+void Device::Sources::aclDelete(Device& d, uint32_t row) {
+  const uint32_t n = aclEntries(d);
+  if (row < 1 || row > n) return;
+  std::vector<std::string> kept;
+  for (uint32_t r = 1; r <= n; ++r)
+    if (r != row) kept.push_back(d.config_.get("wlan/inf[id=1]/acl/mac[id=$]", r).value_or(""));
+  d.config_.removeChildren(kAclPath, "mac");
+  for (uint32_t r = 0; r < kept.size(); ++r) d.config_.set("wlan/inf[id=1]/acl/mac[id=$]", kept[r], r + 1);
   d.instancesDirty_ = true;
 }
 
@@ -742,6 +764,8 @@ const Device::Sources::Source Device::Sources::kRuntime[] = {
     {"wds_peers.signal", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 4); }},
     {"wds_peers.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 5); }},
     {"wds_peers.status", [](const Device& d, const ObjectDef& o, uint32_t r) { return wdsPeer(d, o, r, 6); }},
+    // MAC filter
+    {"acl.delete", [](const Device&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
     {"vlan_ports.name", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 0); }},
     {"vlan_ports.tagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 1); }},
     {"vlan_ports.untagged", [](const Device& d, const ObjectDef& o, uint32_t r) { return vlanPort(d, o, r, 2); }},
@@ -938,6 +962,16 @@ const Device::Sources::Source Device::Sources::kDerived[] = {
      [](const Device& d, const ObjectDef& o, uint32_t r) {
        return textValue(o.syntax, d.radioBand(r) ? "Auto 6 9 12 18 24 36 48 54" : "Auto 1 2 5.5 11 6 9 12 18 24 36 48 54");
      }},
+    // MAC filter: the primary SSID is on with its radio, the others by their own state.
+    {"filter.ssid_states",
+     [](const Device& d, const ObjectDef& o, uint32_t r) {
+       std::string text = d.xmlInt("wlan/inf[id=$]/enable", r, 0) ? "1" : "0";
+       for (uint32_t i = 1; i < 8; ++i) {
+         const std::string path = "wlan/inf[id=$]/multi/index[id=" + std::to_string(i) + "]/state";
+         text += d.xmlInt(path.c_str(), r, 0) ? ",1" : ",0";
+       }
+       return textValue(o.syntax, text);
+     }},
     // Multicast rates: the legacy rates up to 54, then the 802.11n ones.
     {"rate_list2",
      [](const Device& d, const ObjectDef& o, uint32_t r) {
@@ -1076,6 +1110,12 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
          if (d.neighbours_[i].band == v.integer / 10 && intrusionClass(d, i) == "New") setClass(d, i, cls);
      },
      false},
+    // MAC filter
+    {"acl.delete",
+     [](Device& d, Pending&, const ObjectDef&, uint32_t, const Value& v) {
+       if (v.integer > 0) aclDelete(d, static_cast<uint32_t>(v.integer));
+     },
+     false},
 };
 
 const Device::Sources::FollowUp Device::Sources::kFollowUps[] = {
@@ -1149,6 +1189,12 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11IntrusionTable", [](const Device& d) { return static_cast<uint32_t>(d.neighbours_.size()); }},
     {"apArrayTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.apArrays.size()); }},
     {"apArrayMemberTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.apArrayMembers.size()); }},
+    // MAC filter: the list offers one empty row after its addresses while there is room.
+    {"dot11AclTable",
+     [](const Device& d) {
+       const uint32_t n = aclEntries(d);
+       return n < kav::device::filter::kMaxAclEntries ? n + 1 : n;
+     }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {
@@ -1232,6 +1278,7 @@ int Device::check(const Instance& in, const netsnmp_variable_list& vb, Value* ou
     if (def.check == device::Check::Ipv4 && !device::parseIpv4(v.bytes)) return SNMP_ERR_WRONGVALUE;
     if (def.check == device::Check::Ipv4OrEmpty && !v.bytes.empty() && !device::parseIpv4(v.bytes))
       return SNMP_ERR_WRONGVALUE;
+    if (def.check == device::Check::Mac && !v.bytes.empty() && !isUnicastMac(v.bytes)) return SNMP_ERR_WRONGVALUE;
   } else {
     v.integer = static_cast<long>(*vb.val.integer);
   }

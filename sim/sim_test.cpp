@@ -154,6 +154,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     if (t == "scheduleSsidTable") rows = 8 * bands;
     // intrusion page: the detected access points, as in dot11NeighbourTable
     if (t == "dot11IntrusionTable") rows = neighbours;
+    // MAC filter: an empty access control list offers its row for a new address.
+    if (t == "dot11AclTable") rows = 1;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());

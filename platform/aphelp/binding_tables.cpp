@@ -17,6 +17,8 @@
 #include "platform/aphelp/wds_records.h"
 // intrusion and AP array pages
 #include "platform/aphelp/aparray_records.h"
+// MAC filter and WLAN partition
+#include "platform/aphelp/filter_records.h"
 
 namespace kav::aphelp {
 
@@ -32,7 +34,9 @@ std::span<const BindingTable> bindingTables() {
                                // schedule page; WDS peer table (monitor kind 1)
                                &scheduleTables(), &wdsTables(),
                                // intrusion and AP array pages
-                               &apArrayTables()})
+                               &apArrayTables(),
+                               // MAC filter and WLAN partition
+                               &filterTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

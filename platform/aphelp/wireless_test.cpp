@@ -178,7 +178,7 @@ TEST_F(Wireless, OperationModesThroughTheApArrayAndFilterHandles) {
   EXPECT_EQ(apWirelessGetApMode(array, 1, 0, &mode, nullptr), AP_E_HANDLE) << "not a wireless handle";
 
   AP_HANDLE filter = apAdvFilterOpen(s, 0);
-  EXPECT_EQ(read(sim, filter, AP_MASK_FILTER), 1u);
+  EXPECT_EQ(read(sim, filter, AP_MASK_FILTER), 2u) << "scalars and radio rows in one GET, the ACL in one walk";
   int32_t link = -1, eth = -1, multi = -1;
   AP_TABLE_PAIR pair{0, nullptr};
   ASSERT_EQ(apAdvFilterWLANPartitionGet(filter, 1, &link, &eth, &mode, &multi, &pair), AP_OK);
@@ -203,6 +203,73 @@ TEST_F(Wireless, OperationModesThroughTheApArrayAndFilterHandles) {
   EXPECT_EQ(small.count, 2);
   EXPECT_EQ(two[2], -7);
   apHandleClose(array);
+  apHandleClose(filter);
+  apHandleClose(s);
+}
+
+// MAC filter: the list's accessors refuse what the device would not keep,
+// and the device refuses it too when a peer writes it directly.
+TEST_F(Wireless, AccessControlListAddDeleteAndTheirRefusals) {
+  SimProcess sim(1, "[*]\nxml.wlan/inf[id=1]/acl/mac[id=1] = 00-11-22-33-44-55\n");
+  AP_HANDLE s = session(sim);
+  AP_HANDLE filter = apAdvFilterOpen(s, 0);
+  read(sim, filter, AP_MASK_FILTER);
+  int32_t mode = 0;
+  AP_TABLE_PAIR pair{0, nullptr};
+  ASSERT_EQ(apAdvFilterACLGet(filter, 1, &mode, &pair), AP_OK);
+  EXPECT_EQ(mode, 3) << "0 on the device: disabled";
+  EXPECT_EQ(pair.count, 1) << "the empty row for a new address is not an entry";
+  const struct {
+    const char* mac;
+    int rc;
+  } adds[] = {
+      {"001122334455", AP_E_ARGUMENT},       // listed, with other separators
+      {"00:11:22:33:44:5", AP_E_ARGUMENT},   // short
+      {"00:11:22:33:44:55:", AP_E_ARGUMENT},
+      {"00:11-22:33:44:66", AP_E_ARGUMENT},  // mixed separators
+      {"011122334455", AP_E_ARGUMENT},       // a group address
+      {"00112233446g", AP_E_ARGUMENT},
+      {"00aabbccddee", AP_OK},
+      {"00:AA:BB:CC:DD:EE", AP_E_ARGUMENT},  // just added
+  };
+  for (const auto& a : adds) EXPECT_EQ(apAdvFilterACLAdd(filter, 1, 0, a.mac), a.rc) << a.mac;
+  EXPECT_EQ(apAdvFilterACLSet(filter, 1, 2), AP_OK);
+  EXPECT_EQ(apAdvFilterACLSet(filter, 1, 4), AP_E_ARGUMENT);
+  ASSERT_EQ(apSnmpSendSetRequest(filter, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);
+  EXPECT_EQ(snmpget(sim, {"KAV7420-MIB::dot11AclMac.2", "KAV7420-MIB::dot11AclMode.1"}), "00aabbccddee\n2\n");
+
+  read(sim, filter, AP_MASK_FILTER_AFTER_WRITE);
+  EXPECT_EQ(apAdvFilterACLDetete(filter, 1, "00:11:22:33:44:99"), AP_E_ARGUMENT) << "not listed";
+  ASSERT_EQ(apAdvFilterACLDetete(filter, 1, "00:11:22:33:44:55"), AP_OK);
+  ASSERT_EQ(apSnmpSendSetRequest(filter, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);
+  read(sim, filter, AP_MASK_FILTER_AFTER_WRITE);
+  std::vector<AP_ACL_ENTRY> rows(2);
+  pair = {2, rows.data()};
+  ASSERT_EQ(apAdvFilterACLGet(filter, 1, nullptr, &pair), AP_OK);
+  ASSERT_EQ(pair.count, 1);
+  EXPECT_STREQ(rows[0].mac, "00aabbccddee") << "moved up to row 1";
+  EXPECT_EQ(rows[0].entry, 1);
+  EXPECT_EQ(rows[0].band, 1);
+
+  // The device itself refuses a group address or another text.
+  for (const char* text : {"01:00:5E:00:00:01", "hello"}) {
+    auto r = kav::sim::testing::runCommand({"snmpset", "-v2c", "-c", "private",
+                                            sim.address() + ":" + std::to_string(sim.port()),
+                                            ".1.3.6.1.4.1.32473.10.37.38.2.1.13.2.1.2.2", "s", text});
+    EXPECT_NE(r.status, 0) << text;
+  }
+  int32_t codes[8] = {0, 1, 2, 0, 0, 0, 0, 3};
+  AP_TABLE_PAIR partition{8, codes};
+  EXPECT_EQ(apAdvFilterWLANPartitionSet(filter, 1, 1, 0, &partition), AP_E_ARGUMENT) << "code 3";
+  codes[7] = 2;
+  partition.count = 7;
+  EXPECT_EQ(apAdvFilterWLANPartitionSet(filter, 1, 1, 0, &partition), AP_E_ARGUMENT) << "seven codes";
+  partition.count = 8;
+  EXPECT_EQ(apAdvFilterWLANPartitionSet(filter, 2, 1, 0, &partition), AP_E_NO_SUCH_OBJECT) << "single band";
+  ASSERT_EQ(apAdvFilterWLANPartitionSet(filter, 1, 1, 0, &partition), AP_OK);
+  ASSERT_EQ(apSnmpSendSetRequest(filter, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);
+  EXPECT_EQ(snmpget(sim, {"KAV7420-MIB::dot11PartitionCodes.1", "KAV7420-MIB::dot11LinkIntegrity.1"}),
+            "0,1,2,0,0,0,0,2\n1\n");
   apHandleClose(filter);
   apHandleClose(s);
 }

@@ -534,6 +534,39 @@ AP_EXPORT AP_HANDLE apAdvFilterOpen(AP_HANDLE session, int reserved);
    how many were written (8; with a null buffer only the count). */
 AP_EXPORT int apAdvFilterWLANPartitionGet(AP_HANDLE handle, int band, int32_t* linkIntegrity, int32_t* ethToWlan,
                                           int32_t* opMode, int32_t* multiSsid, AP_TABLE_PAIR* partition);
+/* MAC filter and WLAN partition page */
+/* One address of the wireless access control list (1032 bytes). */
+typedef struct AP_ACL_ENTRY {
+  int32_t band;          /* 0: the list's band; the device keeps one list, band 1's */
+  int32_t entry;         /* 4: the row of the device's table */
+  char mac[1024];        /* 8: as the device keeps it, 12 hexadecimal digits or
+                                with ":" between pairs */
+} AP_ACL_ENTRY;
+/* The band the filter settings apply to (1 2.4 GHz, 2 5 GHz). */
+AP_EXPORT int apFilterBandGet(AP_HANDLE handle, int32_t* band);
+AP_EXPORT int apFilterBandSet(AP_HANDLE handle, int band);
+/* Access control of a band: mode (1 accept only the listed clients,
+   2 reject them, 3 disabled) and the list as AP_ACL_ENTRY records
+   ({count, buffer}, see Tables); null outputs are skipped. */
+AP_EXPORT int apAdvFilterACLGet(AP_HANDLE handle, int band, int32_t* mode, AP_TABLE_PAIR* table);
+AP_EXPORT int apAdvFilterACLSet(AP_HANDLE handle, int band, int mode);
+/* Appends an address (12 hexadecimal digits, or pairs separated by ":"; a
+   group address is refused) with the next set request.  AP_E_ARGUMENT for
+   another text, an address already listed (any case or separator), or a
+   list that holds AP_MAX_ACL_ENTRIES. */
+#define AP_MAX_ACL_ENTRIES 256
+AP_EXPORT int apAdvFilterACLAdd(AP_HANDLE handle, int band, int reserved, const char* mac);
+/* Removes the listed address equal to mac (any case or separator) with the
+   next set request; AP_E_ARGUMENT when it is not listed. */
+AP_EXPORT int apAdvFilterACLDetete(AP_HANDLE handle, int band, const char* mac);
+/* Which of the eight SSIDs of a band are on (1) or off (0), SSID 0 the
+   primary one, into {count, buffer of int32} as for the partition codes. */
+AP_EXPORT int apAdvFilterWLANSssidStateGet(AP_HANDLE handle, int band, AP_TABLE_PAIR* states);
+/* Takes link integrity and Ethernet-to-WLAN access (0/1) and the eight
+   partition codes of {8, buffer of int32} (0 enabled, 1 disabled, 2 guest
+   mode); AP_E_ARGUMENT for another count or code. */
+AP_EXPORT int apAdvFilterWLANPartitionSet(AP_HANDLE handle, int band, int linkIntegrity, int ethToWlan,
+                                          const AP_TABLE_PAIR* partition);
 
 /* ---- administration (admin page) ---- */
 AP_EXPORT AP_HANDLE apSysAdministratorOpen(AP_HANDLE session, int reserved);
@@ -654,6 +687,9 @@ AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
 #define AP_MASK_STATS_WLAN_CLEAR 8u    /* statistics: clear the wireless counters */
 /* performance page */
 #define AP_MASK_WIRELESS_PERFORMANCE 3105u /* wireless: the performance page */
+/* MAC filter and WLAN partition page: what a write changes (modes, list,
+   partition), read again after it */
+#define AP_MASK_FILTER_AFTER_WRITE 22u
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {

@@ -1,0 +1,131 @@
+// The filter page ("Advanced \ Filter"): two tabs.  "Wireless MAC ACL"
+// keeps the wireless access control list (the client addresses that are
+// the only ones accepted, or the ones rejected), lists the associated
+// clients so that one can be rejected with a click, and moves the whole list
+// to and from a file through the device's FTP transfer (apSysUpGradeFTP
+// kinds 5 and 6, prepared as every transfer is).  "WLAN Partition" sets per
+// band whether wireless clients may talk to each other and to the wired side.
+//
+//   - Handles: the filter handle (main), the station monitor (kind 0,
+//     second) and a system-command handle for the transfers.
+//   - Showing reads everything (mask AP_MASK_FILTER) behind the wait dialog;
+//     Add, Delete and both Saves write behind it and read again what a
+//     write changes (AP_MASK_FILTER_AFTER_WRITE).  The page sends its own
+//     requests so that it learns of a failure; a success reaches it as the
+//     read-done and write-done messages of every page.  After a successful read a
+//     100 ms timer closes the wait dialog and enables the frame; a failed
+//     read or write closes them at once, with the library's text in the
+//     status line, so the window never stays disabled.
+//   - The band lists are disabled: this model edits band 1.
+//   - Add: the address must be a unicast, non-zero MAC; an address already
+//     listed (compared as 12 upper-case digits, whatever case or separators
+//     the device returned) and a 257th address are refused.  Validation
+//     failures show their message and write nothing.
+//   - A transfer's end: the wait dialog shows its result, then a 100 ms timer
+//     closes it, enables the frame, empties the upload path and shows the
+//     closing message.  A transfer refused before it started ends the same
+//     way as a failed one.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shell/device_page.h"
+
+inline constexpr int kMacFilterPageId = 0x20008;
+
+class CGridListCtrl;
+class CMacEdit;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+class CMacFilterPage : public CDevicePage {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxAclEntries = 256;
+  static constexpr int kSsidRows = 8;
+  static constexpr int kShownSsidRows = 4;  // the primary SSID and SSIDs 1 to 3
+  static constexpr int kTimerRelease = 1;
+  static constexpr int kReleaseMs = 100;
+  static constexpr int kTransferTimeoutMs = 4000;
+  static constexpr int kUpload = 5;
+  static constexpr int kDownload = 6;
+  // List columns.
+  static constexpr int kColId = 0, kColMac = 1, kColDelete = 2;
+
+  CMacFilterPage(AP_HANDLE session, QWidget* parent);
+  ~CMacFilterPage() override;
+
+  // Starts the page's own read (with the wait dialog) and returns false, so
+  // the base sends nothing.
+  bool ReadOnShow() override;
+  void OnGetDone() override;
+  void OnSetDone(intptr_t lParam) override;
+  void OnListAction(CGridListCtrl* list, int column, int row) override;
+  void OnTimer(int id) override;
+
+  void OnAccessControlChanged();
+  void OnAdd();
+  void OnSaveAcl();
+  void OnClientClicked(int row);
+  void OnSavePartition();
+  void OnEthToWlanToggled(bool checked);
+  void OnBrowse();
+  void OnUpload();
+  void OnDownload();
+  // What the device's answer to a transfer does (also for tests).
+  void OnTransferDone(int status);
+
+  int TransferKind() const { return kind_; }
+  int LastTransferStatus() const { return transferStatus_; }
+  bool IsTimerRunning(int id) const { return TimerRunning(id); }
+  using CDevicePage::WaitDialog;
+
+ private:
+  void Read(uint32_t mask);
+  void StartWrite();
+  void ShowWait();
+  // Closes the wait dialog and enables the frame after a failed request.
+  void Release();
+  void LoadBand(int band);
+  void RefreshClients(int band);
+  void FillClients(int band);
+  // The band of the ACL band list (1 or 2).
+  int AclBand() const;
+  int SetBandAndMode();
+  void StartTransfer(int kind, const std::string& path, const std::string& server, const QString& waitText);
+
+  AP_HANDLE command_ = 0;
+  int shownBand_ = 1;
+  int opMode_ = 1;
+  int kind_ = 0;  // the transfer whose closing message is due, 0 for none
+  int transferStatus_ = 0;
+  std::array<int32_t, kSsidRows> codes_{};
+  std::string user_, password_, downloadPath_;
+
+  QTabWidget* tabs_;
+  QComboBox* aclBand_;
+  QComboBox* aclMode_;
+  CMacEdit* mac_;
+  QPushButton* add_;
+  CGridListCtrl* aclList_;
+  QTableWidget* clients_;
+  QLineEdit* uploadPath_;
+  QPushButton* browse_;
+  QPushButton* upload_;
+  QPushButton* download_;
+  QPushButton* aclSave_;
+  QComboBox* partBand_;
+  QCheckBox* linkIntegrity_;
+  QCheckBox* ethToWlan_;
+  QCheckBox* internalStation_;
+  std::array<QButtonGroup*, kSsidRows> partition_{};
+  QPushButton* partSave_;
+};
