@@ -58,6 +58,9 @@ const NodeDef kNodes[] = {
     {"kavLogServer", "2.1.12.1"},
     {"kavLogMail", "2.1.12.2"},
     {"kavLogFile", "2.1.12.3"},
+    // multi-SSID page: the additional SSIDs of radio 1 and radio 2
+    {"dot11Mss1", "2.1.3.3.10"},
+    {"dot11Mss2", "2.1.3.3.11"},
 };
 
 const TableDef kTables[] = {
@@ -98,6 +101,11 @@ const TableDef kTables[] = {
     // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
+    // multi-SSID page
+    {"dot11Mss1Table", "dot11Mss1Entry", "dot11Mss1Index", "2.1.3.3.10.1", 0,
+     "Additional SSIDs 1 to 7 of radio 1, one row per SSID index."},
+    {"dot11Mss2Table", "dot11Mss2Entry", "dot11Mss2Index", "2.1.3.3.11.1", 0,
+     "Additional SSIDs 1 to 7 of radio 2 (a dual-band device), one row per SSID index."},
 };
 
 
@@ -123,6 +131,8 @@ const Family kFamilies[] = {
     {"stations", stationObjects},
     // log page
     {"log", logObjects},
+    // multi-SSID page
+    {"multi-SSID", multiSsidObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

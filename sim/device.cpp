@@ -11,6 +11,7 @@
 #include "device/addresses.h"
 #include "device/families/dhcp.h"
 #include "device/families/vlan.h"
+#include "device/families/multissid.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -799,6 +800,10 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
     {"dot11StationTable", [](const Device& d) { return static_cast<uint32_t>(d.stations_.size()); }},
     // statistics page
     {"wlanStatsTable", [](const Device& d) { return static_cast<uint32_t>(d.settings_.bandCount); }},
+    // multi-SSID page: additional SSIDs 1 to 7 of each radio the device has
+    {"dot11Mss1Table", [](const Device&) { return kav::device::multissid::kAdditionalSsids; }},
+    {"dot11Mss2Table",
+     [](const Device& d) { return d.settings_.bandCount == 2 ? kav::device::multissid::kAdditionalSsids : 0u; }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {

@@ -147,6 +147,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     // write a new entry into, the PVIDs of both bands); no leases or ports.
     if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
     if (t == "vlanPvidTable") rows = 2;
+    // multi-SSID page: additional SSIDs 1 to 7 of each radio
+    if (t == "dot11Mss1Table" || t == "dot11Mss2Table") rows = t == "dot11Mss1Table" || bands == 2 ? 7 : 0;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
   std::sort(all.begin(), all.end());

@@ -43,6 +43,8 @@ std::span<const ObjectDef> vlanObjects();
 std::span<const ObjectDef> stationObjects();
 // log page
 std::span<const ObjectDef> logObjects();
+// multi-SSID page
+std::span<const ObjectDef> multiSsidObjects();
 
 // Every family in model order.
 std::span<const Family> families();

@@ -8,6 +8,7 @@
 #include "platform/aphelp/statistics_records.h"
 #include "platform/aphelp/station_records.h"
 #include "platform/aphelp/log_records.h"
+#include "platform/aphelp/multissid_records.h"
 
 namespace kav::aphelp {
 
@@ -15,7 +16,8 @@ std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
     for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
-                               &stationTables(), &logTables()})
+                               &stationTables(), &logTables(),
+                               &multiSsidTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
