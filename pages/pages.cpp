@@ -22,6 +22,8 @@
 #include "pages/network/config_file_page.h"
 #include "pages/network/firmware_page.h"
 #include "pages/network/system_page.h"
+// multi-SSID page
+#include "pages/wireless/multissid_page.h"
 
 namespace kav::pages {
 
@@ -48,6 +50,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kStatsPageId: return new CStatsPage(session, parent);
     case kClientInfoPageId: return new CClientInfoPage(session, parent);
     case kLogPageId: return new CLogPage(session, parent);
+    // multi-SSID page
+    case kMultiSsidPageId: return new CMultiSsidPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

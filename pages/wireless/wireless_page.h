@@ -132,4 +132,20 @@ class CWirelessPage : public CDevicePage {
   int builtMode_ = -1;     // the mode and multiple-SSID state the
   bool builtMulti_ = false;  // security lists were last built for
   bool filling_ = false;  // a read is filling the controls: rules and stacking run once at its end
+
+  // ---- multiple SSIDs: the band's shared WEP keys and the WDS with AP rule ----
+  // Keeps the WEP key index (0: none) and key text of each SSID of band b
+  // that has its own security.
+  void ReadSsidKeys(int b);
+  // Save: warns (once) when a changed WEP key is one another SSID uses.
+  void WarnSharedKey(int auth);
+  // Mode m chosen: with multiple SSIDs on and m "WDS with AP", reads the
+  // SSIDs' summary codes and warns when enterprise ones will be opened.
+  void CheckMultiSsidAuthRule(int m);
+  // Save of band b in mode m: writes the SSIDs to open when the rule applied.
+  bool WriteMultiSsidAuthRule(int b, int m);
+  std::array<int, 8> ssidKeyIndex_{};
+  std::array<QString, 8> ssidKeyText_{};
+  std::array<int32_t, 8> ssidAuthCodes_{};
+  bool multiSsidAuthRule_ = false;
 };
