@@ -22,6 +22,8 @@
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/transfer.h"
 #include "platform/aphelp/wireless_records.h"
+// multi-SSID page
+#include "platform/aphelp/multissid_records.h"
 
 namespace {
 
@@ -146,6 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fillSecurity(h.values, row, &detail);
     partitionCodes(h.values.text("dot11PartitionCodes", row));
   }
+  // multi-SSID page: the additional SSIDs' security, as the radios' walks left it
+  for (uint32_t row = 1; row <= kRadioRows; ++row)
+    for (uint32_t ssid = 1; ssid <= 7; ++ssid) {
+      AP_SECURITY_DETAIL detail{};
+      int32_t summary = 0;
+      fillSsidSecurity(h.values, row, ssid, &detail, &summary);
+      if (!endsWithin(detail.wep.key, sizeof detail.wep.key)) __builtin_trap();
+    }
   // admin, time and ARP pages: the texts the library takes apart.
   adminRanges(h.values.text("adminLimitIpRanges"));
   consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));

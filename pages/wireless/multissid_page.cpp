@@ -90,7 +90,10 @@ CMultiSsidPage::CMultiSsidPage(AP_HANDLE session, QWidget* parent)
   // The SSID panel.
   {
     ssidPanel_->setTitle(QStringLiteral("Wireless Settings"));
-    CFormRows rows(ssidPanel_);
+    CFormRows::Layout layout;
+    layout.labelWidth = 170;  // room for "WMM (Wi-Fi Multimedia)"
+    layout.fieldX = 210;
+    CFormRows rows(ssidPanel_, layout);
     kBand.Fill(bandBox_);
     bandBox_->setEnabled(false);  // this model works on the current band only
     rows.Row(QStringLiteral("Band"), bandBox_);
