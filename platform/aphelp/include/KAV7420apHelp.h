@@ -388,8 +388,9 @@ AP_EXPORT int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int au
 
 /* ---- basic wireless page: SSID, WDS peers, MAC clone, multiple SSIDs,
    feature states, site surveys ---- */
-/* The primary SSID of a band into a 256-byte buffer and whether it is
-   broadcast (1) or hidden (0); unused (may be null) receives 0. */
+/* SSID ssidIndex of a band (0 the primary SSID, 1 to 7 the additional
+   ones) into a 256-byte buffer and whether it is broadcast (1) or hidden
+   (0); unused (may be null) receives 0. */
 AP_EXPORT int apWirelessGetSSID(AP_HANDLE handle, int band, int ssidIndex, char* ssid, int32_t* unused,
                                 int32_t* visible);
 /* length: the characters of ssid to take (at most 32). */
