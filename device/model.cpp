@@ -70,6 +70,9 @@ const NodeDef kNodes[] = {
     {"kavApArray", "2.1.3.35"},
     // MAC filter and WLAN partition
     {"kavFilter", "2.1.13"},
+    // multi-SSID page: the additional SSIDs of radio 1 and radio 2
+    {"dot11Mss1", "2.1.3.3.10"},
+    {"dot11Mss2", "2.1.3.3.11"},
 };
 
 const TableDef kTables[] = {
@@ -132,6 +135,11 @@ const TableDef kTables[] = {
     {"dot11AclTable", "dot11AclEntry", "dot11AclIndex", "2.1.13.2", 0,
      "The wireless access control list of the first radio, followed by one empty row where a new "
      "address is written while the list has room."},
+    // multi-SSID page
+    {"dot11Mss1Table", "dot11Mss1Entry", "dot11Mss1Index", "2.1.3.3.10.1", 0,
+     "Additional SSIDs 1 to 7 of radio 1, one row per SSID index."},
+    {"dot11Mss2Table", "dot11Mss2Entry", "dot11Mss2Index", "2.1.3.3.11.1", 0,
+     "Additional SSIDs 1 to 7 of radio 2 (a dual-band device), one row per SSID index."},
 };
 
 
@@ -167,6 +175,8 @@ const Family kFamilies[] = {
     // intrusion and AP array pages
     {"intrusion", intrusionObjects},
     {"ap array", apArrayObjects},
+    // multi-SSID page
+    {"multi-SSID", multiSsidObjects},
 };
 
 // The family tables joined once; rows keep their addresses for the life of

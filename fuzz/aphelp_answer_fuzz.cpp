@@ -29,6 +29,8 @@
 #include "platform/aphelp/wireless_records.h"
 // performance page
 #include "platform/aphelp/performance_records.h"
+// multi-SSID page
+#include "platform/aphelp/multissid_records.h"
 
 namespace {
 
@@ -170,6 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // MAC filter: the list and the address texts it compares
   for (const AP_ACL_ENTRY& e : aclEntries(h.values)) compactMac(std::string_view(e.mac, strnlen(e.mac, sizeof e.mac)));
+  // multi-SSID page: the additional SSIDs' security, as the radios' walks left it
+  for (uint32_t row = 1; row <= kRadioRows; ++row)
+    for (uint32_t ssid = 1; ssid <= 7; ++ssid) {
+      AP_SECURITY_DETAIL detail{};
+      int32_t summary = 0;
+      fillSsidSecurity(h.values, row, ssid, &detail, &summary);
+      if (!endsWithin(detail.wep.key, sizeof detail.wep.key)) __builtin_trap();
+    }
   // admin, time and ARP pages: the texts the library takes apart.
   adminRanges(h.values.text("adminLimitIpRanges"));
   consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));

@@ -34,6 +34,8 @@
 #include "pages/wireless/intrusion_page.h"
 // MAC filter and WLAN partition page
 #include "pages/wireless/macfilter_page.h"
+// multi-SSID page
+#include "pages/wireless/multissid_page.h"
 
 namespace kav::pages {
 
@@ -72,6 +74,8 @@ CDevicePage* CreatePage(const PageInfo& info, AP_HANDLE session, QWidget* parent
     case kApArrayPageId: return new CApArrayPage(session, parent);
     // MAC filter and WLAN partition page
     case kMacFilterPageId: return new CMacFilterPage(session, parent);
+    // multi-SSID page
+    case kMultiSsidPageId: return new CMultiSsidPage(session, parent);
     default: return new CPlaceholderPage(info, parent);
   }
 }

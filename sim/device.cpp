@@ -18,6 +18,7 @@
 #include "device/families/schedule.h"
 // intrusion page
 #include "device/families/intrusion.h"
+#include "device/families/multissid.h"
 #include "sim/aclfile.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
@@ -1195,6 +1196,10 @@ const Device::Sources::TableRows Device::Sources::kTables[] = {
        const uint32_t n = aclEntries(d);
        return n < kav::device::filter::kMaxAclEntries ? n + 1 : n;
      }},
+    // multi-SSID page: additional SSIDs 1 to 7 of each radio the device has
+    {"dot11Mss1Table", [](const Device&) { return kav::device::multissid::kAdditionalSsids; }},
+    {"dot11Mss2Table",
+     [](const Device& d) { return d.settings_.bandCount == 2 ? kav::device::multissid::kAdditionalSsids : 0u; }},
 };
 
 const Device::Sources::TableRows* Device::Sources::tableRows(std::string_view table) {

@@ -53,6 +53,8 @@ std::span<const ObjectDef> wdsObjects();
 // intrusion and AP array pages
 std::span<const ObjectDef> intrusionObjects();
 std::span<const ObjectDef> apArrayObjects();
+// multi-SSID page
+std::span<const ObjectDef> multiSsidObjects();
 
 // Every family in model order.
 std::span<const Family> families();

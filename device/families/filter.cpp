@@ -4,6 +4,7 @@
 // a new address while there is room).
 #include "device/families/families.h"
 #include "device/families/filter.h"
+#include "device/families/multissid.h"
 #include "device/families/rows.h"
 #include "device/families/wireless.h"
 
@@ -26,7 +27,7 @@ const ObjectDef kRows[] = {
      .where = "wlan/inf[id=$]/partition/codes", .maxLength = 15,
      .description = "Partition of SSIDs 0 (primary) to 7 as eight codes separated by commas: 0 enabled, "
                     "1 disabled, 2 guest mode."},
-    {.name = "dot11MultiSsidState", .uses = {{FI, filter::kPartition}, {WL, wireless::kBasicPage}}, .oid = "2.1.3.3.1.1.1.38",
+    {.name = "dot11MultiSsidState", .uses = {{FI, filter::kPartition}, {WL, wireless::kBasicPage | multissid::kSsidSettings}}, .oid = "2.1.3.3.1.1.1.38",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/multi/state",
      .minValue = 0, .maxValue = 1, .description = "1: the radio serves its additional SSIDs."},
 // ---- MAC filter: band, modes, the list ----

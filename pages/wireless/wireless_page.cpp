@@ -334,6 +334,7 @@ void CWirelessPage::LoadBand(int b) {
   CheckResult(apWirelessGetMultiSSID(h, b, &multi, nullptr, 0));
   multiSsid_ = multi != 0;
   security_->SetMultiSsid(multiSsid_);
+  ReadSsidKeys(b);
 }
 
 void CWirelessPage::FillModeList(int keepMode) {
@@ -386,6 +387,7 @@ void CWirelessPage::OnModeChosen(bool fromRead) {
   if (second_ == 0 && (read == kModeClient || read == kModeRepeater) && (m == kModeWdsWithAp || m == kModeWds))
     scan = false;
   surveyScan_->setEnabled(scan);
+  CheckMultiSsidAuthRule(m);
 
   // A dual-band device runs a client on one band only beside an access point.
   if (bandCount_ == 2 && !fromRead) {
@@ -564,6 +566,7 @@ void CWirelessPage::OnSave() {
   AP_SECURITY_REQUEST request{};
   if (!security_->Collect(*detail, request)) return;
   const int auth = security_->AuthCode();
+  WarnSharedKey(auth);
   if (auth == kAuthWpaPersonal && security_->PeriodicalKeyChange() && m == kModeAccessPoint)
     Warn(QStringLiteral("Two bands will share the same time range of Periodical Key Change!"));
   WarnOtherBandNap(b);
@@ -602,6 +605,7 @@ void CWirelessPage::OnSave() {
     ok = CheckResult(apWirelessSetMacClone(h, b, cloneEnable_->isChecked() ? 1 : 0, cloneSource_->currentIndex() + 1,
                                            text.constData()));
   }
+  if (ok) ok = WriteMultiSsidAuthRule(b, m);
   if (!ok) return;
   MarkChanged(AP_MASK_WIRELESS_BASIC);
   BeginLongOperation(500);
@@ -729,4 +733,57 @@ void CWirelessPage::WarnOtherBandNap(int b) {
   if (apWirelessGetSecurity(Handle(), b == kBand24 ? kBand5 : kBand24, 0, &auth, &request) < 0) return;
   if ((other->radius.nap != 0) != (security_->Nap() != 0))
     Warn(QStringLiteral("NAP of the other band will enabled/disabled like this band!"));
+}
+
+// ---- multiple SSIDs: the band's shared WEP keys and the WDS with AP rule ----
+
+void CWirelessPage::ReadSsidKeys(int b) {
+  AP_HANDLE h = Handle();
+  ssidKeyIndex_.fill(0);
+  for (QString& text : ssidKeyText_) text.clear();
+  auto detail = std::make_unique<AP_SECURITY_DETAIL>();
+  for (int i = 0; i < kMaxSsids; ++i) {
+    int32_t state = 0, auth = 0;
+    if (apWirelessGetMssIndividualState(h, b, i, &state) != AP_OK || state != 1) continue;
+    *detail = AP_SECURITY_DETAIL{};
+    AP_SECURITY_REQUEST request{};
+    request.detail = detail.get();
+    apWirelessGetSecurity(h, b, i, &auth, nullptr);
+    if (apWirelessGetSecurity(h, b, i, &auth, &request) < 0) continue;
+    if (request.authentication < kAuthOpen || request.authentication > kAuthOpenOrShared || !detail->wep.encryption)
+      continue;
+    ssidKeyIndex_[static_cast<size_t>(i)] = detail->wep.keyIndex;
+    ssidKeyText_[static_cast<size_t>(i)] = FieldText(detail->wep.key);
+  }
+}
+
+void CWirelessPage::WarnSharedKey(int auth) {
+  if (auth < kAuthOpen || auth > kAuthOpenOrShared || !security_->WepEncryptionOn() || !security_->KeyChanged()) return;
+  const int key = security_->WepKeyIndex();
+  for (int i = 1; i < kMaxSsids; ++i)
+    if (ssidKeyIndex_[static_cast<size_t>(i)] == key) {
+      Warn(QStringLiteral("Key value is used by SSID!\r\nTo Change Key value affects other SSID settings."));
+      return;
+    }
+}
+
+void CWirelessPage::CheckMultiSsidAuthRule(int m) {
+  multiSsidAuthRule_ = false;
+  if (!multiSsid_ || m != kModeWdsWithAp) return;
+  ssidAuthCodes_.fill(0);
+  if (!CheckResult(apWirelessGetMultiSsidAuthentication(Handle(), ssidAuthCodes_.data(),
+                                                        bandCount_ == 1 ? kBand24 : CurrentBand())))
+    return;
+  for (int i = 1; i < kMaxSsids; ++i)
+    if (IsEnterpriseSummary(ssidAuthCodes_[static_cast<size_t>(i)])) multiSsidAuthRule_ = true;
+  if (multiSsidAuthRule_)
+    Warn(QStringLiteral("WPA-Enterprise and 802.1x in multi-ssid rules would set to Open System with Encryption "
+                        "disabled if mode is WDS with AP!"));
+}
+
+bool CWirelessPage::WriteMultiSsidAuthRule(int b, int m) {
+  if (!multiSsidAuthRule_ || m != kModeWdsWithAp) return true;
+  std::array<int32_t, 4> resets{};
+  for (size_t i = 1; i < resets.size(); ++i) resets[i] = IsEnterpriseSummary(ssidAuthCodes_[i]) ? 1 : 0;
+  return CheckResult(apWirelessSetMultiSsidAuthentication(Handle(), resets.data(), bandCount_ == 1 ? kBand24 : b));
 }

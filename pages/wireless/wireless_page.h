@@ -136,4 +136,19 @@ class CWirelessPage : public CDevicePage {
   // 802.11 mode of the band and NAP of the other band.
   void ReadWirelessMode(int band);
   void WarnOtherBandNap(int band);
+  // ---- multiple SSIDs: the band's shared WEP keys and the WDS with AP rule ----
+  // Keeps the WEP key index (0: none) and key text of each SSID of band b
+  // that has its own security.
+  void ReadSsidKeys(int b);
+  // Save: warns (once) when a changed WEP key is one another SSID uses.
+  void WarnSharedKey(int auth);
+  // Mode m chosen: with multiple SSIDs on and m "WDS with AP", reads the
+  // SSIDs' summary codes and warns when enterprise ones will be opened.
+  void CheckMultiSsidAuthRule(int m);
+  // Save of band b in mode m: writes the SSIDs to open when the rule applied.
+  bool WriteMultiSsidAuthRule(int b, int m);
+  std::array<int, 8> ssidKeyIndex_{};
+  std::array<QString, 8> ssidKeyText_{};
+  std::array<int32_t, 8> ssidAuthCodes_{};
+  bool multiSsidAuthRule_ = false;
 };

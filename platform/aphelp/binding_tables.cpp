@@ -19,6 +19,7 @@
 #include "platform/aphelp/aparray_records.h"
 // MAC filter and WLAN partition
 #include "platform/aphelp/filter_records.h"
+#include "platform/aphelp/multissid_records.h"
 
 namespace kav::aphelp {
 
@@ -36,7 +37,9 @@ std::span<const BindingTable> bindingTables() {
                                // intrusion and AP array pages
                                &apArrayTables(),
                                // MAC filter and WLAN partition
-                               &filterTables()})
+                               &filterTables(),
+                               // multi-SSID page
+                               &multiSsidTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;
   }();

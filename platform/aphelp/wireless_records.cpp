@@ -244,4 +244,14 @@ const std::vector<BindingTable>& wirelessTables() {
   return tables;
 }
 
+// multi-SSID page
+int64_t deviceAuthenticationOf(int authentication, int32_t wpaMode) {
+  return deviceAuthentication(authentication, wpaMode);
+}
+int64_t deviceCipherOf(int32_t cipher) { return deviceCipher(cipher); }
+WepKeyObjects wepKeyObjects(int64_t index) {
+  const WepKey& key = wepKey(index);
+  return {key.text, key.format, key.length};
+}
+
 }  // namespace kav::aphelp

@@ -38,4 +38,20 @@ std::vector<AP_MAC_SCAN> macScan(const LocalCopy& values);
 // The wireless family's binding tables, for the model check.
 const std::vector<BindingTable>& wirelessTables();
 
+// multi-SSID page: what the additional SSIDs' security shares with the
+// primary SSID's.
+// The device's authentication number of a caller's code (1 to 6) and WPA
+// mode; -1 for a code outside 1 to 6.
+int64_t deviceAuthenticationOf(int authentication, int32_t wpaMode);
+// The device's encryption of a cipher code (1 TKIP or AES, 2 AES, 3 TKIP).
+int64_t deviceCipherOf(int32_t cipher);
+// The objects of the radio's WEP key a key index names (the first for an
+// index outside 1 to 4).
+struct WepKeyObjects {
+  const char* text;
+  const char* format;
+  const char* length;
+};
+WepKeyObjects wepKeyObjects(int64_t index);
+
 }  // namespace kav::aphelp

@@ -52,7 +52,8 @@ TEST_F(Wireless, SettingsOfABandWrittenInOneSetReadBackThroughLibraryAndMib) {
   SimProcess sim(1, "[*]\nband_count = 2\ncountry = JP\nssid_count = 4\n");
   AP_HANDLE s = session(sim);
   AP_HANDLE h = apWirelessOpen(s, 0);
-  EXPECT_EQ(read(sim, h, AP_MASK_WIRELESS_BASIC), 1u) << "scalars and radio rows in one GET";
+  EXPECT_EQ(read(sim, h, AP_MASK_WIRELESS_BASIC), 5u)
+      << "scalars and radio rows in one GET; each radio's additional SSIDs in one walk and the request that ends it";
   EXPECT_EQ(apWirelessGetBandCount(h), 2);
   EXPECT_EQ(apWirelessGetCurBand(h), AP_BAND_24GHZ);
   EXPECT_EQ(apWirelessMultiSSIDCount(h, 2), 4);
@@ -293,7 +294,7 @@ TEST_F(Wireless, AnswersOutsideTheValueSetsAndMissingBands) {
   EXPECT_EQ(apWirelessSetChannel(h, 1, 0, 6, 0, 3), AP_E_ARGUMENT);
   EXPECT_EQ(apWirelessSetSecurity(h, 1, 0, 7, nullptr), AP_E_ARGUMENT);
   EXPECT_EQ(apWirelessSetCurBand(h, 3), AP_E_ARGUMENT);
-  EXPECT_EQ(apWirelessGetSecurity(h, 1, 1, &auth, nullptr), AP_E_UNSUPPORTED);
+  EXPECT_EQ(apWirelessGetSecurity(h, 1, 8, &auth, nullptr), AP_E_ARGUMENT);
   EXPECT_EQ(apWirelessGetCurBand(0x7FFF), AP_E_HANDLE);
   const uint64_t before = answered(sim);
   ASSERT_EQ(apSnmpSendSetRequest(h, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "device/families/wireless.h"
+#include "platform/aphelp/api/multissid.h"
 #include "platform/aphelp/api/support.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/wireless_records.h"
@@ -150,8 +151,8 @@ int apWirelessMultiSSIDCount(AP_HANDLE handle, int band) {
 
 int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authentication,
                           AP_SECURITY_REQUEST* request) {
+  if (ssid != 0) return getSsidSecurity(handle, band, ssid, authentication, request);  // multi-SSID page
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
-    if (ssid != 0) return AP_E_UNSUPPORTED;
     AP_SECURITY_DETAIL detail{};
     const int32_t auth = fillSecurity(f.values, row, &detail);
     put(authentication, auth);
@@ -167,8 +168,8 @@ int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authent
 
 int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
                           const AP_SECURITY_REQUEST* request) {
+  if (ssid != 0) return setSsidSecurity(handle, band, ssid, authentication, request);  // multi-SSID page
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
-    if (ssid != 0) return AP_E_UNSUPPORTED;
     return takeSecurity(f.values, row, authentication, request ? request->detail : nullptr);
   });
 }
@@ -205,7 +206,11 @@ std::optional<std::string> peerList(const char* text, int count) {
 
 extern "C" {
 
-int apWirelessGetSSID(AP_HANDLE handle, int band, int, char* ssid, int32_t* unused, int32_t* visible) {
+int apWirelessGetSSID(AP_HANDLE handle, int band, int index, char* ssid, int32_t* unused, int32_t* visible) {
+  if (index != 0) {  // multi-SSID page
+    put(unused, 0);
+    return getSsid(handle, band, index, ssid, visible);
+  }
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     if (ssid) copyField(ssid, 256, f.values.text("dot11Ssid", row));
     put(unused, 0);
@@ -214,10 +219,11 @@ int apWirelessGetSSID(AP_HANDLE handle, int band, int, char* ssid, int32_t* unus
   });
 }
 
-int apWirelessSetSSID(AP_HANDLE handle, int band, int, const char* ssid, int length, int visible) {
+int apWirelessSetSSID(AP_HANDLE handle, int band, int index, const char* ssid, int length, int visible) {
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     if (!ssid || length < 1 || length > 32 || strnlen(ssid, static_cast<size_t>(length)) != static_cast<size_t>(length))
       return AP_E_ARGUMENT;
+    if (index != 0) return setSsid(handle, band, index, std::string(ssid, static_cast<size_t>(length)), visible);
     f.values.change("dot11Ssid", row, std::string(ssid, static_cast<size_t>(length)));
     f.values.change("dot11SsidHidden", row, visible ? 0 : 1);
     return AP_OK;
@@ -270,9 +276,10 @@ int apWirelessSetMacClone(AP_HANDLE handle, int band, int enable, int source, co
   });
 }
 
-int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, void*, int) {
+int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, int32_t* priority, int) {
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     put(state, f.values.number("dot11MultiSsidState", row, 0) != 0 ? 1 : 0);
+    put(priority, f.values.number("dot11MultiSsidPriority", row, 0) != 0 ? 1 : 0);
     return AP_OK;
   });
 }

@@ -389,12 +389,13 @@ AP_EXPORT int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int au
 
 /* ---- basic wireless page: SSID, WDS peers, MAC clone, multiple SSIDs,
    feature states, site surveys ---- */
-/* The primary SSID of a band into a 256-byte buffer and whether it is
-   broadcast (1) or hidden (0); unused (may be null) receives 0. */
-AP_EXPORT int apWirelessGetSSID(AP_HANDLE handle, int band, int reserved, char* ssid, int32_t* unused,
+/* SSID ssidIndex of a band (0 the primary SSID, 1 to 7 the additional
+   ones) into a 256-byte buffer and whether it is broadcast (1) or hidden
+   (0); unused (may be null) receives 0. */
+AP_EXPORT int apWirelessGetSSID(AP_HANDLE handle, int band, int ssidIndex, char* ssid, int32_t* unused,
                                 int32_t* visible);
 /* length: the characters of ssid to take (at most 32). */
-AP_EXPORT int apWirelessSetSSID(AP_HANDLE handle, int band, int reserved, const char* ssid, int length, int visible);
+AP_EXPORT int apWirelessSetSSID(AP_HANDLE handle, int band, int ssidIndex, const char* ssid, int length, int visible);
 /* WDS peers of a band: up to four addresses of 12 hexadecimal digits
    separated by blanks, into a buffer of 256 bytes; count receives how many. */
 AP_EXPORT int apWirelessGetWDSList(AP_HANDLE handle, int band, int reserved, int32_t* count, char* peers);
@@ -406,8 +407,9 @@ AP_EXPORT int apWirelessSetWDSList(AP_HANDLE handle, int band, int reserved, int
 AP_EXPORT int apWirelessGetMacClone(AP_HANDLE handle, int band, int32_t* enable, int32_t* source, char* mac,
                                     int reserved);
 AP_EXPORT int apWirelessSetMacClone(AP_HANDLE handle, int band, int enable, int source, const char* mac);
-/* Multiple SSIDs of a band: state 1 enabled, 0 disabled; reserved must be null. */
-AP_EXPORT int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, void* reserved1, int reserved2);
+/* Multiple SSIDs of a band: state 1 enabled, 0 disabled; priority (may be
+   null) the priority switch, 1 on. */
+AP_EXPORT int apWirelessGetMultiSSID(AP_HANDLE handle, int band, int32_t* state, int32_t* priority, int reserved2);
 /* States of the features an operation mode switches off: VLAN, AP array,
    web redirection and one not used (0); non-zero is enabled. */
 AP_EXPORT int apWirelessGetFunctionState(AP_HANDLE handle, int band, int32_t* vlan, int32_t* apArray,
@@ -474,6 +476,29 @@ AP_EXPORT int apWirelessGetPerformance(AP_HANDLE handle, int band, int reserved,
    range changes nothing and gives AP_E_ARGUMENT.  bandCount, opMode and the
    reserved fields are not written. */
 AP_EXPORT int apWirelessSetPerformance(AP_HANDLE handle, int band, int reserved, const AP_PERFORMANCE* record);
+/* ---- multi-SSID page ----
+   SSID index 0 is the primary SSID, 1 to 7 the additional SSIDs of the
+   band.  apWirelessGetSSID / SetSSID and apWirelessGetSecurity /
+   SetSecurity take it after the band as well.  An additional SSID with WEP
+   uses one of the band's four keys (its key index): setting its key sets
+   that key for every SSID of the band that uses it. */
+/* Whether SSID i of a band is in use (1) or not (0); the primary SSID is
+   always in use. */
+AP_EXPORT int apWirelessGetMssIndividualState(AP_HANDLE handle, int band, int ssidIndex, int32_t* state);
+/* Takes an additional SSID into use (1) or out of it (0); not the primary. */
+AP_EXPORT int apWirelessSetMssIndividualState(AP_HANDLE handle, int band, int ssidIndex, int state);
+/* WMM (0/1) and priority (0 to 7) of SSID i; null outputs are skipped. */
+AP_EXPORT int apWirelessGetMultiParamiter(AP_HANDLE handle, int band, int ssidIndex, int32_t* wmm, int32_t* priority);
+AP_EXPORT int apWirelessSetMultiParamiter(AP_HANDLE handle, int band, int ssidIndex, int wmm, int priority);
+/* Multiple SSIDs of a band on (1) or off (0), and the priority switch. */
+AP_EXPORT int apWirelessSetMultiSSID(AP_HANDLE handle, int band, int state, int priority, int reserved);
+/* Security summary codes (as apWirelessGetSecurity returns them) of SSIDs
+   0 to 7 of a band into codes[8]; an SSID not in use reads 0. */
+AP_EXPORT int apWirelessGetMultiSsidAuthentication(AP_HANDLE handle, int32_t* codes, int band);
+/* The "WDS with AP" rule: for each additional SSID i of 1 to 3 whose
+   resets[i] is 1 the SSID's security becomes open system without
+   encryption; resets[0] is not used. */
+AP_EXPORT int apWirelessSetMultiSsidAuthentication(AP_HANDLE handle, const int32_t* resets, int band);
 
 /* ---- AP array ---- */
 AP_EXPORT AP_HANDLE apAdvAPArrayOpen(AP_HANDLE session, int reserved);
@@ -690,6 +715,8 @@ AP_EXPORT int apSysLogSettingsClearLog(AP_HANDLE handle);
 /* MAC filter and WLAN partition page: what a write changes (modes, list,
    partition), read again after it */
 #define AP_MASK_FILTER_AFTER_WRITE 22u
+/* multi-SSID page */
+#define AP_MASK_WIRELESS_MULTISSID 14727u  /* wireless: the multi-SSID page */
 
 /* ---- monitors ---- */
 typedef struct AP_NEIGHBOUR_AP {
