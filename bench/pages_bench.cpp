@@ -9,8 +9,9 @@
 //
 // Pages come from the page table: a page the factory builds is measured,
 // a placeholder is skipped, so new pages join without an edit here.
-// Between two switches the window goes to a placeholder, which reads
-// nothing; a page's busy period is over before the next switch.
+// Between two switches the window goes to a page that reads nothing (a
+// placeholder, or a built page that sends nothing when shown); a page's
+// busy period is over before the next switch.
 // Prints one line per page:
 //   page <id> "<title>" pdus <n> gets <g> bulks <b> nexts <x> sets <s> objects <o>
 //        min <m> page_us <median> plain_us <median> ratio <page/plain>
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the home page was not read\n");
     return 1;
   }
-  // A placeholder to rest on between switches.
+  // Pages to measure, and one to rest on between switches: a placeholder,
+  // or else the first page whose showing sends nothing to the device.
   const PageInfo* rest = nullptr;
   std::vector<const PageInfo*> built;
   // PAGES=0x10001,0x10002 measures only those pages.
@@ -163,8 +165,18 @@ int main(int argc, char** argv) {
       built.push_back(&info);
     }
   }
+  for (const PageInfo& info : PageTable()) {
+    if (rest) break;
+    CDevicePage* p = view->Page(info.id);
+    if (p->isVisible()) continue;  // showing it again would send nothing either way
+    const uint64_t before = lastSeq(requestsOf(stateDir, sim, address));
+    frame->ShowPage(info.folder, info.item, QString::fromUtf8(info.title));
+    settle();
+    idle(p);
+    if (lastSeq(requestsOf(stateDir, sim, address)) == before) rest = &info;
+  }
   if (!rest) {
-    std::fprintf(stderr, "every page is built: no placeholder to rest on\n");
+    std::fprintf(stderr, "no page to rest on: every page reads when shown\n");
     return 1;
   }
   // What a page that holds the frame while it reads pays for that alone:
