@@ -25,25 +25,10 @@ namespace {
 constexpr size_t kTextBuffer = 256;  // the name and password buffers of apAdvAPArrayGet
 constexpr size_t kMaxText = 32;
 
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
 int roleCode(const std::string& text) {
   for (int code : {aparray::kRoleMaster, aparray::kRoleBackupMaster, aparray::kRoleSlave})
     if (text == aparray::roleText(code)) return code;
   return 0;
-}
-
-template <typename Record>
-void give(const std::vector<Record>& rows, int32_t& count, void* buffer) {
-  if (!buffer) {
-    count = static_cast<int32_t>(rows.size());
-    return;
-  }
-  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(count, 0)));
-  if (n) std::memcpy(buffer, rows.data(), n * sizeof(Record));
-  count = static_cast<int32_t>(n);
 }
 
 }  // namespace
@@ -57,8 +42,8 @@ int arrayScanRefresh(AP_HANDLE handle, AP_CALLBACK callback, void* context, int 
 int arrayScanQuery(AP_HANDLE handle, AP_ARRAY_SCAN_QUERY* query) {
   return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
     if (!query) return AP_E_ARGUMENT;
-    give(apArrays(f.values), query->arrayCount, query->arrayBuffer);
-    give(apArrayMembers(f.values), query->memberCount, query->memberBuffer);
+    copyRows(apArrays(f.values), query->arrayCount, query->arrayBuffer);
+    copyRows(apArrayMembers(f.values), query->memberCount, query->memberBuffer);
     return AP_OK;
   });
 }

@@ -16,26 +16,6 @@ namespace dhcp = kav::device::dhcp;
 
 static_assert(AP_MASK_DHCP == (dhcp::kControl | dhcp::kDynamic | dhcp::kStatic | dhcp::kStaticDelete));
 
-namespace {
-
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
-// Copies up to pair->count records (all with a null buffer: only the count).
-template <typename Record>
-void give(const std::vector<Record>& rows, int32_t& count, void* buffer) {
-  if (!buffer) {
-    count = static_cast<int32_t>(rows.size());
-    return;
-  }
-  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(count, 0)));
-  if (n) std::memcpy(buffer, rows.data(), n * sizeof(Record));
-  count = static_cast<int32_t>(n);
-}
-
-}  // namespace
-
 namespace kav::aphelp::api {
 
 int dhcpLeaseRefresh(AP_HANDLE handle, AP_CALLBACK callback, void* context, int mode) {
@@ -45,8 +25,8 @@ int dhcpLeaseRefresh(AP_HANDLE handle, AP_CALLBACK callback, void* context, int 
 int dhcpLeaseQuery(AP_HANDLE handle, AP_DHCP_LEASE_QUERY* query) {
   return withHandle(handle, Feature::Monitor, [&](FeatureHandle& f) -> int {
     if (!query) return AP_E_ARGUMENT;
-    give(dhcpLeases(f.values), query->dynamicCount, query->dynamicBuffer);
-    give(dhcpStaticLeases(f.values), query->staticCount, query->staticBuffer);
+    copyRows(dhcpLeases(f.values), query->dynamicCount, query->dynamicBuffer);
+    copyRows(dhcpStaticLeases(f.values), query->staticCount, query->staticBuffer);
     return AP_OK;
   });
 }
@@ -69,7 +49,7 @@ int apAdvDHCPGetSetting(AP_HANDLE handle, int32_t* state, int32_t* enable, int32
       std::memset(dynamic, 0, sizeof *dynamic);
       fillDhcpDynamic(v, dynamic);
     }
-    if (statics) give(dhcpStatics(v), statics->count, statics->buffer);
+    if (statics) copyRows(dhcpStatics(v), statics->count, statics->buffer);
     return AP_OK;
   });
 }

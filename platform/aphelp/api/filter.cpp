@@ -121,16 +121,7 @@ int apAdvFilterACLGet(AP_HANDLE handle, int band, int32_t* mode, AP_TABLE_PAIR* 
     const uint32_t row = radioRowOfBand(f.values, band);
     if (!row) return AP_E_NO_SUCH_OBJECT;
     if (mode) *mode = modeOfDevice(f.values.number("dot11AclMode", row));
-    if (table) {
-      const auto entries = aclEntries(f.values);
-      if (!table->buffer) {
-        table->count = static_cast<int32_t>(entries.size());
-      } else {
-        const size_t n = std::min(entries.size(), static_cast<size_t>(std::max(table->count, 0)));
-        if (n) std::memcpy(table->buffer, entries.data(), n * sizeof(AP_ACL_ENTRY));
-        table->count = static_cast<int32_t>(n);
-      }
-    }
+    if (table) copyRows(aclEntries(f.values), table->count, table->buffer);
     return AP_OK;
   });
 }

@@ -52,13 +52,7 @@ int apAdvInstrusionInfoGet(AP_HANDLE handle, int32_t* band, AP_TABLE_PAIR* pair)
     if (band) *band = static_cast<int32_t>(f.values.number("dot11IntrusionScanBand"));
     if (!pair) return AP_OK;
     const auto rows = intrusionAps(f.values);
-    if (!pair->buffer) {
-      pair->count = static_cast<int32_t>(rows.size());
-      return AP_OK;
-    }
-    const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(pair->count, 0)));
-    if (n) std::memcpy(pair->buffer, rows.data(), n * sizeof(AP_INTRUSION_AP));
-    pair->count = static_cast<int32_t>(n);
+    copyRows(rows, pair->count, pair->buffer);
     return AP_OK;
   });
 }

@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kMaxSsid = static_cast<int>(kav::device::multissid::kAdditionalSsids);
 
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
 // Runs fn(handle, radio row) for a band the device has, as last read.
 template <typename Fn>
 int withBand(AP_HANDLE h, int band, Fn&& fn) {

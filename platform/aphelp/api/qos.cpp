@@ -22,10 +22,6 @@ static_assert((AP_MASK_QOS & (qos::kState | qos::kParameters | qos::kRuleDelete 
 
 namespace {
 
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
 bool named(const LocalCopy& v, uint32_t row) { return !v.text("qosRuleName", row).empty(); }
 
 }  // namespace
@@ -48,13 +44,7 @@ int apAdvQosListGet(AP_HANDLE handle, AP_TABLE_PAIR* list) {
   return withHandle(handle, Feature::Qos, [&](FeatureHandle& f) -> int {
     if (!list) return AP_E_ARGUMENT;
     const auto rules = qosRules(f.values);
-    if (!list->buffer) {
-      list->count = static_cast<int32_t>(rules.size());
-      return AP_OK;
-    }
-    const size_t n = std::min(rules.size(), static_cast<size_t>(std::max(list->count, 0)));
-    if (n) std::memcpy(list->buffer, rules.data(), n * sizeof(AP_QOS_RULE));
-    list->count = static_cast<int32_t>(n);
+    copyRows(rules, list->count, list->buffer);
     return AP_OK;
   });
 }

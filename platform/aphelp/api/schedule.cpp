@@ -40,13 +40,7 @@ int apAdvScheduleList(AP_HANDLE handle, int32_t* state, AP_SCHEDULE_LIST* list) 
     if (!list) return AP_OK;
     fillScheduleList(f.values, list);
     const auto rules = scheduleRules(f.values);
-    if (!list->rules) {
-      list->count = static_cast<int32_t>(rules.size());
-      return AP_OK;
-    }
-    const size_t n = std::min(rules.size(), static_cast<size_t>(std::max(list->count, 0)));
-    if (n) std::memcpy(list->rules, rules.data(), n * sizeof(AP_SCHEDULE_RULE));
-    list->count = static_cast<int32_t>(n);
+    copyRows(rules, list->count, list->rules);
     return AP_OK;
   });
 }

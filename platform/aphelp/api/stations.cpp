@@ -15,13 +15,7 @@ int stationsRefresh(AP_HANDLE handle, AP_CALLBACK callback, void* context, int m
 
 int stationsQuery(FeatureHandle& f, AP_TABLE_PAIR* pair) {
   const auto rows = stations(f.values);
-  if (!pair->buffer) {
-    pair->count = static_cast<int32_t>(rows.size());
-    return AP_OK;
-  }
-  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(pair->count, 0)));
-  std::memcpy(pair->buffer, rows.data(), n * sizeof(AP_STATION_ENTRY));
-  pair->count = static_cast<int32_t>(n);
+  copyRows(rows, pair->count, pair->buffer);
   return AP_OK;
 }
 

@@ -2,10 +2,12 @@
 // one handle lookup, opening feature handles and starting transfers.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "device/model.h"
 #include "platform/aphelp/handles.h"
@@ -50,6 +52,24 @@ FirstArgument recordOf(Fill fill) {
     fill(values, r.get());
     return r;
   };
+}
+
+// Stores v through an optional output argument.
+inline void put(int32_t* out, int64_t v) {
+  if (out) *out = static_cast<int32_t>(v);
+}
+
+// A table query's copy: with a null buffer only the count of rows; else up
+// to `count` records into the buffer and the count copied.
+template <typename Record>
+void copyRows(const std::vector<Record>& rows, int32_t& count, void* buffer) {
+  if (!buffer) {
+    count = static_cast<int32_t>(rows.size());
+    return;
+  }
+  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(count, 0)));
+  if (n) std::memcpy(buffer, rows.data(), n * sizeof(Record));
+  count = static_cast<int32_t>(n);
 }
 
 // The radio row of a band (1 2.4 GHz, 2 5 GHz) in the handle's last read:

@@ -22,19 +22,9 @@ static_assert((AP_MASK_VLAN & (vlan::kParameters | vlan::kList | vlan::kPvid)) =
 
 namespace {
 
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
 template <typename Record>
 void give(const std::vector<Record>& rows, AP_TABLE_PAIR* pair) {
-  if (!pair->buffer) {
-    pair->count = static_cast<int32_t>(rows.size());
-    return;
-  }
-  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(pair->count, 0)));
-  if (n) std::memcpy(pair->buffer, rows.data(), n * sizeof(Record));
-  pair->count = static_cast<int32_t>(n);
+  copyRows(rows, pair->count, pair->buffer);
 }
 
 // Copies at most *count (then sets it) of the band's PVIDs of one kind.

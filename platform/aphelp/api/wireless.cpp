@@ -40,10 +40,6 @@ int withBand(AP_HANDLE h, int band, Fn&& fn) {
   });
 }
 
-void put(int32_t* out, int64_t v) {
-  if (out) *out = static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 extern "C" {
