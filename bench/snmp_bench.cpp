@@ -24,7 +24,7 @@
 #include "device/model.h"
 #include "bench/event_wait.h"
 #include "bench/plain_snmp.h"
-#include "platform/host/module_api.h"
+#include "host/module_api.h"
 
 namespace {
 

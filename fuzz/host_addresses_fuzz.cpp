@@ -1,4 +1,4 @@
-// The host's device addresses as operators give them (platform/host/
+// The host's device addresses as operators give them (host/
 // address_operands.cpp over device/addresses.cpp): the input is split at
 // NUL bytes into operands; the first byte of each says whether it is the
 // text of a file of addresses or one item.  Whatever is accepted holds
@@ -11,7 +11,7 @@
 #include <unordered_set>
 
 #include "device/addresses.h"
-#include "platform/host/address_operands.h"
+#include "host/address_operands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/module_api.h"
-#include "platform/host/testing/built_module.h"
-#include "platform/host/testing/host_with_ftp.h"
+#include "host/module_api.h"
+#include "host/testing/built_module.h"
+#include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
 #include "template/config_file.h"

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "platform/host/module_api.h"
-#include "platform/host/testing/built_module.h"
+#include "host/module_api.h"
+#include "host/testing/built_module.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "pages/testing/page_fixture.h"
-#include "platform/host/testing/host_with_ftp.h"
+#include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/test_shots.h"

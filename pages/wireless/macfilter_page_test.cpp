@@ -16,7 +16,7 @@
 #include <regex>
 
 #include "pages/testing/page_fixture.h"
-#include "platform/host/testing/host_with_ftp.h"
+#include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/mac_edit.h"

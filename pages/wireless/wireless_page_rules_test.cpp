@@ -18,7 +18,7 @@
 #include "pages/shared/security_panel.h"
 #include "pages/testing/page_fixture.h"
 #include "pages/wireless/wireless_page.h"
-#include "platform/host/testing/host_with_ftp.h"
+#include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/shell_ui_recorder.h"
 #include "sim/dcf.h"

@@ -1,0 +1,141 @@
+// The host's FTP server as a device (curl) meets it: the rights of each kind
+// of job, no overwrite, uploads that take their name only when complete, the
+// addresses it listens on, and a clear error for a port in use.
+#include "host/ftp_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "host/testing/host_with_ftp.h"
+#include "platform/testing/qt_wait.h"
+#include "sim/testing/sim_process.h"
+
+namespace {
+
+using kav::host::FtpServer;
+using kav::sim::testing::runCommand;
+
+struct Served {
+  QTemporaryDir dir;
+  FtpServer server;
+  std::string base;  // ftp://device:PASSWORD@127.0.0.1:PORT/
+
+  explicit Served(FtpServer::Rights rights, QStringList addresses = {"127.0.0.1"}) {
+    kav::testing::ensureApp();
+    put("image.bin", "the image");
+    FtpServer::Settings s;
+    s.home = dir.path();
+    s.user = "device";
+    s.password = FtpServer::runPassword();
+    s.addresses = addresses;
+    s.port = kav::host::testing::freeTcpPort();
+    s.rights = rights;
+    QString error;
+    EXPECT_TRUE(server.start(s, &error)) << error.toStdString();
+    base = "ftp://device:" + s.password.toStdString() + "@127.0.0.1:" + std::to_string(server.port()) + "/";
+  }
+  void put(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray read(const QString& name) const {
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  // curl's exit status: 0 for success.
+  int curl(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"curl", "-sS", "--max-time", "20"});
+    return runCommand(args).status;
+  }
+};
+
+TEST(FtpServer, EachJobGetsOnlyTheRightsItNeeds) {
+  QTemporaryDir local;
+  const std::string upload = local.filePath("upload.dcf").toStdString();
+  {
+    QFile f(QString::fromStdString(upload));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("new backup");
+  }
+  struct Case {
+    const char* name;
+    FtpServer::Rights rights;
+    bool fetch, store;
+  } cases[] = {{"fetch", FtpServer::Rights::Fetch, true, false},
+               {"store", FtpServer::Rights::Store, false, true},
+               {"both", FtpServer::Rights::Both, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Served s(c.rights);
+    EXPECT_EQ(s.curl({"-o", local.filePath("got").toStdString(), s.base + "image.bin"}) == 0, c.fetch);
+    EXPECT_EQ(s.curl({"-T", upload, s.base + "backup.dcf"}) == 0, c.store);
+    EXPECT_EQ(s.read("backup.dcf"), c.store ? QByteArray("new backup") : QByteArray("(none)"));
+    // Nobody replaces, appends to, deletes, renames or lists a file.
+    EXPECT_NE(s.curl({"-T", upload, s.base + "image.bin"}), 0);
+    EXPECT_NE(s.curl({"-T", upload, "--append", s.base + "image.bin"}), 0);
+    EXPECT_NE(s.curl({"-Q", "DELE image.bin", s.base}), 0);
+    EXPECT_NE(s.curl({"-Q", "RNFR image.bin", "-Q", "RNTO moved.bin", s.base}), 0);
+    EXPECT_NE(s.curl({"--list-only", s.base}), 0);
+    EXPECT_EQ(s.read("image.bin"), "the image");
+    // A wrong password gets nothing.
+    const std::string wrong = "ftp://device:wrong@127.0.0.1:" + std::to_string(s.server.port()) + "/image.bin";
+    EXPECT_NE(s.curl({"-o", local.filePath("got2").toStdString(), wrong}), 0);
+  }
+}
+
+TEST(FtpServer, AnUploadCutShortLeavesNoFileBehind) {
+  Served s(FtpServer::Rights::Store);
+  QTemporaryDir local;
+  const QString big = local.filePath("big.dcf");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5 << 20, 'x'));
+  }
+  // curl is killed mid-upload, as a device that dies.
+  auto cut = runCommand({"curl", "-sS", "--limit-rate", "500k", "-T", big.toStdString(), s.base + "backup.dcf"},
+                        std::chrono::milliseconds(1500));
+  EXPECT_NE(cut.status, 0);
+  EXPECT_TRUE(kav::testing::waitUntil([&] { return s.files() == QStringList{"image.bin"}; }))
+      << s.files().join(",").toStdString();
+  // The name is still free for the complete upload.
+  EXPECT_EQ(s.curl({"-T", big.toStdString(), s.base + "backup.dcf"}), 0);
+  EXPECT_EQ(s.read("backup.dcf").size(), 5 << 20);
+  EXPECT_EQ(s.files(), (QStringList{"backup.dcf", "image.bin"}));
+}
+
+TEST(FtpServer, ListensOnlyOnTheAddressesDevicesAreTold) {
+  Served s(FtpServer::Rights::Fetch, {"127.0.0.1"});
+  QTemporaryDir local;
+  const std::string port = std::to_string(s.server.port());
+  const std::string password = FtpServer::runPassword().toStdString();
+  EXPECT_EQ(s.curl({"-o", local.filePath("a").toStdString(), s.base + "image.bin"}), 0);
+  EXPECT_NE(s.curl({"-o", local.filePath("b").toStdString(),
+                    "ftp://device:" + password + "@127.0.0.2:" + port + "/image.bin"}),
+            0);
+}
+
+TEST(FtpServer, APortInUseIsAClearError) {
+  Served first(FtpServer::Rights::Fetch);
+  FtpServer second;
+  FtpServer::Settings s = first.server.settings();
+  s.port = first.server.port();
+  QString error;
+  EXPECT_FALSE(second.start(s, &error));
+  EXPECT_TRUE(error.contains("port " + QString::number(s.port))) << error.toStdString();
+  EXPECT_FALSE(error.contains("Traceback")) << error.toStdString();
+}
+
+TEST(FtpServer, ThePasswordIsFreshRandomAndKeptForTheRun) {
+  const QString p = FtpServer::runPassword();
+  EXPECT_EQ(p, FtpServer::runPassword());
+  EXPECT_GE(p.size(), 24);
+  for (QChar c : p) EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << p.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The host's windows as `orvane gui` runs them: the message window the
+// module talks to, the main window below it, the FTP server following the
+// module's folder messages, and the program's life cycle: the program ends
+// when its main window closes (or on SIGTERM and SIGINT, which close it),
+// never when another window (the module's configuration window) does.
+#pragma once
+
+#include <memory>
+
+#include "host/host_window.h"
+#include "host/main_window.h"
+
+namespace kav::host {
+
+struct ModuleApi;
+
+class HostGui {
+ public:
+  HostGui(ModuleApi& api, int port, int timeoutMs);
+  ~HostGui();
+  HostGui(const HostGui&) = delete;
+  HostGui& operator=(const HostGui&) = delete;
+
+  MainWindow& window() { return *window_; }
+  HostMessageWindow& host() { return *host_; }
+
+  // SIGTERM and SIGINT close the main window, from the event loop.
+  void closeOnSignals();
+
+ private:
+  std::unique_ptr<HostMessageWindow> host_;
+  MainWindow* window_ = nullptr;  // owned by host_
+};
+
+}  // namespace kav::host
