@@ -56,7 +56,9 @@ std::string complaints(const std::string& err) {
   std::istringstream in(err);
   std::string line, out;
   while (std::getline(in, line)) {
-    if (line.empty() || line.rfind("MIB search path:", 0) == 0) continue;
+    // net-snmp's first run on a machine makes its persistent folder and says so.
+    if (line.empty() || line.rfind("MIB search path:", 0) == 0 || line.rfind("Created directory:", 0) == 0)
+      continue;
     std::smatch m;
     if (std::regex_search(line, m, kElsewhere) && m[2].str().rfind(kMibDir, 0) != 0) continue;
     out += line + "\n";
