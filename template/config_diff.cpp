@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "template/xml_text.h"
 
@@ -22,17 +23,17 @@ std::optional<std::string> ownText(const TiXmlElement* element) {
 }
 
 // "inf[id=1]" for an element with an id attribute, the tag otherwise; a
-// second sibling of the same name without an id gets "[2]" and so on, so
-// that every setting has a path of its own.
+// second sibling with the same of these gets "[2]" and so on (a device may
+// hold two <inf id="1">), so that every setting has a path of its own.
 void collect(const TiXmlElement* element, const std::string& prefix, Leaves& out) {
   std::map<std::string, int> seen;
+  std::set<std::string> used;
   for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    std::string step = child->Value() ? child->Value() : "";
-    if (const char* id = child->Attribute("id")) {
-      step += std::string("[id=") + id + "]";
-    } else if (int n = ++seen[step]; n > 1) {
-      step += "[" + std::to_string(n) + "]";
-    }
+    std::string base = child->Value() ? child->Value() : "";
+    if (const char* id = child->Attribute("id")) base += std::string("[id=") + id + "]";
+    const int n = ++seen[base];
+    std::string step = n > 1 ? base + "[" + std::to_string(n) + "]" : base;
+    while (!used.insert(step).second) step = base + "[" + std::to_string(++seen[base]) + "]";
     const std::string path = prefix.empty() ? step : prefix + "/" + step;
     if (auto text = ownText(child)) out.emplace_back(path, std::move(*text));
     if (child->FirstChildElement()) collect(child, path, out);
