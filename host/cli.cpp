@@ -372,6 +372,9 @@ int runCli(const QStringList& arguments) {
     TemplateOptions t = o.apply;
     t.addresses = addresses;
     t.timeoutMs = o.timeout;
+    t.port = o.port;
+    t.readCommunity = o.readCommunity;
+    t.writeCommunity = o.writeCommunity;
     t.json = o.json;
     return runApplyTemplate(api, *host, t);
   }

@@ -67,6 +67,11 @@ struct TemplateOptions {
   bool verify = false;   // read each device back and check what changed
   bool rollback = false; // apply a device's own settings back when it failed
   int timeoutMs = 2000;
+  // The SNMP parameters the module was given, for the host's own reads
+  // (the devices' channel lists for the preview).
+  int port = 161;
+  QString readCommunity = "public";
+  QString writeCommunity = "private";
   bool json = false;
 };
 // One device's outcome of apply-template, as its final line says it

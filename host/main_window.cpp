@@ -659,6 +659,11 @@ void MainWindow::applyTemplate(bool preview) {
   o.templateFile = file;
   o.dryRun = preview;
   o.timeoutMs = pointModuleAt(addresses);
+  // The module holds the parameters of the last address it was pointed at.
+  const SnmpParams snmp = parameters(addresses.last());
+  o.port = snmp.port;
+  o.readCommunity = snmp.readCommunity;
+  o.writeCommunity = snmp.writeCommunity;
   std::vector<TemplateResult> results;
   runApplyTemplate(api_, *host, o, &results);
   host->onProgressText = previous;

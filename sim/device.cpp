@@ -1521,8 +1521,12 @@ void Device::commitTransfer(TransferOutcome o) {
       o.download.clear();
   }
   if (o.status == kTransferDone && o.config && !settings_.ignoreConfig) {
+    for (const std::string& path : settings_.keptSettings) {
+      if (auto kept = config_.get(path)) o.config->set(path, *kept);
+    }
     if (!replaceConfig(*o.config, nullptr)) fail("cannot save the configuration");
   }
+  if (o.status == kTransferDone && o.config && settings_.loseConfigReport) fail("the transfer's report was lost");
   if (o.status == kTransferDone && o.acl) {
     ConfigDoc changed = config_;
     changed.removeChildren(kAclPath, "mac");

@@ -143,6 +143,12 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
   if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
   if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
+  if (key == "keep_setting") {
+    if (!validXmlPath(value) || value.find('$') != std::string_view::npos) return bad("bad element path");
+    d.keptSettings.emplace_back(value);
+    return {};
+  }
+  if (key == "lose_config_report") return parseBool(value, d.loseConfigReport) ? "" : bad("must be 0 or 1");
   if (key == "client") {
     if (!st.clientsStarted) d.clients.clear();
     st.clientsStarted = true;

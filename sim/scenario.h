@@ -37,6 +37,11 @@
 //   flash_ms          how long writing a firmware image takes           [300]
 //   ignore_config     1: a configuration file the device is given is      [0]
 //                     reported taken but silently not used (a faulty device)
+//   keep_setting = PATH  a configuration file the device is given is taken, but
+//                     this element (PATH as in xml.PATH) keeps the device's value
+//                     (a device that refuses one setting; repeatable)
+//   lose_config_report 1: a configuration file the device is given is     [0]
+//                     taken, but the transfer is reported failed (its report lost)
 //   country           country code the device was made for              [US]
 //   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
@@ -168,6 +173,8 @@ struct DeviceSettings {
   uint32_t ftpTimeoutSeconds = 10;
   uint32_t flashMs = 300;
   bool ignoreConfig = false;
+  std::vector<std::string> keptSettings;
+  bool loseConfigReport = false;
   std::string country = "US";
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value

@@ -123,6 +123,8 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"xml.wlan/inf[id=1]]/ssid = x", "line 1: xml.wlan/inf[id=1]]/ssid: bad element path"},
       {"neighbour = 1|6|x|2.4GHz|Cafe | Bar|12:00|Rogue|Active", "line 1: neighbour: needs 8 fields separated by '|'"},
       {"xml.wlan/inf[id=$]/ssid = x", "line 1: xml.wlan/inf[id=$]/ssid: bad element path"},
+      {"keep_setting = wlan/inf[id=1/ssid", "line 1: keep_setting: bad element path"},
+      {"lose_config_report = 2", "line 1: lose_config_report: must be 0 or 1"},
       {"root = 7420", "line 1: root: not an element name"},
       // DHCP server
       {"dhcp_lease = pc|001122334455|10.0.0.2", "line 1: dhcp_lease: needs HOST|MAC|IP|LEASE"},

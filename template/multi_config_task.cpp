@@ -13,6 +13,7 @@
 #include "platform/win/deferred.h"
 #include "platform/win/named_lock.h"
 #include "template/config_file.h"
+#include "template/device_channels.h"
 
 namespace kav::tmpl {
 namespace {
@@ -28,7 +29,6 @@ constexpr int kSaveForTransfer = 10;
 constexpr int kPutConfiguration = 11;
 constexpr int kTakeNewFile = 12;
 constexpr int kTransferTimeoutMs = 4000;
-constexpr int kWirelessListsMask = 1;
 
 constexpr const char* kFtpAddressFail = "Get FTP SERVER IP Address fail.";
 constexpr const char* kBusyDevice = "A configuration job for this device is still running.";
@@ -267,7 +267,7 @@ void CMultiConfigTask::OnStageB(int status) {
     Transfer(kTakeNewFile, "", StageCallbackA);
     return;
   }
-  apStyleModify(wirelessHandle_, kWirelessListsMask, 0);
+  apStyleModify(wirelessHandle_, kChannelListGroup, 0);
   const int rc = apSnmpSendGetRequest(wirelessHandle_, ConversionCallback, this, AP_MODE_ASYNC, 0);
   if (rc != 0) {
     // Without the read the lists stay empty; the job goes on as after a
@@ -278,12 +278,7 @@ void CMultiConfigTask::OnStageB(int status) {
 
 void CMultiConfigTask::OnConverted() {
   if (ended_) return;
-  char p[256] = {}, q[256] = {};
-  apWirelessGetList(wirelessHandle_, 1, p, q, nullptr, nullptr, 0, 0);
-  apWirelessGetList(wirelessHandle_, 2, q, q, nullptr, nullptr, 0, 0);
-  channels_.band24 = std::string(p, strnlen(p, sizeof p));
-  channels_.band5 = std::string(q, strnlen(q, sizeof q));
-  channels_.band5Type1.clear();
+  channels_ = ChannelListsOf(wirelessHandle_);
 
   auto fail = [this](const std::string& text) {
     const std::string message = "Device(" + device_ + text;
