@@ -136,6 +136,18 @@ const Rule kNotSaveable[] = {
     {"ARP", "repeater", "ARP spoofing prevention is not offered in repeater mode"},
 };
 
+// Buttons the page offers only in some states: the profiles whose state
+// enables them.  Every other button must be enabled after the read.
+struct OfferedOn {
+  const char* action;
+  std::set<std::string> profiles;
+  const char* why;
+};
+const OfferedOn kOfferedOnly[] = {
+    {"Multi-SSID primary Add", {"enterprise-ssids", "periodic-key"}, "Add needs multiple SSIDs on"},
+    {"VLAN PVID", {"tables-full"}, "PVIDs are written while VLANs are on"},
+};
+
 // Cells where the page refuses the Save in the device's state, with the
 // message kMessages names, and writes nothing.
 const Rule kRefused[] = {
@@ -323,9 +335,12 @@ TEST_F(SaveMatrix, SavesWithoutAChangeWriteNothingElse) {
       const std::string before = sim_->configXml(device);
       ui.ClearCalls();
       const Pressed pressed = Press(w, page, action.button);
+      bool offered = true;
+      for (const OfferedOn& o : kOfferedOnly)
+        if (Matches(o.action, action.name)) offered = o.profiles.count(profile) != 0;
+      EXPECT_EQ(pressed.offered, offered);
       if (!pressed.offered) {
         ++notOffered;
-        std::cout << "[ not offered ] " << action.name << " on " << profile << "\n";
         continue;
       }
       const std::string after = sim_->configXml(device);
@@ -478,8 +493,13 @@ TEST_F(SaveMatrix, OneChangeWritesExactlyItsElements) {
 
 // The basic wireless page tells in the status line which device values its
 // rules replace, before Save writes them; a device whose values fit its
-// rules gets no such note.
-TEST_F(SaveMatrix, TheWirelessPageTellsWhatItsRulesReplace) {
+// rules gets no such note.  (Devices of their own: the matrix saves the
+// shared simulator's.)
+TEST(SaveRules, TheWirelessPageTellsWhatItsRulesReplace) {
+  kav::testing::ensureApp();
+  SimOptions o;
+  o.profiles = {"shared-wep-off", "dual-band", "client"};
+  SimProcess sim(o);
   const struct {
     const char* profile;
     const char* status;
@@ -492,7 +512,7 @@ TEST_F(SaveMatrix, TheWirelessPageTellsWhatItsRulesReplace) {
   CShellUiRecorder ui;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.profile);
-    WindowFixture w(*sim_, sim_->device(c.profile));
+    WindowFixture w(sim, sim.device(c.profile));
     w.Show();
     ShowRead(w, 0x10001);
     EXPECT_TRUE(w.WaitIdle());  // the end of the read's hold shows the page's status text again
