@@ -92,13 +92,26 @@ struct Action {
   const char* name;
   int page;
   const char* button;  // object name of the button inside the page
+  // Operator steps before the Save that change nothing on the device (a
+  // band shown); false when the device does not allow them.
+  bool (*prepare)(CDevicePage* page) = nullptr;
 };
+
+// The basic wireless page showing the second band, where the device has one.
+bool ShowSecondBand(CDevicePage* page) {
+  auto* band = page->findChild<QComboBox*>(QStringLiteral("wirelessBand"));
+  if (!band || !band->isEnabledTo(page)) return false;
+  band->setCurrentIndex(1);
+  emit band->activated(1);
+  return true;
+}
 
 // Every Save of every page that writes settings (Add buttons only where
 // the Part lets an unchanged form save the entry it shows: the multi-SSID
 // page's primary SSID).
 const Action kActions[] = {
     {"Wireless", 0x10001, "save"},
+    {"Wireless 5 GHz band", 0x10001, "save", ShowSecondBand},
     {"LAN", 0x10002, "save"},
     {"Performance", 0x20001, "save"},
     {"Multi-SSID", 0x20002, "save"},
@@ -330,10 +343,11 @@ TEST_F(SaveMatrix, SavesWithoutAChangeWriteNothingElse) {
       bool skip = false;
       for (const Rule& r : kNotSaveable) skip = skip || (Matches(r.action, action.name) && Matches(r.profile, profile));
       if (skip) continue;
-      ++cells;
       CDevicePage* page = ShowRead(w, action.page);
-      const std::string before = sim_->configXml(device);
       ui.ClearCalls();
+      if (action.prepare && !action.prepare(page)) continue;
+      ++cells;
+      const std::string before = sim_->configXml(device);
       const Pressed pressed = Press(w, page, action.button);
       bool offered = true;
       for (const OfferedOn& o : kOfferedOnly)
