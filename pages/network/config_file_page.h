@@ -4,7 +4,8 @@
 // device moves the file itself by FTP (apSysUpGradeFTP kinds 3 and 4),
 // from and to the host's FTP server (local mode) or a remote one.
 //
-//   - Opens a system-command handle on the window session; reads nothing.
+//   - Opens a system-command handle on the window session; showing the page
+//     reads it (the device's command and transfer state), as every page does.
 //   - Layout, chosen once from the FTP method: local mode shows "Browse"
 //     and puts "Download" alone in its section; remote mode hides "Browse",
 //     shows the download name box and puts "Download" beside "Upload".
@@ -45,7 +46,6 @@ class CConfigFilePage : public CDevicePage {
 
   CConfigFilePage(AP_HANDLE session, QWidget* parent);
 
-  bool ReadOnShow() override { return false; }
   void OnTimer(int id) override;
 
   void OnBrowse();

@@ -68,6 +68,7 @@ TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
     w.Show();
     auto* page = w.Open<CConfigFilePage>(kConfigFilePageId);
     ASSERT_TRUE(page);
+    EXPECT_EQ(w.frame()->StatusText(), "Read from the device successfully.") << "showing the page reads it";
     EXPECT_FALSE(page->RemoteMode());
     SaveShot(w.frame(), "frame_config_file");
     CShellUiRecorder ui;

@@ -531,16 +531,12 @@ bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
 
 bool CSecurityPanel::CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
                                       int32_t& outMode, int32_t& outCipher, int32_t& outInterval) {
+  // Checked and written also while the box is disabled (modes 3 and 4): the
+  // value is the device's, never replaced by another.
   int value = 0;
-  if (interval->isEnabled()) {
-    dx.Int(interval, value);
-    ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
-    if (dx.Failed()) return false;
-  } else {
-    bool ok = false;
-    value = interval->text().trimmed().toInt(&ok);
-    if (!ok) value = kGroupKeyIntervalDefault;
-  }
+  dx.Int(interval, value);
+  ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+  if (dx.Failed()) return false;
   outMode = kWpaMode.CodeOfText(wpaMode->currentText(), 0);
   outCipher = kCipher.CodeOfText(cipher->currentText(), kCipherAuto);
   outInterval = value;

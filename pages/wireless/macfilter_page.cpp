@@ -275,8 +275,14 @@ void CMacFilterPage::Release() {
 void CMacFilterPage::OnGetDone() {
   int32_t band = 1;
   if (!CheckResult(apFilterBandGet(Handle(), &band))) band = 1;
-  LoadBand(1);
-  RefreshClients(1);
+  // The band whose settings are shown is the band the lists name and every
+  // write goes to: the band the device applies its filter settings to, or
+  // on a device without a radio for that band, the band of its radio.
+  band = band == 2 ? 2 : 1;
+  if (apAdvFilterWLANPartitionGet(Handle(), band, nullptr, nullptr, nullptr, nullptr, nullptr) == AP_E_NO_SUCH_OBJECT)
+    band = 3 - band;
+  LoadBand(band);
+  RefreshClients(band);
   aclBand_->setCurrentIndex(band - 1);
   partBand_->setCurrentIndex(band - 1);
   aclBand_->setEnabled(false);

@@ -16,7 +16,9 @@
 //     100 ms timer closes the wait dialog and enables the frame; a failed
 //     read or write closes them at once, with the library's text in the
 //     status line, so the window never stays disabled.
-//   - The band lists are disabled: this model edits band 1.
+//   - The band lists are disabled: the page edits one band, the one the
+//     device applies its filter settings to (the band of its radio when it
+//     has none for that band), and shows and writes that band alone.
 //   - Add: the address must be a unicast, non-zero MAC; an address already
 //     listed (compared as 12 upper-case digits, whatever case or separators
 //     the device returned) and a 257th address are refused.  Validation

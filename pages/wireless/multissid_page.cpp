@@ -147,6 +147,7 @@ void CMultiSsidPage::OnGetDone() {
   band_ = b;
   bandCount_ = apWirelessGetBandCount(h) == 2 ? 2 : 1;
   bandBox_->setCurrentIndex(b - 1);
+  security_->SetCounts(bandCount_, ssidCount_);
   int32_t multi = 0, priority = 0, mode = 0;
   CheckResult(apWirelessGetMultiSSID(h, b, &multi, &priority, 0));
   enable_->setChecked(multi != 0);
@@ -314,9 +315,8 @@ void CMultiSsidPage::OnAdd() {
 void CMultiSsidPage::OnSave() {
   AP_HANDLE h = Handle();
   const int b = bandBox_->currentIndex() + 1;
-  // Switching multiple SSIDs on was announced to set access point mode:
-  // Save keeps that promise as Add does.
-  if (enable_->isChecked() && !CheckResult(apWirelessSetApMode(h, b, 0, mode_))) return;
+  // Only the two switches: the access point mode that switching multiple
+  // SSIDs on announced goes with the next Add of an additional SSID.
   if (!CheckResult(apWirelessSetMultiSSID(h, b, enable_->isChecked() ? 1 : 0, priority_->isChecked() ? 1 : 0, 0)))
     return;
   MarkChanged(AP_MASK_WIRELESS_MULTISSID);
