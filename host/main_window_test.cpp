@@ -315,6 +315,7 @@ TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
 TEST_F(HostWindow, ADamagedDeviceListComesBackAsTheEntriesItHolds) {
   {
     QSettings s("Vorna", "Orvane");
+    s.remove("HostDevices");  // Qt may keep one settings file for every test of the run
     s.setValue("HostDevices/size", 2147483647);  // far more rows than the file holds
     s.setValue("HostDevices/3/address", "127.0.1.3");
     s.setValue("HostDevices/1/address", "127.0.1.1");
