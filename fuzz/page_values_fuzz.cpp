@@ -1,9 +1,10 @@
 // Device values as the pages take them after a read: the fuzz input picks
 // a page (every page but home, device information and LAN, whose record
-// page_record_fuzz feeds, and the security panel, which has its own) and
-// becomes the values of the page's feature handles, for every object of
-// their features: numbers of any value, texts of any bytes and length,
-// rows of tables of any count and numbering, values the device left out.
+// page_record_fuzz feeds; the basic wireless page's security panel also has
+// a target of its own) and becomes the values of the page's feature
+// handles, for every object of their features: numbers of any value, texts
+// of any bytes and length, rows of tables of any count and numbering,
+// values the device left out.
 // Then the page reads as it does when shown: its read is completed, and
 // every request it starts from there (the monitors' tables, the second
 // reads) is completed in turn, so each handler loads the page's controls
