@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -353,9 +355,19 @@ void MainWindow::saveDeviceList() const {
 void MainWindow::restoreDeviceList() {
   QSettings s("Vorna", "Orvane");
   const int n = s.beginReadArray("HostDevices");
+  // The count is only a number in the file: a damaged or hand-edited one
+  // may claim billions of rows.  Only the entries the file holds are read,
+  // in their order.
+  std::vector<int> entries;
+  for (const QString& group : s.childGroups()) {
+    bool number = false;
+    const int entry = group.toInt(&number);
+    if (number && entry >= 1 && entry <= n && group == QString::number(entry)) entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end());
   restoring_ = true;
-  for (int i = 0; i < n; ++i) {
-    s.setArrayIndex(i);
+  for (int entry : entries) {
+    s.setArrayIndex(entry - 1);
     const QString address = s.value("address").toString();
     // Only what parses as an address comes back into the list.
     if (!device::parseIpv4(address.toStdString())) continue;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,25 @@ TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
   // The settings file holds communities: its owner's alone.
   EXPECT_EQ(QFile::permissions(kav::host::AdvanceSystem::path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
             QFileDevice::Permissions());
+}
+
+TEST_F(HostWindow, ADamagedDeviceListComesBackAsTheEntriesItHolds) {
+  {
+    QSettings s("Vorna", "Orvane");
+    s.remove("HostDevices");  // Qt may keep one settings file for every test of the run
+    s.setValue("HostDevices/size", 2147483647);  // far more rows than the file holds
+    s.setValue("HostDevices/3/address", "127.0.1.3");
+    s.setValue("HostDevices/1/address", "127.0.1.1");
+    s.setValue("HostDevices/0/address", "127.0.1.8");
+    s.setValue("HostDevices/03/address", "127.0.1.7");
+    s.setValue("HostDevices/x/address", "127.0.1.9");
+  }
+  MainWindow window(api_, 161, 2000);
+  window.restoreDeviceList();
+  QTableWidget* list = window.deviceList();
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(cell(list, 0, MainWindow::kAddress), "127.0.1.1");
+  EXPECT_EQ(cell(list, 1, MainWindow::kAddress), "127.0.1.3");
 }
 
 TEST_F(HostWindow, AddDialogKeepsWhatWasTypedWhenItReportsABadAddressAndFilterNarrowsTheRows) {
