@@ -327,21 +327,33 @@ void QxTFTPServer::Impl::startTransfer(const Request& request, const sockaddr_in
     const std::string& name = e.name;
     if (e.arrived) return refuse({kFileExists, "\"" + name + "\" has arrived already"});
     if (e.busy) return refuse({kNotDefined, "\"" + name + "\" is being received already"});
+    // The owner hears of other refusals of what it asked for: they end an
+    // attempt of the device before any transfer starts.
+    auto refuseAttempt = [&](const Refusal& r) {
+      refuse(r);
+      QxTFTPMsg msg;
+      msg.kind = QxTFTPMsg::Failed;
+      msg.requestId = match->first;
+      msg.fileName = QString::fromStdString(name);
+      msg.peer = peerText(from);
+      msg.errorString = QString::fromStdString(r.text);
+      post(std::move(msg));
+    };
     if (e.attempts >= kAttemptsPerRequest)
-      return refuse({kNotDefined, "Too many attempts to send \"" + name + "\""});
+      return refuseAttempt({kNotDefined, "Too many attempts to send \"" + name + "\""});
     // Finished transfers waiting for a repeat of their last block hold only
     // their socket; they count towards a looser bound.
     if (unfinished(true) >= transfersPerSource)
-      return refuse({kNotDefined, "Too many transfers from this address at once, try again later"});
+      return refuseAttempt({kNotDefined, "Too many transfers from this address at once, try again later"});
     if (unfinished(false) >= kMaxTransfers || transfers.size() >= 4 * kMaxTransfers)
-      return refuse({kNotDefined, "Server busy, try again later"});
+      return refuseAttempt({kNotDefined, "Server busy, try again later"});
     Refusal refusal;
-    if (!negotiate(request, e.maxSize, maxClientTimeout, params, refusal)) return refuse(refusal);
+    if (!negotiate(request, e.maxSize, maxClientTimeout, params, refusal)) return refuseAttempt(refusal);
     RootFolder folder;
     std::string why;
-    if (!folder.open(e.folder, why)) return refuse({kNotDefined, "The server has lost its folder"});
+    if (!folder.open(e.folder, why)) return refuseAttempt({kNotDefined, "The server has lost its folder"});
     auto sink = folder.createFile(e.name, refusal);
-    if (!sink) return refuse(refusal);
+    if (!sink) return refuseAttempt(refusal);
     t->sink = std::make_unique<BoundedSink>(std::move(sink), m, holdings, source);
     t->path = e.folder + "/" + e.name;
     t->request = match->first;
@@ -358,9 +370,14 @@ void QxTFTPServer::Impl::startTransfer(const Request& request, const sockaddr_in
   self.sin_addr = local;
   if (t->fd < 0 || bind(t->fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
     refuse({kNotDefined, "Server out of resources"});
-    const uint64_t request = t->request;
+    t->peer = from;
+    t->name = request.filename;
+    QxTFTPMsg msg = message(*t, QxTFTPMsg::Failed);
+    msg.errorString = QStringLiteral("Server out of resources");
+    const uint64_t id = t->request;
     t.reset();  // discards the temporary file
-    endAttempt(request, false, 0);
+    endAttempt(id, false, 0);
+    post(std::move(msg));
     return;
   }
   t->id = nextId++;

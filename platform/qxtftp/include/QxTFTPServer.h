@@ -27,6 +27,10 @@
  *    starts and once when it ends (Finished, with the file's path, or
  *    Failed), each time after the server has done with what the message
  *    reports (a failed transfer's socket and partial file are gone).
+ *    A request for an expected file that is refused for a bound or its
+ *    options gives a Failed message too (transferId 0), so the owner learns
+ *    why its file will not come; one refused because the file is under
+ *    way or has arrived does not.
  *    Setting the bool to true in a Started message ends that transfer.  When
  *    the server stops serving by itself, IsRunning() turns false and one
  *    Stopped message says why.
