@@ -310,6 +310,7 @@ void CLogPage::RequestLog() {
   // Whatever comes of this request, nothing of an earlier one stays.
   EndRequest();
   list_->DeleteAllRows();
+  count_->setText(QStringLiteral("0"));
   const QString device = QString::fromStdString(kav::localaddr::CurrentDeviceAddress());
   std::string local;
   if (device.isEmpty() || !kav::localaddr::PickLocalAddressForCurrentDevice(local)) {
