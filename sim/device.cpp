@@ -1027,7 +1027,7 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
        if (url.empty()) return;
        std::string text;
        for (const std::string& line : d.log_) text += line + "\r\n";
-       d.logSender_.send(url, std::move(text));
+       d.logSender_.send(url, std::move(text), d.addressText_);
      },
      false},
     {"log.clear",

@@ -204,4 +204,6 @@ void RememberCurrentDevice(const std::string& address, const std::string& mask) 
   gCurrentMask = mask;
 }
 
+std::string CurrentDeviceAddress() { return gCurrentAddress; }
+
 }  // namespace kav::localaddr

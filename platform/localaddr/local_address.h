@@ -57,6 +57,8 @@ bool PickLocalAddressForDevice(std::string& out, const std::string& device);
 
 // What the home page read last: the device's address and mask.
 void RememberCurrentDevice(const std::string& address, const std::string& mask);
+// The address remembered last (empty before the first).
+std::string CurrentDeviceAddress();
 
 // The interface list holds at most this many entries.
 inline constexpr size_t kListRoom = 10;
