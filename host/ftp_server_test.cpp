@@ -1,6 +1,8 @@
 // The host's FTP server as a device (curl) meets it: the rights of each kind
-// of job, no overwrite, uploads that take their name only when complete, the
-// addresses it listens on, and a clear error for a port in use.
+// of job, what names reach, no overwrite, uploads that take their name only
+// when complete, several worker processes serving a crowd and ending with
+// the server, the addresses it listens on, and a clear error for a port in
+// use.
 #include "host/ftp_server.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,13 @@ struct Served {
   FtpServer server;
   std::string base;  // ftp://device:PASSWORD@127.0.0.1:PORT/
 
-  explicit Served(FtpServer::Rights rights, QStringList addresses = {"127.0.0.1"}) {
+  explicit Served(FtpServer::Rights rights, QStringList addresses = {"127.0.0.1"}, QString only = {},
+                  int workers = 1) {
     kav::testing::ensureApp();
     put("image.bin", "the image");
     FtpServer::Settings s;
+    s.only = only;
+    s.workers = workers;
     s.home = dir.path();
     s.user = "device";
     s.password = FtpServer::runPassword();
@@ -86,6 +91,73 @@ TEST(FtpServer, EachJobGetsOnlyTheRightsItNeeds) {
     const std::string wrong = "ftp://device:wrong@127.0.0.1:" + std::to_string(s.server.port()) + "/image.bin";
     EXPECT_NE(s.curl({"-o", local.filePath("got2").toStdString(), wrong}), 0);
   }
+}
+
+TEST(FtpServer, OnlyFilesOfTheFolderItselfAndTheJobsOneNameAreReachable) {
+  QTemporaryDir local;
+  const std::string upload = local.filePath("upload").toStdString();
+  {
+    QFile f(QString::fromStdString(upload));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("bytes");
+  }
+  struct Case {
+    const char* only;  // the job's one name, or none
+    const char* name;
+    bool fetch, store;
+  } cases[] = {
+      {"", "image.bin", true, false},
+      {"", "new.dcf", false, true},
+      {"", "sub/inner.bin", false, false},  // a subfolder is not served
+      {"", "sub/new.dcf", false, false},
+      {"", ".upload-0123456789abcdef.part", false, false},  // the server's own names
+      {"", ".claim-0123", false, false},
+      {"image.bin", "image.bin", true, false},
+      {"image.bin", "other.bin", false, false},  // it exists, and is not the job's
+      {"image.bin", "new.dcf", false, false},
+      {"new.dcf", "new.dcf", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.only) + " / " + c.name);
+    Served s(FtpServer::Rights::Both, {"127.0.0.1"}, c.only);
+    s.put("other.bin", "another file");
+    ASSERT_TRUE(QDir(s.dir.path()).mkpath("sub"));
+    s.put("sub/inner.bin", "in a subfolder");
+    EXPECT_EQ(s.curl({"-o", local.filePath("got").toStdString(), s.base + c.name}) == 0, c.fetch);
+    EXPECT_EQ(s.curl({"-T", upload, s.base + c.name}) == 0, c.store);
+    EXPECT_EQ(s.read("sub/inner.bin"), "in a subfolder");
+    EXPECT_EQ(s.read("other.bin"), "another file");
+  }
+}
+
+TEST(FtpServer, WorkerProcessesServeACrowdAndEndWithTheServer) {
+  Served s(FtpServer::Rights::Both, {"127.0.0.1"}, {}, 3);
+  QTemporaryDir local;
+  // Forty devices fetch at once, and eight race to store the same name:
+  // exactly one upload takes it, whole, whichever process served it.
+  const std::string script = "cd " + local.path().toStdString() +
+                             " && for i in $(seq 40); do (curl -sS --max-time 30 -o got$i " + s.base +
+                             "image.bin; echo $? > fetch$i) & done;"
+                             " for i in $(seq 8); do yes $i | head -c 200000 > up$i;"
+                             " (curl -sS --max-time 30 -T up$i " + s.base +
+                             "race.dcf 2>/dev/null; echo $? > store$i) & done;"
+                             " wait; cat fetch* | sort | uniq -c; cat store* | sort | uniq -c";
+  auto r = runCommand({"sh", "-c", script}, std::chrono::seconds(90));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("     40 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("      1 0\n"), std::string::npos) << r.out;
+  const QByteArray raced = s.read("race.dcf");
+  bool whole = false;
+  for (int i = 1; i <= 8; ++i) {
+    QFile f(local.filePath(QStringLiteral("up%1").arg(i)));
+    whole = whole || (f.open(QIODevice::ReadOnly) && f.readAll() == raced);
+  }
+  EXPECT_TRUE(whole) << "one upload, whole, not a mix";
+  EXPECT_EQ(s.files(), (QStringList{"image.bin", "race.dcf"})) << "nothing of the server's own is left";
+  // Stopped, no process of it keeps the port.
+  const int port = s.server.port();
+  s.server.stop();
+  EXPECT_EQ(runCommand({"curl", "-sS", "--max-time", "5", "ftp://127.0.0.1:" + std::to_string(port) + "/"}).status, 7);
 }
 
 TEST(FtpServer, AnUploadCutShortLeavesNoFileBehind) {
