@@ -694,6 +694,11 @@ void MainWindow::upgradeFirmware() {
   }
   const QString image = chooseImage();
   if (image.isEmpty()) return;
+  // Hand-edited FTP values would send every device to a wrong server.
+  if (QString ftpError; !checkFtpSettings(&ftpError)) {
+    addResult(QString(), "Firmware upgrade", ftpError);
+    return;
+  }
   beginBusy("Firmware upgrade");
   // The batch takes only rows of this module's model: rows never heard
   // from are asked first, and those that stay silent are left out.
