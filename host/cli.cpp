@@ -27,6 +27,7 @@
 #include "host/cli_commands.h"
 #include "host/host_window.h"
 #include "host/module_api.h"
+#include "host/page_transfer.h"
 
 namespace kav::host {
 namespace {
@@ -345,7 +346,11 @@ int runCli(const QStringList& arguments) {
   inet_pton(AF_INET, addresses.first().toLatin1().constData(), &first);
   api.setSnmpParameter(first.s_addr, o.readCommunity.toLocal8Bit().constData(),
                        o.writeCommunity.toLocal8Bit().constData(), o.port, o.timeout);
-  if (o.command == "configure") return runConfigure(api, o);
+  if (o.command == "configure") {
+    // This process serves the files of the pages' transfers.
+    PageTransfers transfers(*host);
+    return runConfigure(api, o);
+  }
   if (o.command == "backup" || o.command == "upgrade" || o.command == "batch-upgrade") {
     TransferOptions t = o.batch;
     t.addresses = addresses;

@@ -33,6 +33,13 @@ bool HostMessageWindow::event(QEvent* e) {
     static_cast<win::MessageEvent*>(e)->result = 1;
     return true;
   }
+  if (e->type() == win::messageType(win::kMsgServeFile) ||
+      e->type() == win::messageType(win::kMsgFileTransferEnded)) {
+    // These two always travel as a FileTransferEvent (the module's copy of
+    // the class: its type is known by the message number, not by RTTI).
+    if (onFileTransfer) onFileTransfer(*static_cast<win::FileTransferEvent*>(e));
+    return true;
+  }
   return QWidget::event(e);
 }
 

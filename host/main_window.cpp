@@ -779,7 +779,14 @@ void MainWindow::serveForModule(const QString& folder) {
   if (ftp_->running() && folder == ftp_->home()) return;
   ftp_->stop();
   if (folder.isEmpty() || !ownFtpServer()) return;
-  const auto rights = folder == imageFolder_ ? FtpServer::Rights::Fetch : FtpServer::Rights::Both;
+  // The one folder served this way is a running batch upgrade's copy of its
+  // image: the pages' transfers name their one file, the other jobs run
+  // servers of their own.
+  if (imageFolder_.isEmpty() || folder != imageFolder_) {
+    addResult(QString(), "FTP server", "not serving " + folder + ": only a running firmware upgrade's image is served");
+    return;
+  }
+  const auto rights = FtpServer::Rights::Fetch;
   // The pages pick the address by the mask the device reported, a batch by
   // the list's mask column: listen on what either gives.
   auto devices = selectedDevices();
