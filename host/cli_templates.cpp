@@ -446,6 +446,10 @@ int TemplateRun::run() {
     if (text.startsWith("Device(")) lastProgress_[text.mid(7).section(')', 0, 0)] = text.section("), ", 1);
     if (previousProgress) previousProgress(text);
   };
+  // The host's own answers to the module's folder messages come back after
+  // the run (the window serves other jobs with them).
+  const auto previousHome = host_.homeFolder;
+  const auto previousMove = host_.moveHomeFolder;
   host_.homeFolder = [this] { return served_; };
   host_.moveHomeFolder = [this](const QString& dir) {
     if (QDir::cleanPath(dir) != QDir::cleanPath(served_))
@@ -458,12 +462,14 @@ int TemplateRun::run() {
   struct Unpin {
     HostMessageWindow& host;
     std::function<void(const QString&)> progress;
+    std::function<QString()> home;
+    std::function<void(const QString&)> move;
     ~Unpin() {
-      host.homeFolder = nullptr;
-      host.moveHomeFolder = nullptr;
+      host.homeFolder = home;
+      host.moveHomeFolder = move;
       host.onProgressText = progress;
     }
-  } unpin{host_, previousProgress};
+  } unpin{host_, previousProgress, previousHome, previousMove};
 
   const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
   // A server that cannot start stops the run before any device is touched.

@@ -258,6 +258,9 @@ TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
   EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: OVER");
   EXPECT_NE(sim.configXml(0).find("<ssid>Window</ssid>"), std::string::npos);
   EXPECT_FALSE(window->busy());
+  // The host answers the module's folder messages again, as before the job
+  // (a firmware upgrade afterwards gets its server).
+  EXPECT_TRUE(host.window().homeFolder && host.window().moveHomeFolder);
 }
 
 TEST_F(HostWindow, CsvQuotesWhatWouldBreakAFieldOrRunAsAFormula) {
