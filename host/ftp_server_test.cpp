@@ -1,17 +1,22 @@
 // The host's FTP server as a device (curl) meets it: the rights of each kind
 // of job, what names reach, no overwrite, uploads that take their name only
 // when complete, several worker processes serving a crowd and ending with
-// the server, the addresses it listens on, and a clear error for a port in
-// use.
+// the server, the addresses it listens on, a clear error for a port in use,
+// and hand-edited settings refused by every job that would use them.
 #include "host/ftp_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "host/host_settings.h"
+#include "host/host_window.h"
+#include "host/page_transfer.h"
 #include "host/testing/host_with_ftp.h"
+#include "platform/win/messages.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
 
@@ -201,6 +206,60 @@ TEST(FtpServer, APortInUseIsAClearError) {
   EXPECT_FALSE(second.start(s, &error));
   EXPECT_TRUE(error.contains("port " + QString::number(s.port))) << error.toStdString();
   EXPECT_FALSE(error.contains("Traceback")) << error.toStdString();
+}
+
+TEST(FtpServer, HandEditedMethodAndPortAreRefusedWhenAJobUsesThem) {
+  kav::testing::ensureApp();
+  QTemporaryDir home, files;
+  const QByteArray keep = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  {
+    QFile image(files.filePath("fw.bin"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    QFile tpl(files.filePath("a.tpl"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("[2.4GHz_WirelessSettings]\r\nSSID=x\r\n");
+  }
+  const std::string file = kav::host::AdvanceSystem::path().toStdString();
+  struct Case {
+    int method, port;
+    std::string error;
+  } cases[] = {
+      {7, 2121, "FtpMethod is 7 in " + file + ": it is 0 (this computer's FTP server) or 1 (a remote one)"},
+      {0, 999999, "FtpPort is 999999 in " + file + ": it is a port from 1 to 65535"},
+  };
+  const std::string dir = files.path().toStdString();
+  for (const Case& c : cases) {
+    kav::host::AdvanceSystem a;
+    a.ftpMethod = c.method;
+    a.ftpPort = c.port;
+    a.ftpUserName = "device";
+    QString error;
+    ASSERT_TRUE(a.save(&error)) << error.toStdString();
+    for (const std::vector<std::string>& job :
+         {std::vector<std::string>{"backup", "127.0.0.2", "--to", dir + "/backups"},
+          {"upgrade", "127.0.0.2", "--image", dir + "/fw.bin"},
+          {"batch-upgrade", "127.0.0.2", "--image", dir + "/fw.bin"},
+          {"apply-template", "127.0.0.2", "--template", dir + "/a.tpl"}}) {
+      SCOPED_TRACE(job[0] + " with " + std::to_string(c.method) + "/" + std::to_string(c.port));
+      std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + home.path().toStdString(), KAV_BIN_DIR "/orvane",
+                                       "--timeout", "300"};
+      argv.insert(argv.end(), job.begin(), job.end());
+      const auto r = runCommand(argv);
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    // A page's transfer says the same on the page.
+    std::unique_ptr<kav::host::HostMessageWindow> host(kav::host::createHostWindows());
+    kav::host::PageTransfers transfers(*host);
+    kav::win::FileTransferEvent ev(kav::win::kMsgServeFile);
+    ev.path = files.filePath("fw.bin");
+    ev.server = "127.0.0.1";
+    QCoreApplication::sendEvent(host.get(), &ev);
+    EXPECT_FALSE(ev.ok);
+    EXPECT_TRUE(ev.error.startsWith(QString::fromStdString(c.error))) << ev.error.toStdString();
+  }
+  qputenv("XDG_CONFIG_HOME", keep);
 }
 
 TEST(FtpServer, ThePasswordIsFreshRandomAndKeptForTheRun) {
