@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -571,7 +572,7 @@ bool TemplateRun::serve(const QString& folder, FtpServer::Rights rights, QString
   served_.clear();
   server_.stop();
   JobServing how;
-  how.workers = workersFor(parallel());
+  how.workers = workersFor(std::min<int>(parallel(), static_cast<int>(devices_.size())));
   if (!serveJob(server_, folder, rights, listen_, error, how)) return false;
   served_ = folder;
   return true;

@@ -21,8 +21,11 @@ bool HostMessageWindow::event(QEvent* e) {
   if (e->type() == win::messageType(win::kMsgGetHomeFolder)) {
     QSettings s("Vorna", "Orvane");
     s.beginGroup("AdvanceSystem");
-    s.setValue("homedir", homeFolder ? homeFolder() : s.value("homedir").toString());
-    s.sync();
+    // Rewritten only when it changes: a fleet's jobs ask again and again.
+    if (homeFolder && s.value("homedir").toString() != homeFolder()) {
+      s.setValue("homedir", homeFolder());
+      s.sync();
+    }
     static_cast<win::MessageEvent*>(e)->result = 1;
     return true;
   }

@@ -96,9 +96,13 @@ void SetHostHomeFolder(const std::string& folder) {
   QWidget* host = win::hostMessageWindow();
   if (!host) return;
   {
+    // A fleet's jobs name the same folder again and again: the file is
+    // rewritten only when the folder changes.
     std::unique_ptr<QSettings> s(openSettings());
-    s->setValue("homedir", QString::fromStdString(folder));
-    s->sync();
+    if (s->value("homedir").toString() != QString::fromStdString(folder)) {
+      s->setValue("homedir", QString::fromStdString(folder));
+      s->sync();
+    }
   }
   win::sendMessage(host, win::kMsgSetHomeFolder);
 }
