@@ -3,7 +3,8 @@
 // settings (this computer's FTP server, or a remote one with method 1) and
 // its FTP server on a free port of 127.0.0.1, following the module when it
 // moves the home folder, and the pages' transfers served on the same port
-// (a transfer stops that server first).  Settings are written where QSettings looks, so a
+// (a transfer stops that server first, and leaves the run's own password in
+// the settings: a test that moves files both ways uses two fixtures).  Settings are written where QSettings looks, so a
 // test points XDG_CONFIG_HOME at a temporary folder first.
 //
 //   HostWithFtp host;
