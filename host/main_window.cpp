@@ -711,6 +711,11 @@ void MainWindow::upgradeFirmware() {
   }
   const QString image = chooseImage();
   if (image.isEmpty()) return;
+  // Hand-edited FTP values would send every device to a wrong server.
+  if (QString ftpError; !checkFtpSettings(&ftpError)) {
+    addResult(QString(), "Firmware upgrade", ftpError);
+    return;
+  }
   beginBusy("Firmware upgrade");
   // The batch takes only rows of this module's model: rows never heard
   // from are asked first, and those that stay silent are left out.
@@ -791,7 +796,14 @@ void MainWindow::serveForModule(const QString& folder) {
   if (ftp_->running() && folder == ftp_->home()) return;
   ftp_->stop();
   if (folder.isEmpty() || !ownFtpServer()) return;
-  const auto rights = folder == imageFolder_ ? FtpServer::Rights::Fetch : FtpServer::Rights::Both;
+  // The one folder served this way is a running batch upgrade's copy of its
+  // image: the pages' transfers name their one file, the other jobs run
+  // servers of their own.
+  if (imageFolder_.isEmpty() || folder != imageFolder_) {
+    addResult(QString(), "FTP server", "not serving " + folder + ": only a running firmware upgrade's image is served");
+    return;
+  }
+  const auto rights = FtpServer::Rights::Fetch;
   // The pages pick the address by the mask the device reported, a batch by
   // the list's mask column: listen on what either gives.
   auto devices = selectedDevices();

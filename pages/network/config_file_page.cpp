@@ -101,12 +101,19 @@ void CConfigFilePage::Start(const std::string& path, const std::string& server) 
         return apSysUpGradeFTP(Handle(), kind, server.c_str(), user_.c_str(), password_.c_str(), name.c_str(),
                                timeoutMs, callback, context, 2);
       },
-      [this](const CCompletion& c) { OnTransferDone(c.status); });
+      [this](const CCompletion& c) { OnTransferDone(c.status, c.message); });
   // Refused before anything was sent: the wait ends as for a failure.
   if (rc != AP_OK) OnTransferDone(rc);
 }
 
-void CConfigFilePage::OnTransferDone(int status) {
+void CConfigFilePage::OnTransferDone(int status, const QString& reason) {
+  reason_ = status == 0 ? QString() : reason;
+  std::string why;
+  if (!kav::shell::EndFileTransfer(status == 0, &why)) {
+    // The device says it stored the file, but this computer has none.
+    status = AP_E_TRANSFER;
+    reason_ = QString::fromStdString(why);
+  }
   status_ = status;
   QString wait, text;
   int ms = kShortWaitMs;
@@ -141,5 +148,5 @@ void CConfigFilePage::OnTimer(int id) {
   else
     message = status_ == 0 ? "Download Configuration file success!"
                            : "Download Configuration file fail,please try again !";
-  CShellUi::Show(this, QString::fromLatin1(message));
+  CShellUi::Show(this, status_ == 0 ? QString::fromLatin1(message) : kav::shell::TransferFailureText(message, reason_));
 }

@@ -131,9 +131,14 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
       // Refused before anything is sent; the frame stays usable.
       {"", {"Empty file is not accept!"}},
       {files_.filePath("settings.xml"), {"File format error! Please try again!"}},
-      // The device cannot unpack it and keeps its configuration.
-      {files_.filePath("junk.dcf"), {"Upgrade Configuration file fail,please try again !"}},
-      {files_.filePath("other.dcf"), {"Upgrade Configuration file fail,please try again !"}},
+      // The device cannot unpack it and keeps its configuration; its reason
+      // follows the page's own text.
+      {files_.filePath("junk.dcf"),
+       {"Upgrade Configuration file fail,please try again !\n"
+        "The device could not complete the file transfer. not a configuration file"}},
+      {files_.filePath("other.dcf"),
+       {"Upgrade Configuration file fail,please try again !\n"
+        "The device could not complete the file transfer. configuration file is for KAV-7420b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
