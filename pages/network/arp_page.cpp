@@ -43,8 +43,9 @@ CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId,
 
   auto* addGroup = new QGroupBox(QStringLiteral("Add Gateway Address"), this);
   addGroup->setGeometry(20, 56, 560, 110);
-  Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
+  QLabel* ipLabel = Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
   ip_ = Named<CIpAddressCtrl>(addGroup, "gatewayIp");
+  ipLabel->setBuddy(ip_);
   ip_->setGeometry(180, 28, 140, 22);
   Text(addGroup, QStringLiteral("Gateway MAC Address"), 15, 62);
   mac_ = Named<QLineEdit>(addGroup, "gatewayMac");
@@ -166,6 +167,7 @@ void CArpPage::OnAdd() {
     ip_->setFocus();
     return;
   }
+  if (!CheckAddressBoxes(this, {ip_})) return;
   if (!IsValidHostIp(ip)) {
     Tell(this, QStringLiteral("Invalid IP Address."), warning, QMessageBox::Warning);
     ip_->clear();

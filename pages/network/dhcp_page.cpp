@@ -319,6 +319,7 @@ bool CDhcpPage::CheckCommon(const QString& ip, CIpAddressCtrl* mask, CIpAddressC
 void CDhcpPage::OnDynamicSave() {
   const bool enabling = dynEnable_->currentIndex() == 1;
   if (enabling) {
+    if (!CheckAddressBoxes(this, {dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_})) return;
     const QString start = dynStart_->text();
     if (dynStart_->IsBlank() || !IsValidHostIp(start)) return Warn(QStringLiteral("Please input valid IP address"));
     const QString rangeText = dynRange_->text().trimmed();
@@ -358,6 +359,7 @@ void CDhcpPage::OnStaticSave() {
     const QString host = stHost_->text();
     if (host.isEmpty() || !DomainChars(host) || !HasNoEdgeBlank(host))
       return Warn(QStringLiteral("Invalid Host Name!"));
+    if (!CheckAddressBoxes(this, {stIp_, stMask_, stGateway_, stWins_, stDns_})) return;
     const QString ip = stIp_->text();
     if (stIp_->IsBlank() || !IsValidHostIp(ip)) return Warn(QStringLiteral("Please input valid IP address"));
     for (int r = 0; r < staticList_->rowCount(); ++r)

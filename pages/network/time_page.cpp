@@ -190,6 +190,7 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   ntp_->setGeometry(200, 32, 250, 22);
   Text(ntpPanel, QStringLiteral("NTP Server "), 20, 62);
   ntpServer_ = Named<CIpAddressCtrl>(ntpPanel, "ntpServer");
+  ntpServer_->setAccessibleName(QStringLiteral("NTP Server"));
   ntpServer_->setGeometry(200, 62, 140, 22);
   copyServer_ = Named<QPushButton>(ntpPanel, "copyServer");
   copyServer_->setText(QStringLiteral("<<"));
@@ -351,6 +352,7 @@ void CTimePage::OnSave() {
       ShowWarning(this, QStringLiteral("Invalid NTP server !"));
       return;
     }
+    if (!CheckAddressBoxes(this, {ntpServer_})) return;
     if (!IsValidHostIp(server)) {
       ShowWarning(this, QStringLiteral("Invalid IP address !"));
       ntpServer_->setFocus();
