@@ -219,7 +219,7 @@ void CAdminPage::OnLimitVlanClicked() {
 int CAdminPage::VlanId() const {
   bool ok = false;
   const int id = vid_->text().trimmed().toInt(&ok);
-  return ok && id >= 1 && id <= 4094 ? id : 1;
+  return ok && id >= 1 && id <= 4094 ? id : readVlanId_;
 }
 
 void CAdminPage::FillRanges(const QString& text) {
@@ -254,6 +254,7 @@ void CAdminPage::OnGetDone() {
   limitVlan_->setChecked(vlanLimit != 0);
   limitIp_->setChecked(ipLimit != 0);
   vid_->setText(QString::number(vlanId));
+  readVlanId_ = vlanId;
   FillRanges(QString::fromLatin1(ranges));
   UpdateEnabling();
   const bool locked = functionState_[3] == 4;
