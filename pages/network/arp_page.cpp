@@ -109,6 +109,9 @@ void CArpPage::OnGetDone() {
   if (!CheckResult(ReadTablePair(rows, [&](AP_TABLE_PAIR* pair) { return apAdvARPGetList(Handle(), pair); })))
     return;
   status_->setCurrentIndex(status ? 1 : 0);
+  // The rows are new: a row remembered for Edit may now be another gateway
+  // or none, so a later Add adds.
+  edited_ = kNoRow;
   list_->setUpdatesEnabled(false);
   list_->DeleteAllRows();
   for (const AP_ARP_GATEWAY& g : rows) {
@@ -207,18 +210,34 @@ void CArpPage::OnDeleteAll() {
   if (CShellUi::Current().Message(this, QStringLiteral("Are you sure delete all the rules?"), QStringLiteral("Warning"),
                                   QMessageBox::Warning, 0, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
+  OnClear();
+  edited_ = kNoRow;
   if (!WriteStatus()) return;
   writeMask_ = kListChanged;
   const int rows = list_->rowCount();
   for (int r = 0; r < rows; ++r) {
     const QByteArray ip = list_->CellText(r, kColIp).toLatin1(), mac = list_->CellText(r, kColMac).toLatin1();
-    if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) break;
-    // Every delete but the last is written before the next; the last one
-    // goes out with the page's completion, which reads the list again.
-    if (WriteToDevice(r + 1 < rows ? false : true) != AP_OK) break;
+    // A delete or write that fails leaves the device with some of the
+    // gateways: the list is read again to show which.
+    if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) return ReadAfterDeleteAll();
+    // Every delete but the last is written before the next one.
+    if (r + 1 < rows) {
+      if (WriteToDevice(false) != AP_OK) return ReadAfterDeleteAll();
+      continue;
+    }
+    // The last write's completion reads the list again, whatever its status.
+    CallAsync([this](AP_CALLBACK cb, void* ctx) { return apSnmpSendSetRequest(Handle(), cb, ctx, AP_MODE_ASYNC, 0); },
+              [this](const CCompletion& done) {
+                SetStatusText(done.message);
+                ShowStatus(done.message);
+                ReadAfterDeleteAll();
+              });
   }
-  OnClear();
-  edited_ = kNoRow;
+}
+
+void CArpPage::ReadAfterDeleteAll() {
+  writeMask_ = 0;
+  ReadFromDevice(true);
 }
 
 void CArpPage::OnSave() {

@@ -258,6 +258,9 @@ void CDhcpPage::FillDynamic(const AP_DHCP_DYNAMIC& pool) {
 }
 
 void CDhcpPage::FillStatic(const std::vector<AP_DHCP_STATIC>& entries) {
+  // The form and the list are refilled: the row remembered for Edit may be
+  // another entry now, or none, so the next Save adds a new one.
+  editedRow_ = kNoRow;
   stHost_->clear();
   stIp_->clear();
   stMac_->clear();
