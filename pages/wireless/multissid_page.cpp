@@ -208,6 +208,8 @@ void CMultiSsidPage::FillList() {
       list_->SetCellImage(row, kDeleteColumn, ActionIcon(kIconDelete));
     }
   }
+  // Names (up to 32 characters) and security texts are shown whole.
+  for (int column = 0; column < kEditColumn; ++column) list_->FitColumn(column);
 }
 
 void CMultiSsidPage::LoadSsid(int index) {
