@@ -17,6 +17,7 @@
 #include "shell/message_catalogue.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 #include "shell/text_checks.h"
@@ -75,6 +76,8 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   tabs_->addTab(st, QStringLiteral("Static Pool Settings"));
   tabs_->addTab(cur, QStringLiteral("Current IP List"));
   tabs_->setGeometry(10, 10, 640, 620);
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
 
   // ---- dynamic tab ----
   dynEnable_ = EnableList(dyn, "dynEnable");

@@ -17,6 +17,7 @@
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 #include "shell/text_checks.h"
@@ -63,6 +64,8 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
   save_->setText(QStringLiteral("Save"));
   save_->setGeometry(160, 84, 90, 28);
   tabs_->setGeometry(10, 124, 680, 470);
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
 
   // ---- VLAN List ----
   vlanList_ = Named<CIconListCtrl>(nullptr, "vlanList");

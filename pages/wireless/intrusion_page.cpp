@@ -13,6 +13,7 @@
 #include "shell/message_catalogue.h"
 #include "shell/page_widgets.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 
@@ -123,6 +124,7 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
   markValid_->setChecked(true);
   save_->setText(QStringLiteral("Save"));
   save_->setGeometry(20, 530, 90, 28);
+  ScrollManager()->SetDisplaySize(group->geometry().right() + 11, save_->geometry().bottom() + 11);
 
   connect(detect_, &QPushButton::clicked, this, &CIntrusionPage::OnDetect);
   connect(filter_, &QComboBox::currentIndexChanged, this, [this] { FillList(); });

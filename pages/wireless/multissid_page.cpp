@@ -258,14 +258,15 @@ void CMultiSsidPage::ApplyEnablingRule(bool userToggled) {
 }
 
 void CMultiSsidPage::Restack() {
+  // Places are taken from Save as it stands, so they follow a scrolled page;
+  // the height is the content's, however far it is scrolled.
+  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
   int y = save_->geometry().bottom() + 8;
-  ssidPanel_->move(20, y);
+  ssidPanel_->move(20 - scrolled.x(), y);
   y += ssidPanel_->height() + 6;
-  security_->move(0, y);
+  security_->move(-scrolled.x(), y);
   if (!security_->isHidden()) y += security_->height() + 6;
-  const int height = y + 10;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
+  const int height = y + 10 + scrolled.y();
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 }
 
