@@ -11,6 +11,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/page_widgets.h"
@@ -302,7 +303,7 @@ void CMultiSsidPage::OnAdd() {
           break;
         }
     }
-    const QByteArray bytes = ssid.toLatin1();
+    const QByteArray bytes = DeviceBytes(ssid);
     ok = CheckResult(apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()),
                                        kDisableEnable.CodeAt(visibility_->currentIndex()))) &&
          CheckResult(apWirelessSetMultiParamiter(h, b, index, wmm, priority)) &&

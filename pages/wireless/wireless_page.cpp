@@ -16,6 +16,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/mac_edit.h"
 #include "shell/main_frame.h"
@@ -589,7 +590,7 @@ void CWirelessPage::OnSave() {
   AP_HANDLE h = Handle();
   if (HasApplicationChoice(country_) && !CheckResult(apWirelessSetApplication(h, b, ApplicationToWrite(b, app_->currentIndex()))))
     return;
-  const QByteArray ssidBytes = ssid.toLatin1();
+  const QByteArray ssidBytes = DeviceBytes(ssid);
   const int automatic = kAutoChannel.CodeAt(autoChannel_->currentIndex());
   const int visible = kSsidBroadcast.CodeAt(visibility_->currentIndex());
   bool ok = CheckResult(apWirelessSetCurBand(h, b)) &&
