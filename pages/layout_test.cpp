@@ -127,8 +127,9 @@ void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
     const DrawnThumb t = ThumbOf(bar);
     EXPECT_TRUE(t.atStart && !t.atEnd) << "the page shows its top: the thumb is drawn at the top";
   }
-  if (extent.right() >= page->width())
+  if (extent.right() >= page->width()) {
     EXPECT_GE(sm->DisplaySize().width(), extent.right() + 1) << "controls right of the scrollable area";
+  }
   const QSet<QPushButton*> atTop = SavesInView(page);
   if (!bar->isVisible()) {
     ExpectEverySave(page, atTop, "no scrolling");

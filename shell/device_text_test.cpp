@@ -40,7 +40,9 @@ TEST_F(DeviceText, CharactersTheDeviceCanHold) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(IsDeviceText(c.text), c.storable);
-    if (c.storable) EXPECT_EQ(DeviceLength(c.text), c.text.size());
+    if (c.storable) {
+      EXPECT_EQ(DeviceLength(c.text), c.text.size());
+    }
   }
   // One byte per character: "é" is 0xE9, not a UTF-8 pair.
   const QString e = QString::fromUtf8("\xc3\xa9");
