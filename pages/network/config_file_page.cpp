@@ -19,6 +19,14 @@ std::string AfterLastSeparator(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+// The file the host's FTP server stores a backup as: the preparation gives a
+// name without ".dcf" (or ".DCF") that extension.
+QString BackupFile(const QString& target) {
+  const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+  return name.contains(QLatin1String(".dcf")) || name.contains(QLatin1String(".DCF")) ? target
+                                                                                       : target + QStringLiteral(".dcf");
+}
+
 }  // namespace
 
 CConfigFilePage::CConfigFilePage(AP_HANDLE session, QWidget* parent)
@@ -78,8 +86,11 @@ void CConfigFilePage::OnDownload() {
   if (!remote_) {
     target = CShellUi::Current().FileSave(this, QStringLiteral("(*.DCF)|*.dcf|(*.*)|*.*||"), QString());
     if (target.isEmpty()) return;
-    // A file left there would make the server refuse the new one; one that
-    // cannot be deleted stays and the transfer starts all the same.
+    // The old file to remove is the one the backup will be written to, so
+    // the name gets its extension first.  A file left there would make the
+    // server refuse the new one; one that cannot be deleted stays and the
+    // transfer starts all the same.
+    target = BackupFile(target);
     if (QFile::exists(target)) QFile::remove(target);
   } else {
     // The name is the server's; nothing on this computer is touched.

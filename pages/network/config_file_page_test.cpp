@@ -63,6 +63,12 @@ class ConfigFile : public ::testing::Test {
 
 TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
   const QString chosen = files_.filePath("office");  // no extension: ".dcf" is added
+  // An older backup under the name the new one gets is replaced.
+  {
+    QFile old(chosen + ".dcf");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older backup");
+  }
   {
     WindowFixture w(*sim_, 0);
     w.Show();
@@ -84,6 +90,11 @@ TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
   }
   const QString backup = chosen + ".dcf";
   ASSERT_TRUE(QFile::exists(backup));
+  {
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), QByteArray("an older backup"));
+  }
   ASSERT_FALSE(HasOffice(*sim_, 1));
 
   WindowFixture w(*sim_, 1);

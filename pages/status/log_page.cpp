@@ -20,6 +20,7 @@
 #include "pages/status/log_lines.h"
 #include "platform/localaddr/local_address.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/main_frame.h"
 #include "shell/record_fields.h"
@@ -483,6 +484,9 @@ bool CLogPage::Save() {
   const QString user = user_->text();
   dx.SetCurrent(user_);
   ValidateSevenBit(dx, user, kMsgInvalidChars);
+  // The password goes to the device whatever the notification's state.
+  dx.SetCurrent(password_);
+  ValidateDeviceText(dx, password_->text(), QStringLiteral("Password"));
   int port = 0;
   if (!dx.Failed()) dx.Int(port_, port);
   if (mailEnable_->isChecked()) {

@@ -491,6 +491,10 @@ TEST_F(Log, SaveValidatesInOrderAndWritesNothingOnFailure) {
   } cases[] = {
       {false, "1.2.3", "", "0", "", "", "", "", "Invalid IP Address!"},
       {false, "", "", "x", "", "", "", "", "Please enter an integer."},
+      // A password the device cannot store is refused, notification on or off.
+      {false, "", "", "25", "p\xe2\x82\xacss", "p\xe2\x82\xacss", "", "",
+       "Password holds a character the device cannot store.\n"
+       "Use only the letters, digits and signs of Western European text (Latin-1)."},
       {true, "", "bad", "25", "", "", "10.0.0.1", "me", "Wrong Email Address !"},
       {true, "", "a@b.c", "0", "", "", "10.0.0.1", "me", "Please enter an integer between 1 and 65535."},
       {true, "", "a@b.c", "25", "p1", "p2", "10.0.0.1", "me",
