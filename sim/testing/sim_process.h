@@ -39,6 +39,8 @@ struct SimOptions {
   // Devices in 127.0.0.0/24, the network of this computer's own loopback
   // address (for jobs that want their server in the device's /24).
   bool hostSubnet = false;
+  // Started without --scenario (the scenario text is then not used).
+  bool withoutScenario = false;
 };
 
 class SimProcess {
