@@ -525,6 +525,14 @@ int TemplateRun::refuse(const QString& error) {
   return 2;
 }
 
+std::vector<SettingChange> changesOf(const std::vector<tmpl::ConfigChange>& expected) {
+  std::vector<SettingChange> out;
+  for (const tmpl::ConfigChange& c : expected)
+    out.push_back({QString::fromStdString(c.path), QString::fromStdString(c.before.value_or("")),
+                   QString::fromStdString(c.after.value_or("")), c.before.has_value(), c.after.has_value()});
+  return out;
+}
+
 int TemplateRun::report() {
   QTextStream out(stdout);
   bool allOver = true;
@@ -552,6 +560,7 @@ int TemplateRun::report() {
                              ok ? QStringLiteral("would change %1 setting(s)").arg(d.expected.size()) +
                                       (changed.isEmpty() ? QString() : ": " + changed.join("; "))
                                 : "FAIL: " + d.failure});
+        results_->back().changes = changesOf(d.expected);
       }
       if (!o_.json) {
         if (!ok) {
@@ -582,7 +591,10 @@ int TemplateRun::report() {
       o["rollbackHeld"] = d.rollbackHeld;
     }
     o["result"] = ok ? "OVER" : "FAIL";
-    if (results_) results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
+    if (results_) {
+      results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
+      results_->back().changes = changesOf(d.expected);
+    }
     if (!o_.json) out << line << "\n";
     json.append(o);
   }
