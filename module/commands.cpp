@@ -1,7 +1,6 @@
 // PlugCmdAPI and PlugSystemCmd: numbered commands the host runs against one
 // device, answered through the host's callbacks.
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -16,6 +15,7 @@
 #include "module/app.h"
 #include "module/commands.h"
 #include "module/local_address.h"
+#include "module/request_wait.h"
 #include "platform/win/deferred.h"
 #include "platform/win/messages.h"
 #include "shell/table_pair.h"
@@ -25,44 +25,6 @@
 using namespace kav::module;
 
 namespace {
-
-// PlugSystemCmd's request, waited for while the host's thread goes on with
-// its events: the call returns once the request has ended, as a
-// synchronous one would, but the host's windows keep repainting meanwhile.
-// The wait ends early when the application is ending; the request's answer
-// then finds the wait gone.
-struct SystemCommandWait {
-  QEventLoop* loop = nullptr;
-  bool done = false;
-};
-
-int onSystemCommandDone(intptr_t, int, const char*, void* context, const char*) {
-  auto* wait = static_cast<SystemCommandWait*>(context);
-  if (!wait->loop) {
-    delete wait;  // abandoned
-    return 0;
-  }
-  wait->done = true;
-  wait->loop->quit();
-  return 0;
-}
-
-void waitForRequest(AP_HANDLE handle) {
-  auto* wait = new SystemCommandWait;
-  if (apSnmpSendGetRequest(handle, &onSystemCommandDone, wait, AP_MODE_ASYNC, 0) != 0) {
-    delete wait;  // never sent: no answer will come
-    return;
-  }
-  QEventLoop loop;
-  wait->loop = &loop;
-  // Only the answer, or the application ending every loop, leaves it.
-  loop.exec();
-  if (wait->done) {
-    delete wait;
-  } else {
-    wait->loop = nullptr;
-  }
-}
 
 namespace tmpl = kav::tmpl;
 namespace win = kav::win;
@@ -330,7 +292,8 @@ int32_t PlugSystemCmd(const char* address, int32_t command) {
   if (command >= 1 && command <= 3) {
     // 1 restart, 2 factory defaults, 3 save and activate: device codes 0, 1, 2.
     apSysCommand(app.commandHandle, command - 1, kCommandTimeout);
-    waitForRequest(app.commandHandle);
+    // Waited for while the host's events go on: its windows do not freeze.
+    getAndWait(app.commandHandle);
   }
   return 0;
 }
