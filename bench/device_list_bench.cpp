@@ -19,7 +19,8 @@ namespace {
 
 double restoreSeconds(int devices) {
   QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  // Qt keeps the settings folder it found first: told again for each list.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
   {
     QSettings s("Vorna", "Orvane");
     s.beginWriteArray("HostDevices");

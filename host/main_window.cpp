@@ -16,6 +16,8 @@
 #include <QFormLayout>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,11 +35,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <QCheckBox>
-#include <QItemSelection>
-#include <QItemSelectionModel>
-#include <QMessageBox>
 
 #include "device/addresses.h"
 #include "host/cli_commands.h"
