@@ -3,7 +3,7 @@
 
 KAV_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite
   libsnmp-dev snmp snmpd
   libtinyxml-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
