@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QJsonArray>
@@ -46,11 +47,13 @@
 #include "host/fleet_queries.h"
 #include "host/ftp_job.h"
 #include "host/ftp_server.h"
+#include "host/history_bar.h"
 #include "host/host_settings.h"
 #include "host/host_window.h"
 #include "host/module_api.h"
 #include "host/private_settings.h"
 #include "host/secrets.h"
+#include "host/store.h"
 #include "host/template_review_dialog.h"
 #include "host/version_watch.h"
 #include "host/window_fit.h"
@@ -162,7 +165,7 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   list_ = new QTableWidget(0, kAllColumns);
   list_->setObjectName("devices");
   list_->setHorizontalHeaderLabels({"IP Address", "Model Name", "Mac Address", "Netmask", "FW Version", "Name", "Step",
-                                    "Progress", "Status", "Last result"});
+                                    "Progress", "Status", "Last result", "Tags"});
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -198,9 +201,16 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   topLayout->setContentsMargins(0, 0, 0, 0);
   topLayout->addWidget(filter_);
   topLayout->addWidget(list_);
+  historyBar_ = new HistoryBar;
+  connect(historyBar_, &HistoryBar::changed, this, &MainWindow::showHistory);
+  auto* bottom = new QWidget;
+  auto* bottomLayout = new QVBoxLayout(bottom);
+  bottomLayout->setContentsMargins(0, 0, 0, 0);
+  bottomLayout->addWidget(historyBar_);
+  bottomLayout->addWidget(results_);
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(top);
-  split->addWidget(results_);
+  split->addWidget(bottom);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   setCentralWidget(split);
@@ -242,6 +252,8 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   QAction* remove = add(deviceMenu, "Remove", [this] { removeSelected(); }, QKeySequence::Delete, false);
   remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   add(deviceMenu, "SNMP parameters...", [this] { parametersDialog(); }, {}, false);
+  add(deviceMenu, "Tags...", [this] { tagsDialog(); }, {}, false);
+  add(deviceMenu, "Select by tag...", [this] { selectTagDialog(); }, {}, false, false);
   add(deviceMenu, "Default SNMP parameters...", [this] { defaultsDialog(); }, {}, false, false);
   add(deviceMenu, "Export devices to CSV...", [this] { exportCsv(list_, "Export devices"); }, {}, false, false);
   add(deviceMenu, "Export results to CSV...", [this] { exportCsv(results_, "Export results"); }, {}, false, false);
@@ -301,6 +313,11 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
     return dialog.exec() == QDialog::Accepted;
   };
   if (!settingsProblem.isEmpty()) addResult(QString(), "Settings", settingsProblem);
+  // What earlier runs did, then this run's lines below it.
+  QString storeNotice;
+  fleetStore(&storeNotice);
+  showHistory();
+  if (!storeNotice.isEmpty()) addResult(QString(), "Fleet store", storeNotice);
 }
 
 void MainWindow::setDefaults(const SnmpParams& p, bool save) {
@@ -395,7 +412,7 @@ void MainWindow::removeSelected() {
     rows_.remove(list_->item(r, kAddress)->text());
     list_->removeRow(r);
   }
-  saveDeviceList();
+  if (!fleetStore().removeDevices(addresses)) addResult(QString(), "Device list", fleetStore().lastError());
 }
 
 SnmpParams MainWindow::parameters(const QString& address) const {
@@ -426,30 +443,18 @@ void MainWindow::setParameters(const QStringList& addresses, const SnmpParams& g
   saveDeviceList();
 }
 
-void MainWindow::saveDeviceList() const {
+void MainWindow::saveDeviceList() {
   if (restoring_) return;
-  // Communities are secrets, like the FTP passwords beside them: the file
-  // is its owner's alone before they are written into it.
-  preparePrivateSettings();
-  QSettings s("Vorna", "Orvane");
-  s.remove("HostDevices");
-  s.beginWriteArray("HostDevices");
+  std::vector<StoredDevice> devices;
+  devices.reserve(static_cast<size_t>(list_->rowCount()));
   for (int r = 0; r < list_->rowCount(); ++r) {
-    s.setArrayIndex(r);
-    const QTableWidgetItem* item = list_->item(r, kAddress);
-    s.setValue("address", item->text());
-    s.setValue("readCommunity", item->data(kReadRole));
-    s.setValue("writeCommunity", item->data(kWriteRole));
-    s.setValue("port", item->data(kPortRole));
-    s.setValue("timeout", item->data(kTimeoutRole));
-    s.setValue("retries", item->data(kRetriesRole));
-    s.setValue("name", cell(r, kName));
+    const QString address = cell(r, kAddress);
+    devices.push_back({address, parameters(address), cell(r, kName), tags(address)});
   }
-  s.endArray();
-  s.sync();
+  if (!fleetStore().putDevices(devices)) addResult(QString(), "Device list", fleetStore().lastError());
 }
 
-void MainWindow::restoreDeviceList() {
+void MainWindow::importSettingsDeviceList() {
   QSettings s("Vorna", "Orvane");
   const int stored = s.beginReadArray("HostDevices");
   // The count is only a number in the file: a damaged or hand-edited one
@@ -489,17 +494,19 @@ void MainWindow::restoreDeviceList() {
     saved.insert(address, {p, s.value("name").toString()});
   }
   s.endArray();
-  // All rows at once: the list sorts and filters once, not once a row.
-  restoring_ = true;
-  list_->setUpdatesEnabled(false);
-  appendRows(addresses);
+  std::vector<StoredDevice> devices;
   for (const QString& address : addresses) {
     const Saved& d = saved[address];
-    setParameters({address}, d.params);
-    setCell(rowOf(address), kName, d.name);
+    devices.push_back({address, clampedParams(d.params), d.name, {}});
   }
-  list_->setUpdatesEnabled(true);
-  restoring_ = false;
+  Store& store = fleetStore();
+  if (!store.putDevices(devices) || !store.setMeta("settingsDeviceListMoved", QDateTime::currentDateTimeUtc().toString(Qt::ISODate))) {
+    addResult(QString(), "Device list", "the saved list stays in the settings: " + store.lastError());
+    return;
+  }
+  // The store holds the list now; the settings keep only settings.
+  if (stored > 0 || !s.childGroups().isEmpty()) s.remove("HostDevices");
+  s.sync();
   if (static_cast<size_t>(stored) > entries.size())
     addResult(QString(), "Device list",
               QStringLiteral("the saved list claims %1 devices but holds %2 entries; those were read")
@@ -511,6 +518,104 @@ void MainWindow::restoreDeviceList() {
   if (left > 0)
     addResult(QString(), "Device list",
               QStringLiteral("%1 saved entries were left out: no IPv4 address, or one listed before").arg(left));
+}
+
+void MainWindow::restoreDeviceList() {
+  Store& store = fleetStore();
+  if (store.isOpen() && store.meta("settingsDeviceListMoved").isEmpty()) importSettingsDeviceList();
+  std::vector<StoredDevice> devices = store.devices();
+  if (devices.size() > device::kMaxAddresses) {
+    addResult(QString(), "Device list",
+              QStringLiteral("the store holds %1 devices; the first %2 were read").arg(devices.size()).arg(device::kMaxAddresses));
+    devices.resize(device::kMaxAddresses);
+  }
+  QStringList addresses;
+  for (const StoredDevice& d : devices)
+    if (!rows_.contains(d.address)) addresses << d.address;
+  // All rows at once: the list sorts and filters once, not once a row.
+  restoring_ = true;
+  list_->setUpdatesEnabled(false);
+  appendRows(addresses);
+  for (const StoredDevice& d : devices) {
+    if (!addresses.contains(d.address)) continue;
+    setParameters({d.address}, d.params);
+    const int row = rowOf(d.address);
+    setCell(row, kName, d.name);
+    setCell(row, kTags, d.tags.join(", "));
+  }
+  list_->setUpdatesEnabled(true);
+  restoring_ = false;
+  applyFilter();
+}
+
+QStringList MainWindow::tags(const QString& address) const {
+  const QString text = cell(rowOf(address), kTags);
+  QStringList out;
+  for (const QString& t : text.split(',', Qt::SkipEmptyParts))
+    if (const QString tag = t.trimmed(); !tag.isEmpty()) out << tag;
+  return out;
+}
+
+bool MainWindow::setTags(const QStringList& addresses, const QStringList& given, QString* error) {
+  QStringList checked;
+  for (const QString& t : given) {
+    const QString tag = Store::checkedTag(t, error);
+    if (tag.isEmpty()) return false;
+    if (!checked.contains(tag)) checked << tag;
+  }
+  checked.sort();
+  for (const QString& a : addresses) setCell(rowOf(a), kTags, checked.join(", "));
+  saveDeviceList();
+  applyFilter();
+  return true;
+}
+
+void MainWindow::selectTagged(const QString& tag) {
+  list_->clearSelection();
+  QItemSelection rows;
+  for (int r = 0; r < list_->rowCount(); ++r)
+    if (tags(cell(r, kAddress)).contains(tag.trimmed()))
+      rows.select(list_->model()->index(r, 0), list_->model()->index(r, kAllColumns - 1));
+  list_->selectionModel()->select(rows, QItemSelectionModel::Select);
+}
+
+void MainWindow::tagsDialog() {
+  const QStringList addresses = selectedAddresses();
+  if (addresses.isEmpty()) return;
+  bool ok = false;
+  const QString text = QInputDialog::getText(this, "Tags", "Tags of " + devicesPhrase(addresses) + " (comma between them):",
+                                             QLineEdit::Normal, tags(addresses.first()).join(", "), &ok);
+  if (!ok) return;
+  QString error;
+  if (!setTags(addresses, text.split(',', Qt::SkipEmptyParts), &error)) QMessageBox::warning(this, "Tags", error);
+}
+
+void MainWindow::selectTagDialog() {
+  const QStringList known = fleetStore().tags();
+  if (known.isEmpty()) {
+    QMessageBox::information(this, "Select by tag", "No device has a tag yet (Devices > Tags...).");
+    return;
+  }
+  bool ok = false;
+  const QString tag = QInputDialog::getItem(this, "Select by tag", "Tag:", known, 0, false, &ok);
+  if (ok) selectTagged(tag);
+}
+
+void MainWindow::showHistory() {
+  Store& store = fleetStore();
+  HistoryFilter f = historyBar_->filter();
+  f.limit = 1000;
+  historyBar_->setOperations(store.historyOperations());
+  results_->setRowCount(0);
+  const std::vector<HistoryEntry> lines = store.history(f);
+  results_->setRowCount(static_cast<int>(lines.size()));
+  for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+    const HistoryEntry& e = lines[static_cast<size_t>(r)];
+    const QString values[kResultColumns] = {e.device, e.time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss"),
+                                            e.operation, e.text};
+    for (int c = 0; c < kResultColumns; ++c) results_->setItem(r, c, new QTableWidgetItem(values[c]));
+  }
+  results_->scrollToBottom();
 }
 
 void MainWindow::addDevicesDialog() {
@@ -618,10 +723,13 @@ std::vector<std::pair<QString, QString>> MainWindow::selectedDevices() const {
 
 void MainWindow::addResult(const QString& device, const QString& operation, const QString& result,
                            const QString& clear) {
+  const QDateTime now = QDateTime::currentDateTime();
+  // The history keeps the text as shown with secrets hidden.
+  fleetStore().addHistory({now.toUTC(), device, operation, QString(), result});
   const int row = results_->rowCount();
   results_->insertRow(row);
   const bool secret = !clear.isEmpty() && clear != result;
-  const QString values[kResultColumns] = {device, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+  const QString values[kResultColumns] = {device, now.toString("yyyy-MM-dd HH:mm:ss"),
                                           operation, secret && revealSecrets_ ? clear : result};
   for (int c = 0; c < kResultColumns; ++c) results_->setItem(row, c, new QTableWidgetItem(values[c]));
   if (secret) {

@@ -31,6 +31,7 @@ struct DeviceAnswer;
 struct TemplateReview;
 struct TemplateResult;
 class FtpServer;
+class HistoryBar;
 
 // Times of the batch firmware upgrade, in milliseconds: fetching the image
 // (device after device), checking and writing it (all devices at once; a
@@ -51,7 +52,7 @@ class MainWindow : public QMainWindow {
   // Columns of the device list.  The batch firmware upgrade reads and writes
   // the first kColumns by number; the host's own follow them.
   enum Column { kAddress = 0, kModel, kMac, kNetmask, kFirmware, kName, kStep, kProgress, kColumns };
-  enum HostColumn { kStatus = kColumns, kLastResult, kAllColumns };
+  enum HostColumn { kStatus = kColumns, kLastResult, kTags, kAllColumns };
   enum ResultColumn { kResultDevice = 0, kResultTime, kResultOperation, kResultText, kResultColumns };
 
   // port and timeoutMs: the SNMP parameters of devices added from now on
@@ -68,10 +69,22 @@ class MainWindow : public QMainWindow {
   void removeSelected();
   SnmpParams parameters(const QString& address) const;
   void setParameters(const QStringList& addresses, const SnmpParams& p);
-  // The device list with its parameters in the host's own settings; kept on
-  // every change, restored at start (at most as many devices as one run of
-  // the command line takes; what does not parse is left out).
+  // The device list with its parameters and tags in the fleet store; kept
+  // on every change, restored at start (at most as many devices as one run
+  // of the command line takes).  A list the settings file still holds from
+  // an earlier version is moved into the store once (what does not parse is
+  // left out) and taken out of the settings.
   void restoreDeviceList();
+  // The tags of a listed device, sorted.
+  QStringList tags(const QString& address) const;
+  // Gives the devices these tags (replacing theirs); false, naming the
+  // tag, when one cannot be a tag.
+  bool setTags(const QStringList& addresses, const QStringList& tags, QString* error);
+  // Selects the rows of the devices holding the tag (and only those).
+  void selectTagged(const QString& tag);
+  // Shows the history lines the bar above the results pane chooses, the
+  // newest thousand of them.
+  void showHistory();
   // The selected rows as (address, mask); the mask is empty when unknown.
   std::vector<std::pair<QString, QString>> selectedDevices() const;
   // The rows an action works on: the selected ones, else every row.
@@ -145,7 +158,10 @@ class MainWindow : public QMainWindow {
   bool editParameters(const QString& title, const QString& what, SnmpParams* p);
   void exportCsv(QTableWidget* table, const QString& title);
   void applyFilter();
-  void saveDeviceList() const;
+  void saveDeviceList();
+  void importSettingsDeviceList();
+  void tagsDialog();
+  void selectTagDialog();
   int rowOf(const QString& address) const;
   void setCell(int row, int column, const QString& text);
   QString cell(int row, int column) const;
@@ -177,6 +193,7 @@ class MainWindow : public QMainWindow {
   QTableWidget* list_ = nullptr;
   QTableWidget* results_ = nullptr;
   QLineEdit* filter_ = nullptr;
+  HistoryBar* historyBar_ = nullptr;
   QProgressBar* busyBar_ = nullptr;
   QLabel* busyText_ = nullptr;
   QTimer* busyClock_ = nullptr;

@@ -81,6 +81,8 @@ class HostWindow : public ::testing::Test {
   void SetUp() override {
     kav::testing::ensureApp();
     qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+    // The fleet store of each test its own.
+    qputenv("XDG_DATA_HOME", (configHome_.path() + "/data").toLocal8Bit());
     ASSERT_EQ(kav::host::testing::loadBuiltModule(api_), "");
   }
   void TearDown() override { api_.exit(); }
@@ -947,3 +949,68 @@ TEST_F(HostWindow, SettingsArePrivateAndHandEditedValuesAreChecked) {
 }
 
 }  // namespace
+
+// The device list of an earlier version moves from the settings into the
+// fleet store once; tags and the results pane's history come back in the
+// next window.
+TEST_F(HostWindow, TheDeviceListMovesIntoTheStoreAndTagsAndHistorySurviveANewWindow) {
+  {
+    QSettings s("Vorna", "Orvane");
+    s.remove("HostDevices");
+    s.beginWriteArray("HostDevices");
+    s.setArrayIndex(0);
+    s.setValue("address", "127.0.1.1");
+    s.setValue("port", 16200);
+    s.setValue("readCommunity", "secret-r");
+    s.setArrayIndex(1);
+    s.setValue("address", "127.0.1.2");
+    s.setValue("name", "hall");
+    s.endArray();
+  }
+  {
+    MainWindow window(api_, 161, 1000);
+    window.restoreDeviceList();
+    ASSERT_EQ(window.deviceList()->rowCount(), 2);
+    EXPECT_FALSE(QSettings("Vorna", "Orvane").contains("HostDevices/size"));
+    QString error;
+    EXPECT_FALSE(window.setTags({"127.0.1.1"}, {"site A", "bad,tag"}, &error));
+    EXPECT_TRUE(error.contains("bad,tag")) << error.toStdString();
+    EXPECT_FALSE(window.setTags({"127.0.1.1"}, {"", "x"}, &error));
+    ASSERT_TRUE(window.setTags({"127.0.1.1"}, {"site A", "floor 2"}, &error));
+    window.addResult("127.0.1.1", "Restart", "restarting");
+    window.addResult("127.0.1.2", "Backup", "backed up");
+  }
+  // Gone from the settings, the list is not read from there a second time.
+  {
+    QSettings s("Vorna", "Orvane");
+    s.setValue("HostDevices/size", 1);
+    s.setValue("HostDevices/1/address", "127.0.1.9");
+  }
+  MainWindow window(api_, 161, 1000);
+  window.restoreDeviceList();
+  QTableWidget* list = window.deviceList();
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(cell(list, 0, MainWindow::kAddress), "127.0.1.1");
+  EXPECT_EQ(window.parameters("127.0.1.1").port, 16200);
+  EXPECT_EQ(window.parameters("127.0.1.1").readCommunity, "secret-r");
+  EXPECT_EQ(cell(list, 1, MainWindow::kName), "hall");
+  EXPECT_EQ(window.tags("127.0.1.1"), (QStringList{"floor 2", "site A"}));
+  EXPECT_EQ(window.tags("127.0.1.2"), QStringList());
+  const QStringList said = resultsFrom(&window, 0);
+  EXPECT_TRUE(said.contains("127.0.1.1|Restart|restarting")) << said.join("\n").toStdString();
+  EXPECT_TRUE(said.contains("127.0.1.2|Backup|backed up"));
+
+  window.selectTagged("site A");
+  EXPECT_EQ(window.selectedAddresses(), QStringList{"127.0.1.1"});
+  // The filter text finds rows by tag too.
+  window.findChild<QLineEdit*>("filter")->setText("floor 2");
+  EXPECT_FALSE(list->isRowHidden(0));
+  EXPECT_TRUE(list->isRowHidden(1));
+
+  // The history bar narrows the pane to one device.
+  auto* device = window.findChild<QLineEdit*>("historyDevice");
+  ASSERT_NE(device, nullptr);
+  device->setText("127.0.1.2");
+  emit device->editingFinished();
+  EXPECT_EQ(resultsFrom(&window, 0), QStringList{"127.0.1.2|Backup|backed up"});
+}

@@ -69,6 +69,9 @@ QString makePrivate(const QString& path) {
   return ok ? QString() : "cannot make " + path + " private to its owner";
 }
 
+// A text for a NOT NULL column: Qt binds a null QString as NULL.
+QString notNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 StoredDevice deviceFrom(const QSqlQuery& q) {
   StoredDevice d;
   d.address = q.value(0).toString();
@@ -241,12 +244,12 @@ bool Store::putDevices(const std::vector<StoredDevice>& devices) {
   addTag.prepare("INSERT OR IGNORE INTO device_tags (address, tag) VALUES (?, ?)");
   for (const StoredDevice& d : devices) {
     put.addBindValue(d.address);
-    put.addBindValue(d.params.readCommunity);
-    put.addBindValue(d.params.writeCommunity);
+    put.addBindValue(notNull(d.params.readCommunity));
+    put.addBindValue(notNull(d.params.writeCommunity));
     put.addBindValue(d.params.port);
     put.addBindValue(d.params.timeoutMs);
     put.addBindValue(d.params.retries);
-    put.addBindValue(d.name);
+    put.addBindValue(notNull(d.name));
     bool ok = put.exec();
     dropTags.addBindValue(d.address);
     ok = ok && dropTags.exec();
@@ -354,10 +357,10 @@ bool Store::addHistory(const HistoryEntry& e) {
   QSqlQuery q(db);
   q.prepare("INSERT INTO history (time_ms, device, operation, result, text) VALUES (?, ?, ?, ?, ?)");
   q.addBindValue(e.time.toMSecsSinceEpoch());
-  q.addBindValue(e.device);
-  q.addBindValue(e.operation);
-  q.addBindValue(e.result);
-  q.addBindValue(e.text);
+  q.addBindValue(notNull(e.device));
+  q.addBindValue(notNull(e.operation));
+  q.addBindValue(notNull(e.result));
+  q.addBindValue(notNull(e.text));
   if (!q.exec()) return fail("cannot add to the history: " + q.lastError().text());
   return true;
 }
@@ -397,6 +400,14 @@ std::vector<HistoryEntry> Store::history(const HistoryFilter& f) const {
   return out;
 }
 
+QStringList Store::historyOperations() const {
+  QStringList out;
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  if (q.exec("SELECT DISTINCT operation FROM history ORDER BY operation"))
+    while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
 QString Store::meta(const QString& key) const {
   QSqlQuery q(QSqlDatabase::database(connection_, false));
   q.prepare("SELECT value FROM meta WHERE key = ?");
@@ -414,7 +425,9 @@ bool Store::setMeta(const QString& key, const QString& value) {
 }
 
 Store& fleetStore(QString* notice) {
-  static Store store;
+  // Never destroyed: Qt SQL's own statics may be gone by the time a static
+  // would close it, and every change is committed when made.
+  static Store& store = *new Store;
   static QString said;
   const QString path = Store::defaultPath();
   if (!store.isOpen() || store.path() != path) store.open(path, &said);

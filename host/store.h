@@ -80,6 +80,8 @@ class Store {
   bool addHistory(const HistoryEntry& e);
   // Matching lines, oldest first.
   std::vector<HistoryEntry> history(const HistoryFilter& f = {}) const;
+  // The operations the history holds, sorted.
+  QStringList historyOperations() const;
 
   // Small values of the host's own (what was imported, when).
   QString meta(const QString& key) const;
