@@ -76,13 +76,17 @@ const char* const kUsage =
     "  settings [options]       show or change the FTP settings (orvane settings --help)\n"
     "  parse-file CONFIG.dcf TEMPLATE\n"
     "                           make a configuration template from a device configuration file\n"
+    "  history [ADDRESS...] [--since TIME] [--operation NAME]\n"
+    "                           the operations run on the devices, as the fleet store keeps them\n"
+    "                           (orvane history --help)\n"
     "  gui                      the host's window (the default when a display exists)\n"
     "\n"
     "\n"
     "Options of every command: --port N (161), --timeout MS (2000: one try of a request),\n"
     "--retries N (2: tries after the first before a device counts as silent, 0..10),\n"
     "--read-community TEXT, --write-community TEXT, --json (standard output is then one JSON\n"
-    "document; progress goes to standard error), --module PATH.\n"
+    "document; progress goes to standard error), --module PATH, --tag T (the devices of the\n"
+    "fleet store with this tag, besides any ADDRESS; may be given more than once).\n"
     "\n"
     "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
     "(an unknown command among them).\n";
@@ -103,6 +107,7 @@ struct Options {
   int closeAfterMs = 0;  // configure: 0 waits for the user
   QString command;
   QStringList operands;
+  QStringList tags;  // --tag
   QString to, image;
   TransferOptions batch;  // batch-upgrade: its times
   TemplateOptions apply;  // apply-template
@@ -131,6 +136,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"keep", "apply-template --dry-run: keep each device's XML before and after here.", "folder"});
   p.addOption({"verify", "apply-template: read each device back and check what changed."});
   p.addOption({"rollback", "apply-template: put a failed device's own settings back."});
+  p.addOption({"tag", "The fleet store's devices with this tag.", "tag"});
   p.addOption({{"h", "help"}, "This help."});
   if (!p.parse(QStringList{"orvane"} + arguments)) {
     *error = p.errorText();
@@ -185,6 +191,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
       return false;
     }
   }
+  o->tags = p.values("tag");
   o->to = p.value("to");
   o->image = p.value("image");
   o->apply.templateFile = p.value("template");
@@ -213,11 +220,12 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
 
 // Addresses from operands: lists, ranges, or files of them; each address
 // once, at most device::kMaxAddresses in all.
-bool expandAddresses(const QStringList& operands, QStringList* out, QString* error) {
+bool expandAddresses(const QStringList& operands, const QStringList& tags, QStringList* out, QString* error) {
   AddressOperands all;
   for (const QString& op : operands)
     if (!all.addOperand(op, error)) return false;
   *out = all.texts();
+  if (!addTaggedDevices(tags, out, error)) return false;
   if (out->isEmpty()) {
     *error = "no device address given";
     return false;
@@ -291,33 +299,40 @@ bool needsDisplay(const QStringList& arguments) { return arguments.contains(QStr
 
 QString cliUsage() { return QString::fromLatin1(kUsage); }
 
-bool isCliCommand(const QStringList& arguments) {
-  // Options that take a value as the next argument; the first argument
-  // that is neither an option nor such a value is the command.  Only "gui",
-  // or no command at all, opens the window: anything else, a mistyped
-  // command among them, is the command line's to answer.
+// The command among the arguments: the first that is neither an option nor
+// an option's value; empty when there is none.
+static QString commandOf(const QStringList& arguments) {
   static const QStringList kWithValue = {"--module",        "--read-community", "--write-community",
                                          "--port",          "--timeout",        "--close-after",
                                          "--to",            "--image",          "--send-timeout",
                                          "--write-timeout", "--extra-time",     "--reset-timeout",
                                          "--devices",       "--retries",        "--template",
-                                         "--parallel",      "--keep"};
+                                         "--parallel",      "--keep",           "--tag",
+                                         "--since",         "--operation"};
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
-    if (a == "-h" || a == "--help") return true;
     if (a.startsWith('-')) {
       if (kWithValue.contains(a)) ++i;
       continue;
     }
-    return a != "gui";
+    return a;
   }
-  return false;
+  return QString();
+}
+
+bool isCliCommand(const QStringList& arguments) {
+  // Only "gui", or no command at all, opens the window: anything else, a
+  // mistyped command among them, is the command line's to answer.
+  if (arguments.contains("-h") || arguments.contains("--help")) return true;
+  const QString command = commandOf(arguments);
+  return !command.isEmpty() && command != "gui";
 }
 
 int runCli(const QStringList& arguments) {
   QTextStream err(stderr);
   // The settings take options of their own and need no module.
   if (!arguments.isEmpty() && arguments.first() == "settings") return runSettings(arguments.mid(1));
+  if (commandOf(arguments) == "history") return runHistory(arguments);
   Options o;
   QString error;
   if (!parseOptions(arguments, &o, &error)) {
@@ -367,7 +382,7 @@ int runCli(const QStringList& arguments) {
   }
   if (o.command == "parse-file") return runParseFile(api, o);
   QStringList addresses;
-  if (!expandAddresses(o.operands, &addresses, &error)) {
+  if (!expandAddresses(o.operands, o.tags, &addresses, &error)) {
     err << "orvane: " << error << "\n";
     return 2;
   }

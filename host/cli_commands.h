@@ -1,6 +1,7 @@
 // Sub-commands of the host's command line beyond the queries.
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <vector>
 
@@ -13,6 +14,16 @@ struct ModuleApi;
 class HostMessageWindow;
 
 int runSettings(const QStringList& arguments);
+// `orvane history [ADDRESS...] [--since TIME] [--operation NAME] [--tag T] [--json]`.
+int runHistory(const QStringList& arguments);
+// TIME of --since: a date, a date and time, or "30m", "12h", "7d" before now.
+bool parseSince(const QString& text, const QDateTime& now, QDateTime* since);
+// Adds the fleet store's devices holding each tag (each once, after those
+// given); false, naming the tag, when a tag names no device.
+bool addTaggedDevices(const QStringList& tags, QStringList* addresses, QString* error);
+// A line of the fleet store's history for an operation run from the
+// command line.
+void recordHistory(const QString& device, const QString& operation, bool ok, const QString& text);
 
 struct QueryOptions {
   QString command;  // system-info, basic-config, traffic, clients, neighbours, fw-version,

@@ -62,6 +62,12 @@ int runQueries(ModuleApi& api, const QueryOptions& o, const QStringList& address
   QJsonArray json;
   for (const DeviceAnswer& a : answers) {
     all = all && a.answered;
+    // The history keeps each device's answer as the text form shows it.
+    QString shown;
+    QTextStream text(&shown);
+    printText(text, a, cmd, o.params);
+    text.flush();
+    recordHistory(a.address, cmd, a.answered, shown.trimmed());
     if (o.json) {
       QJsonObject obj = a.data;
       obj["address"] = a.address;

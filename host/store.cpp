@@ -38,6 +38,11 @@ const std::vector<std::vector<const char*>>& schemaSteps() {
           "CREATE INDEX history_by_device ON history (device, time_ms)",
           "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
       },
+      {
+          "CREATE TABLE backups (id INTEGER PRIMARY KEY AUTOINCREMENT, device TEXT NOT NULL, version TEXT NOT NULL,"
+          " time_ms INTEGER NOT NULL, file TEXT NOT NULL, sha256 TEXT NOT NULL, unchanged INTEGER NOT NULL,"
+          " UNIQUE (device, version))",
+      },
   };
   return steps;
 }
@@ -208,6 +213,10 @@ bool Store::migrate(QString* why) {
     *why = "SQLite's check found damage: " + q.value(0).toString();
     return false;
   }
+  // Many small commits (a line of history each): the write-ahead log
+  // makes each cheap and keeps readers (another orvane) out of the way.
+  q.exec("PRAGMA journal_mode = WAL");
+  q.exec("PRAGMA synchronous = NORMAL");
   if (version == kSchemaVersion) return true;
   if (!db.transaction()) return fail("cannot change the store: " + db.lastError().text());
   const auto& steps = schemaSteps();
@@ -397,6 +406,32 @@ std::vector<HistoryEntry> Store::history(const HistoryFilter& f) const {
     out.push_back({QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC), q.value(1).toString(),
                    q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
   std::reverse(out.begin(), out.end());
+  return out;
+}
+
+bool Store::addBackup(const BackupRecord& b) {
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.prepare("INSERT INTO backups (device, version, time_ms, file, sha256, unchanged) VALUES (?, ?, ?, ?, ?, ?)");
+  q.addBindValue(notNull(b.device));
+  q.addBindValue(notNull(b.version));
+  q.addBindValue(b.time.toMSecsSinceEpoch());
+  q.addBindValue(notNull(b.file));
+  q.addBindValue(notNull(b.sha256));
+  q.addBindValue(b.unchanged ? 1 : 0);
+  if (!q.exec()) return fail("cannot record the backup: " + q.lastError().text());
+  return true;
+}
+
+std::vector<BackupRecord> Store::backups(const QString& device) const {
+  std::vector<BackupRecord> out;
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.prepare("SELECT device, version, time_ms, file, sha256, unchanged FROM backups WHERE device = ? ORDER BY id");
+  q.addBindValue(device);
+  if (!q.exec()) return out;
+  while (q.next())
+    out.push_back({q.value(0).toString(), q.value(1).toString(),
+                   QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toInt() != 0});
   return out;
 }
 

@@ -1,7 +1,7 @@
 // The host's store of the fleet: one SQLite file (through Qt SQL) in the
 // host's data folder, readable by its owner only (it holds communities):
-// the devices with their SNMP parameters and tags, and every operation run
-// with the text it showed.
+// the devices with their SNMP parameters and tags, every operation run with
+// the text it showed, and every backup taken.
 //
 // The file carries its schema version (SQLite's user_version) and is
 // brought up to this program's schema when opened, in one transaction.  A
@@ -38,6 +38,18 @@ struct HistoryEntry {
   QString text;  // as the operator saw it (secrets masked)
 };
 
+// One backup of a device's configuration, by its version name
+// ("20240501-103000"); an unchanged one has no file of its own (its content
+// is that of the version before).
+struct BackupRecord {
+  QString device;
+  QString version;
+  QDateTime time;  // UTC
+  QString file;    // absolute path of the .dcf; for an unchanged one, the file holding its content
+  QString sha256;  // of the file's bytes, hexadecimal
+  bool unchanged = false;
+};
+
 struct HistoryFilter {
   QStringList devices;  // empty: every device
   QString operation;    // empty: every operation
@@ -47,7 +59,7 @@ struct HistoryFilter {
 
 class Store {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   Store();
   ~Store();
@@ -82,6 +94,10 @@ class Store {
   std::vector<HistoryEntry> history(const HistoryFilter& f = {}) const;
   // The operations the history holds, sorted.
   QStringList historyOperations() const;
+
+  // Backups, oldest first; version names are unique per device.
+  bool addBackup(const BackupRecord& b);
+  std::vector<BackupRecord> backups(const QString& device) const;
 
   // Small values of the host's own (what was imported, when).
   QString meta(const QString& key) const;

@@ -208,3 +208,54 @@ TEST_F(FleetStore, AnUnreadableOrNewerFileIsKeptAsideUntouchedAndANewStoreStarts
 }
 
 }  // namespace
+
+namespace {
+
+// A store left by the first version of the program (devices, tags and
+// history, no backups) comes up to the present schema with what it held.
+TEST_F(FleetStore, AStoreOfTheFirstSchemaIsBroughtUpKeepingItsDevicesAndHistory) {
+  QDir().mkpath(dir_.path() + "/data");
+  exec({"CREATE TABLE devices (id INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT NOT NULL UNIQUE,"
+        " read_community TEXT NOT NULL, write_community TEXT NOT NULL, port INTEGER NOT NULL,"
+        " timeout_ms INTEGER NOT NULL, retries INTEGER NOT NULL, name TEXT NOT NULL DEFAULT '')",
+        "CREATE TABLE device_tags (address TEXT NOT NULL, tag TEXT NOT NULL, PRIMARY KEY (address, tag))",
+        "CREATE INDEX device_tags_by_tag ON device_tags (tag)",
+        "CREATE TABLE history (id INTEGER PRIMARY KEY AUTOINCREMENT, time_ms INTEGER NOT NULL,"
+        " device TEXT NOT NULL, operation TEXT NOT NULL, result TEXT NOT NULL, text TEXT NOT NULL)",
+        "CREATE INDEX history_by_time ON history (time_ms)",
+        "CREATE INDEX history_by_device ON history (device, time_ms)",
+        "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "INSERT INTO devices (address, read_community, write_community, port, timeout_ms, retries, name)"
+        " VALUES ('127.0.1.4', 'r', 'w', 16100, 900, 2, 'hall')",
+        "INSERT INTO device_tags VALUES ('127.0.1.4', 'site A')",
+        "INSERT INTO history (time_ms, device, operation, result, text) VALUES (1714557600000, '127.0.1.4',"
+        " 'Restart', 'ok', 'restarting')",
+        "PRAGMA user_version = 1"});
+  Store s;
+  QString notice;
+  ASSERT_TRUE(s.open(path_, &notice));
+  EXPECT_EQ(notice, "");
+  ASSERT_EQ(s.devices().size(), 1u);
+  EXPECT_EQ(s.devices()[0].name, "hall");
+  EXPECT_EQ(s.devicesTagged("site A"), QStringList{"127.0.1.4"});
+  ASSERT_EQ(s.history().size(), 1u);
+  EXPECT_EQ(s.history()[0].text, "restarting");
+  const QDateTime t = QDateTime::currentDateTimeUtc();
+  ASSERT_TRUE(s.addBackup({"127.0.1.4", "20240501-100000", t, "/x/a.dcf", "ab", false}));
+  EXPECT_FALSE(s.addBackup({"127.0.1.4", "20240501-100000", t, "/x/b.dcf", "cd", false}));  // never twice
+  ASSERT_EQ(s.backups("127.0.1.4").size(), 1u);
+  EXPECT_EQ(s.backups("127.0.1.4")[0].file, "/x/a.dcf");
+  QSqlDatabase::removeDatabase("raw");
+  exec({});
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "v");
+    db.setDatabaseName(path_);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), Store::kSchemaVersion);
+  }
+  QSqlDatabase::removeDatabase("v");
+}
+
+}  // namespace
