@@ -55,9 +55,18 @@ const char* const kUsage =
     "  save-activate ADDRESS... save and activate devices' configuration\n"
     "  configure ADDRESS        open the module's configuration window for one device and\n"
     "                           wait until it is closed (--close-after MS closes it itself)\n"
-    "  backup ADDRESS... --to FOLDER\n"
-    "                           devices store their configuration files as FOLDER/ADDRESS.dcf\n"
-    "                           (a file counts once it arrived complete and unpacks)\n"
+    "  backup ADDRESS... [--to FOLDER]\n"
+    "                           devices store their configuration files: each as a new version\n"
+    "                           DEVICE/YYYYMMDD-HHMMSS.dcf in the fleet store's backups folder (a\n"
+    "                           version equal to the one before is recorded as unchanged), or\n"
+    "                           with --to as FOLDER/ADDRESS.dcf (a file counts once it arrived\n"
+    "                           complete and unpacks)\n"
+    "  backups ADDRESS          the versions kept of a device's configuration\n"
+    "  diff ADDRESS [VERSION_A] [VERSION_B] [--reveal]\n"
+    "                           the settings that differ between two versions (the last two\n"
+    "                           unless given), secrets hidden unless --reveal\n"
+    "  restore ADDRESS VERSION  send a version back to the device, wait for it to restart and\n"
+    "                           back it up again to check it holds the version's settings\n"
     "  upgrade ADDRESS... --image FILE\n"
     "                           devices fetch the firmware image, write it and restart\n"
     "  batch-upgrade ADDRESS... --image FILE [--send-timeout MS] [--write-timeout MS]\n"
@@ -94,7 +103,8 @@ const char* const kUsage =
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
                                "save-activate", "backup",        "upgrade",      "settings",
-                               "parse-file",    "configure",     "batch-upgrade", "apply-template"};
+                               "parse-file",    "configure",     "batch-upgrade", "apply-template",
+                               "backups",       "diff",          "restore"};
 
 struct Options {
   QString module;
@@ -108,6 +118,7 @@ struct Options {
   QString command;
   QStringList operands;
   QStringList tags;  // --tag
+  bool reveal = false;
   QString to, image;
   TransferOptions batch;  // batch-upgrade: its times
   TemplateOptions apply;  // apply-template
@@ -137,6 +148,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"verify", "apply-template: read each device back and check what changed."});
   p.addOption({"rollback", "apply-template: put a failed device's own settings back."});
   p.addOption({"tag", "The fleet store's devices with this tag.", "tag"});
+  p.addOption({"reveal", "diff: show secrets in clear."});
   p.addOption({{"h", "help"}, "This help."});
   if (!p.parse(QStringList{"orvane"} + arguments)) {
     *error = p.errorText();
@@ -192,6 +204,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
     }
   }
   o->tags = p.values("tag");
+  o->reveal = p.isSet("reveal");
   o->to = p.value("to");
   o->image = p.value("image");
   o->apply.templateFile = p.value("template");
@@ -381,6 +394,19 @@ int runCli(const QStringList& arguments) {
     return 0;
   }
   if (o.command == "parse-file") return runParseFile(api, o);
+  if (o.command == "backups") return runBackups(o.operands, o.json);
+  if (o.command == "diff") return runDiff(o.operands, o.reveal, o.json);
+  if (o.command == "restore") {
+    if (const QString problem = ftpSettingsProblem(); !problem.isEmpty()) {
+      err << "orvane: " << problem << "\n";
+      return 2;
+    }
+    TransferOptions t;
+    t.params = {o.readCommunity, o.writeCommunity, o.port, o.timeout, o.retries};
+    t.timeoutMs = t.params.totalWaitMs();
+    if (!o.operands.isEmpty()) api.pointAt(o.operands.first(), t.params);
+    return runRestore(api, *host, t, o.operands);
+  }
   QStringList addresses;
   if (!expandAddresses(o.operands, o.tags, &addresses, &error)) {
     err << "orvane: " << error << "\n";
@@ -419,10 +445,7 @@ int runCli(const QStringList& arguments) {
     t.timeoutMs = params.totalWaitMs();
     t.params = params;
     t.json = o.json;
-    if (o.command == "backup" && t.folder.isEmpty()) {
-      err << "orvane: backup needs --to FOLDER\n";
-      return 2;
-    }
+    if (o.command == "backup" && t.folder.isEmpty()) return runVersionedBackup(api, *host, t);
     if (o.command != "backup" && t.image.isEmpty()) {
       err << "orvane: " << o.command << " needs --image FILE\n";
       return 2;

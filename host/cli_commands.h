@@ -7,6 +7,7 @@
 
 #include "host/main_window.h"  // UpgradeTimes
 #include "host/snmp_params.h"
+#include "host/store.h"
 
 namespace kav::host {
 
@@ -72,6 +73,30 @@ int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o
 // each row's final columns (the firmware as the device reports it) and the
 // progress texts.  0 when every device runs the new firmware.
 int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
+
+// One device's outcome of a versioned backup.
+struct VersionedBackup {
+  QString address;
+  bool ok = false;
+  QString message;      // why not, when not
+  BackupRecord record;  // what was kept, when ok
+};
+// Backs the devices up as new versions in the fleet store's backup folder
+// (o.folder is not used); each outcome goes to the history too.  False,
+// with *error, when the job cannot start at all.
+bool takeVersionedBackups(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
+                          std::vector<VersionedBackup>* results, QString* error);
+int runVersionedBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
+// `orvane backups ADDRESS`: the versions kept.
+int runBackups(const QStringList& operands, bool json);
+// `orvane diff ADDRESS [A] [B]`: the settings that differ from A to B (the
+// last two unless given; B alone: the latest), secrets hidden unless reveal.
+int runDiff(const QStringList& operands, bool reveal, bool json);
+// `orvane restore ADDRESS VERSION`: refused before anything is sent for a
+// damaged file or another model's; sends it, waits for the device to come
+// back and backs it up again: 0 only when that backup holds the version's
+// settings.
+int runRestore(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QStringList& operands);
 
 struct TemplateOptions {
   QStringList addresses;

@@ -1,0 +1,242 @@
+// The command line's versioned backups: backup (without --to), backups,
+// diff and restore.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include "device/addresses.h"
+#include "host/backups.h"
+#include "host/cli_commands.h"
+#include "host/cli_fleet.h"
+#include "host/module_api.h"
+
+namespace kav::host {
+namespace {
+
+Store* openStore() {
+  QString notice;
+  Store& store = fleetStore(&notice);
+  if (!notice.isEmpty()) QTextStream(stderr) << "orvane: " << notice << "\n";
+  return store.isOpen() ? &store : nullptr;
+}
+
+QJsonObject toJson(const BackupRecord& b) {
+  return QJsonObject{{"device", b.device},   {"version", b.version},      {"time", b.time.toString(Qt::ISODate)},
+                     {"file", b.file},       {"unchanged", b.unchanged},  {"sha256", b.sha256}};
+}
+
+QString describe(const BackupRecord& b) {
+  return b.unchanged ? "version " + b.version + ": unchanged" : "version " + b.version + ": " + b.file;
+}
+
+}  // namespace
+
+bool takeVersionedBackups(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
+                          std::vector<VersionedBackup>* results, QString* error) {
+  Store* store = openStore();
+  if (!store) {
+    *error = "the fleet store cannot be used";
+    return false;
+  }
+  const QString folder = backupFolder(*store);
+  // The devices' files arrive beside the versions, then take their places.
+  if (!QDir().mkpath(folder)) {
+    *error = "cannot make the folder " + folder;
+    return false;
+  }
+  QTemporaryDir incoming(folder + "/.incoming-XXXXXX");
+  if (!incoming.isValid()) {
+    *error = "cannot make a folder in " + folder;
+    return false;
+  }
+  TransferOptions t = o;
+  t.folder = incoming.path();
+  std::vector<TransferResult> taken;
+  if (!backupDevices(api, host, t, &taken, error)) return false;
+  results->clear();
+  const QDateTime now = QDateTime::currentDateTime();
+  for (const TransferResult& r : taken) {
+    VersionedBackup v{r.address, r.ok, r.message, {}};
+    if (r.ok) {
+      QString why;
+      v.ok = keepBackup(*store, folder, r.address, incoming.filePath(r.address + ".dcf"), now, &v.record, &why);
+      if (!v.ok) v.message = why;
+    }
+    recordHistory(r.address, "Backup", v.ok, v.ok ? describe(v.record) : v.message);
+    results->push_back(v);
+  }
+  return true;
+}
+
+int runVersionedBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
+  std::vector<VersionedBackup> results;
+  QString error;
+  if (!takeVersionedBackups(api, host, o, &results, &error)) {
+    QTextStream(stderr) << "orvane: " << error << "\n";
+    return 2;
+  }
+  QTextStream out(stdout);
+  QJsonArray json;
+  bool all = true;
+  for (const VersionedBackup& v : results) {
+    all = all && v.ok;
+    if (o.json) {
+      QJsonObject obj = v.ok ? toJson(v.record) : QJsonObject{{"device", v.address}};
+      obj["ok"] = v.ok;
+      if (!v.ok) obj["message"] = v.message;
+      json.append(obj);
+    } else {
+      out << v.address << ": " << (v.ok ? describe(v.record) : "failed (" + v.message + ")") << "\n";
+    }
+  }
+  if (o.json) out << QJsonDocument(json).toJson(QJsonDocument::Indented);
+  return all ? 0 : 1;
+}
+
+int runBackups(const QStringList& operands, bool json) {
+  QTextStream out(stdout), err(stderr);
+  if (operands.size() != 1 || !device::parseIpv4(operands[0].toStdString())) {
+    err << "orvane: backups takes one device address\n";
+    return 2;
+  }
+  Store* store = openStore();
+  if (!store) return 1;
+  const std::vector<BackupRecord> all = store->backups(operands[0]);
+  if (json) {
+    QJsonArray list;
+    for (const BackupRecord& b : all) list.append(toJson(b));
+    out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return 0;
+  }
+  if (all.empty()) out << "no backup of " << operands[0] << " is kept\n";
+  for (const BackupRecord& b : all)
+    out << b.version << "  " << b.time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss") << "  "
+        << (b.unchanged ? QStringLiteral("unchanged") : b.file) << "\n";
+  return 0;
+}
+
+int runDiff(const QStringList& operands, bool reveal, bool json) {
+  QTextStream out(stdout), err(stderr);
+  if (operands.isEmpty() || operands.size() > 3 || !device::parseIpv4(operands[0].toStdString())) {
+    err << "orvane: diff takes one device address and at most two versions\n";
+    return 2;
+  }
+  Store* store = openStore();
+  if (!store) return 1;
+  const QString device = operands[0];
+  const std::vector<BackupRecord> all = store->backups(device);
+  BackupRecord a, b;
+  QString error;
+  if (operands.size() == 1) {
+    if (all.size() < 2) {
+      err << "orvane: " << device << " has " << all.size() << " backup(s) kept; a diff needs two\n";
+      return 2;
+    }
+    a = all[all.size() - 2];
+    b = all.back();
+  } else if (!findBackup(*store, device, operands[1], &a, &error) ||
+             !findBackup(*store, device, operands.size() == 3 ? operands[2] : QString(), &b, &error)) {
+    err << "orvane: " << error << "\n";
+    return 2;
+  }
+  std::vector<SettingChange> changes;
+  if (!diffBackups(a, b, reveal, &changes, &error)) {
+    err << "orvane: " << error << "\n";
+    return 1;
+  }
+  if (json) {
+    QJsonArray list;
+    for (const SettingChange& c : changes)
+      list.append(QJsonObject{{"path", c.path},
+                              {"old", c.hasBefore ? QJsonValue(c.before) : QJsonValue()},
+                              {"new", c.hasAfter ? QJsonValue(c.after) : QJsonValue()}});
+    out << QJsonDocument(QJsonObject{{"device", device}, {"from", a.version}, {"to", b.version}, {"changes", list}})
+               .toJson(QJsonDocument::Indented);
+    return 0;
+  }
+  out << device << ": " << a.version << " -> " << b.version << ": " << changes.size() << " setting(s) differ\n";
+  for (const SettingChange& c : changes)
+    out << "  " << c.path << ": " << (c.hasBefore ? "\"" + c.before + "\"" : QStringLiteral("(none)")) << " -> "
+        << (c.hasAfter ? "\"" + c.after + "\"" : QStringLiteral("(none)")) << "\n";
+  return 0;
+}
+
+int runRestore(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QStringList& operands) {
+  QTextStream out(stdout), err(stderr);
+  if (operands.size() != 2 || !device::parseIpv4(operands[0].toStdString())) {
+    err << "orvane: restore takes one device address and a version (orvane backups ADDRESS lists them)\n";
+    return 2;
+  }
+  Store* store = openStore();
+  if (!store) return 1;
+  const QString device = operands[0];
+  BackupRecord b;
+  QString error;
+  if (!findBackup(*store, device, operands[1], &b, &error)) {
+    err << "orvane: " << error << "\n";
+    return 2;
+  }
+  ModuleCaps caps{};
+  api.getModuleCaps(&caps);
+  // Nothing is sent for a file that is damaged or another model's.
+  if (const QString problem = restoreProblem(b, QString::fromLatin1(caps.model)); !problem.isEmpty()) {
+    err << "orvane: restore refused: " << problem << "\n";
+    recordHistory(device, "Restore", false, "refused: " + problem);
+    return 1;
+  }
+  const int waitMs = o.params.totalWaitMs();
+  if (!probeDevices(api, {device}, waitMs)[0]) {
+    err << "orvane: " << device << ": " << noAnswerText(o.params) << "\n";
+    recordHistory(device, "Restore", false, noAnswerText(o.params));
+    return 1;
+  }
+  if (!sendBackup(b, device, deviceMask(api, device.toLatin1()), o.params, &error)) {
+    err << "orvane: " << device << ": " << error << "\n";
+    recordHistory(device, "Restore", false, error);
+    return 1;
+  }
+  out << device << ": version " << b.version << " sent; the device restarts with it\n";
+  out.flush();
+  // The device restarts: it is asked until it answers again, then backed
+  // up, and that backup must hold the version's settings.
+  bool back = false;
+  for (int i = 0; i < 60 && !back; ++i) {
+    back = probeDevices(api, {device}, waitMs)[0];
+    if (!back) QThread::msleep(500);
+  }
+  if (!back) {
+    const QString text = "sent version " + b.version + ", but the device did not answer afterwards";
+    err << "orvane: " << device << ": " << text << "\n";
+    recordHistory(device, "Restore", false, text);
+    return 1;
+  }
+  TransferOptions again = o;
+  again.addresses = {device};
+  std::vector<VersionedBackup> check;
+  if (!takeVersionedBackups(api, host, again, &check, &error) || !check[0].ok) {
+    const QString text = "sent version " + b.version + ", but the check's backup failed: " +
+                         (check.empty() ? error : check[0].message);
+    err << "orvane: " << device << ": " << text << "\n";
+    recordHistory(device, "Restore", false, text);
+    return 1;
+  }
+  std::vector<SettingChange> changes;
+  if (!diffBackups(b, check[0].record, false, &changes, &error) || !changes.empty()) {
+    QStringList paths;
+    for (const SettingChange& c : changes) paths << c.path;
+    const QString text = "sent version " + b.version + ", but the device holds other settings: " +
+                         (paths.isEmpty() ? error : paths.join(", "));
+    err << "orvane: " << device << ": " << text << "\n";
+    recordHistory(device, "Restore", false, text);
+    return 1;
+  }
+  const QString text = "version " + b.version + " restored and verified (" + describe(check[0].record) + ")";
+  out << device << ": " << text << "\n";
+  recordHistory(device, "Restore", true, text);
+  return 0;
+}
+
+}  // namespace kav::host
