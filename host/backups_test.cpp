@@ -9,12 +9,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "host/backups_dialog.h"
 #include "host/ftp_server.h"
+#include "host/host_gui.h"
+#include "host/main_window.h"
+#include "host/module_api.h"
 #include "host/host_settings.h"
 #include "host/store.h"
 #include "host/testing/cli_run.h"
+#include "host/testing/built_module.h"
 #include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
@@ -189,6 +195,58 @@ TEST_F(Backups, TagsNameTheStoresDevicesAndTheHistoryShowsWhatRan) {
   r = runCliInProcess({"history", "--since", "yesterday"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--since takes a date"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's backups: kept as versions, compared, one restored once the
+// operator agreed to the question naming the device.
+TEST_F(Backups, TheWindowComparesTwoVersionsAndRestoresOneAfterAsking) {
+  kav::host::ModuleApi api;
+  ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
+  {
+    kav::host::HostGui gui(api, sim_->port(), 1000);
+    kav::host::MainWindow& window = gui.window();
+    window.addDevices({a_});
+    window.deviceList()->selectRow(0);
+    window.backup();
+    rename(a_, "Hall west");
+    window.backup();
+    ASSERT_EQ(kept(a_).size(), 2u);
+    QTableWidget* results = window.results();
+    EXPECT_TRUE(results->item(results->rowCount() - 1, kav::host::MainWindow::kResultText)
+                    ->text()
+                    .startsWith("kept as version " + kept(a_)[1].version));
+
+    kav::host::BackupsDialog dialog(a_, false, [&](const QString& v) { window.restoreBackup(a_, v); });
+    ASSERT_EQ(dialog.versions()->rowCount(), 2);
+    dialog.compare();
+    ASSERT_EQ(dialog.changes()->rowCount(), 1);
+    EXPECT_EQ(dialog.changes()->item(0, 0)->text(), "sys/name");
+    EXPECT_EQ(dialog.changes()->item(0, 1)->text(), "KAV-7420");
+    EXPECT_EQ(dialog.changes()->item(0, 2)->text(), "Hall west");
+
+    QString asked;
+    dialog.confirm = [&](const QString& q) {
+      asked = q;
+      return false;
+    };
+    dialog.versions()->selectRow(0);
+    dialog.restoreSelected();
+    EXPECT_EQ(asked, "Send version " + kept(a_)[0].version + " back to the device " + a_ +
+                         "?  The device takes it and restarts.");
+    EXPECT_EQ(name(a_), "Hall west\n");
+    dialog.confirm = [](const QString&) { return true; };
+    dialog.restoreSelected();
+    EXPECT_EQ(name(a_), "KAV-7420\n");
+    EXPECT_TRUE(results->item(results->rowCount() - 1, kav::host::MainWindow::kResultText)
+                    ->text()
+                    .contains("restored and verified"));
+    EXPECT_EQ(dialog.versions()->rowCount(), 3);
+  }
+  api.exit();
 }
 
 }  // namespace

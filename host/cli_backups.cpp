@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <functional>
 
 #include "device/addresses.h"
 #include "host/backups.h"
@@ -65,7 +66,6 @@ bool takeVersionedBackups(ModuleApi& api, HostMessageWindow& host, const Transfe
       v.ok = keepBackup(*store, folder, r.address, incoming.filePath(r.address + ".dcf"), now, &v.record, &why);
       if (!v.ok) v.message = why;
     }
-    recordHistory(r.address, "Backup", v.ok, v.ok ? describe(v.record) : v.message);
     results->push_back(v);
   }
   return true;
@@ -83,6 +83,7 @@ int runVersionedBackup(ModuleApi& api, HostMessageWindow& host, const TransferOp
   bool all = true;
   for (const VersionedBackup& v : results) {
     all = all && v.ok;
+    recordHistory(v.address, "Backup", v.ok, v.ok ? describe(v.record) : v.message);
     if (o.json) {
       QJsonObject obj = v.ok ? toJson(v.record) : QJsonObject{{"device", v.address}};
       obj["ok"] = v.ok;
@@ -164,79 +165,69 @@ int runDiff(const QStringList& operands, bool reveal, bool json) {
   return 0;
 }
 
+bool restoreVersion(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QString& device,
+                    const QString& version, QString* text, const std::function<void(const QString&)>& progress) {
+  auto finish = [&](bool ok, const QString& t) {
+    *text = t;
+    recordHistory(device, "Restore", ok, t);
+    return ok;
+  };
+  Store* store = openStore();
+  if (!store) return finish(false, "the fleet store cannot be used");
+  BackupRecord b;
+  QString error;
+  if (!findBackup(*store, device, version, &b, &error)) return finish(false, error);
+  ModuleCaps caps{};
+  api.getModuleCaps(&caps);
+  // Nothing is sent for a file that is damaged or another model's.
+  if (const QString problem = restoreProblem(b, QString::fromLatin1(caps.model)); !problem.isEmpty())
+    return finish(false, "restore refused: " + problem);
+  const int waitMs = o.params.totalWaitMs();
+  if (!probeDevices(api, {device}, waitMs)[0]) return finish(false, noAnswerText(o.params));
+  if (!sendBackup(b, device, deviceMask(api, device.toLatin1()), o.params, &error)) return finish(false, error);
+  if (progress) progress("version " + b.version + " sent; the device restarts with it");
+  // The device restarts: it is asked until it answers again, then backed
+  // up, and that backup must hold the version's settings.
+  bool back = false;
+  for (int i = 0; i < 60 && !back && !fleetsStopped(); ++i) {
+    back = probeDevices(api, {device}, waitMs)[0];
+    if (!back) QThread::msleep(500);
+  }
+  if (!back) return finish(false, "sent version " + b.version + ", but the device did not answer afterwards");
+  TransferOptions again = o;
+  again.addresses = {device};
+  std::vector<VersionedBackup> check;
+  if (!takeVersionedBackups(api, host, again, &check, &error) || !check[0].ok)
+    return finish(false, "sent version " + b.version + ", but the check's backup failed: " +
+                             (check.empty() ? error : check[0].message));
+  std::vector<SettingChange> changes;
+  if (!diffBackups(b, check[0].record, false, &changes, &error) || !changes.empty()) {
+    QStringList paths;
+    for (const SettingChange& c : changes) paths << c.path;
+    return finish(false, "sent version " + b.version + ", but the device holds other settings: " +
+                             (paths.isEmpty() ? error : paths.join(", ")));
+  }
+  return finish(true, "version " + b.version + " restored and verified (" + describe(check[0].record) + ")");
+}
+
 int runRestore(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QStringList& operands) {
   QTextStream out(stdout), err(stderr);
   if (operands.size() != 2 || !device::parseIpv4(operands[0].toStdString())) {
     err << "orvane: restore takes one device address and a version (orvane backups ADDRESS lists them)\n";
     return 2;
   }
-  Store* store = openStore();
-  if (!store) return 1;
   const QString device = operands[0];
-  BackupRecord b;
-  QString error;
-  if (!findBackup(*store, device, operands[1], &b, &error)) {
-    err << "orvane: " << error << "\n";
+  if (Store* store = openStore(); !store || store->backups(device).empty()) {
+    err << "orvane: no backup of " << device << " is kept\n";
     return 2;
   }
-  ModuleCaps caps{};
-  api.getModuleCaps(&caps);
-  // Nothing is sent for a file that is damaged or another model's.
-  if (const QString problem = restoreProblem(b, QString::fromLatin1(caps.model)); !problem.isEmpty()) {
-    err << "orvane: restore refused: " << problem << "\n";
-    recordHistory(device, "Restore", false, "refused: " + problem);
-    return 1;
-  }
-  const int waitMs = o.params.totalWaitMs();
-  if (!probeDevices(api, {device}, waitMs)[0]) {
-    err << "orvane: " << device << ": " << noAnswerText(o.params) << "\n";
-    recordHistory(device, "Restore", false, noAnswerText(o.params));
-    return 1;
-  }
-  if (!sendBackup(b, device, deviceMask(api, device.toLatin1()), o.params, &error)) {
-    err << "orvane: " << device << ": " << error << "\n";
-    recordHistory(device, "Restore", false, error);
-    return 1;
-  }
-  out << device << ": version " << b.version << " sent; the device restarts with it\n";
-  out.flush();
-  // The device restarts: it is asked until it answers again, then backed
-  // up, and that backup must hold the version's settings.
-  bool back = false;
-  for (int i = 0; i < 60 && !back; ++i) {
-    back = probeDevices(api, {device}, waitMs)[0];
-    if (!back) QThread::msleep(500);
-  }
-  if (!back) {
-    const QString text = "sent version " + b.version + ", but the device did not answer afterwards";
-    err << "orvane: " << device << ": " << text << "\n";
-    recordHistory(device, "Restore", false, text);
-    return 1;
-  }
-  TransferOptions again = o;
-  again.addresses = {device};
-  std::vector<VersionedBackup> check;
-  if (!takeVersionedBackups(api, host, again, &check, &error) || !check[0].ok) {
-    const QString text = "sent version " + b.version + ", but the check's backup failed: " +
-                         (check.empty() ? error : check[0].message);
-    err << "orvane: " << device << ": " << text << "\n";
-    recordHistory(device, "Restore", false, text);
-    return 1;
-  }
-  std::vector<SettingChange> changes;
-  if (!diffBackups(b, check[0].record, false, &changes, &error) || !changes.empty()) {
-    QStringList paths;
-    for (const SettingChange& c : changes) paths << c.path;
-    const QString text = "sent version " + b.version + ", but the device holds other settings: " +
-                         (paths.isEmpty() ? error : paths.join(", "));
-    err << "orvane: " << device << ": " << text << "\n";
-    recordHistory(device, "Restore", false, text);
-    return 1;
-  }
-  const QString text = "version " + b.version + " restored and verified (" + describe(check[0].record) + ")";
-  out << device << ": " << text << "\n";
-  recordHistory(device, "Restore", true, text);
-  return 0;
+  QString text;
+  const bool ok = restoreVersion(api, host, o, device, operands[1], &text, [&](const QString& t) {
+    out << device << ": " << t << "\n";
+    out.flush();
+  });
+  (ok ? out : err) << (ok ? "" : "orvane: ") << device << ": " << text << "\n";
+  return ok ? 0 : 1;
 }
 
 }  // namespace kav::host

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "host/main_window.h"  // UpgradeTimes
@@ -82,7 +83,7 @@ struct VersionedBackup {
   BackupRecord record;  // what was kept, when ok
 };
 // Backs the devices up as new versions in the fleet store's backup folder
-// (o.folder is not used); each outcome goes to the history too.  False,
+// (o.folder is not used).  False,
 // with *error, when the job cannot start at all.
 bool takeVersionedBackups(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
                           std::vector<VersionedBackup>* results, QString* error);
@@ -97,6 +98,10 @@ int runDiff(const QStringList& operands, bool reveal, bool json);
 // back and backs it up again: 0 only when that backup holds the version's
 // settings.
 int runRestore(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QStringList& operands);
+// The same for the window: *text is the outcome's line (also written to
+// the history), progress hears of the steps.
+bool restoreVersion(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QString& device,
+                    const QString& version, QString* text, const std::function<void(const QString&)>& progress = {});
 
 struct TemplateOptions {
   QStringList addresses;

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include "device/addresses.h"
+#include "host/backups_dialog.h"
 #include "host/cli_commands.h"
 #include "host/cli_fleet.h"
 #include "host/config_check.h"
@@ -265,6 +266,7 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   add(actionMenu, "Firmware version", [this] { runQuery("fw-version"); }, {}, false);
   add(actionMenu, "Configure...", [this] { configure(); });
   add(actionMenu, "Backup...", [this] { backup(); }, {}, false);
+  add(actionMenu, "Backups...", [this] { showBackups(); }, {}, false);
   upgradeAction_ = add(actionMenu, "Upgrade firmware...", [this] { upgradeFirmware(); });
   abortAction_ = new QAction("Abort", this);
   connect(abortAction_, &QAction::triggered, this, &MainWindow::abortUpgrade);
@@ -290,7 +292,6 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   chooseImage = [this] {
     return QFileDialog::getOpenFileName(this, "Firmware image", QString(), "Firmware images (*.bin *.tfp);;All files (*)");
   };
-  chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, "Back the configurations up into"); };
   chooseParseFiles = [this]() -> std::pair<QString, QString> {
     const QString source =
         QFileDialog::getOpenFileName(this, "Device configuration file", QString(), "Configurations (*.dcf);;All files (*)");
@@ -919,8 +920,7 @@ void MainWindow::systemCommand(const QString& command) {
 void MainWindow::backup() {
   const QStringList addresses = selectedAddresses();
   if (addresses.isEmpty()) return;
-  const QString folder = chooseFolder();
-  if (folder.isEmpty() || !settingsUsable("Backup")) return;
+  if (!settingsUsable("Backup")) return;
   auto* host = qobject_cast<HostMessageWindow*>(parentWidget());
   if (!host) {
     addResult(QString(), "Backup", "the host's message window is missing");
@@ -932,24 +932,62 @@ void MainWindow::backup() {
   for (const QString& a : addresses) setCell(rowOf(a), kStatus, "Backup...");
   TransferOptions o;
   o.addresses = addresses;
-  o.folder = folder;
   o.timeoutMs = pointModuleAt(addresses);
-  std::vector<TransferResult> results;
+  std::vector<VersionedBackup> results;
   QString error;
-  if (!backupDevices(api_, *host, o, &results, &error)) {
+  if (!takeVersionedBackups(api_, *host, o, &results, &error)) {
     addResult(QString(), "Backup", error);
     for (const QString& a : addresses) setCell(rowOf(a), kStatus, "");
   }
-  for (const TransferResult& r : results) {
+  for (const VersionedBackup& r : results) {
     const int row = rowOf(r.address);
     const bool silent = r.message == "no answer" || meansNoAnswer(r.message);
-    const QString text = r.ok       ? "stored as " + QDir(folder).filePath(r.address + ".dcf")
+    const QString text = r.ok       ? (r.record.unchanged ? "kept as version " + r.record.version + ": unchanged"
+                                                          : "kept as version " + r.record.version + ": " + r.record.file)
                          : silent ? noAnswerText(parameters(r.address))
                                   : "failed: " + r.message;
     setCell(row, kStatus, silent ? text : QStringLiteral("answered"));
     setCell(row, kLastResult, "Backup: " + text);
     addResult(r.address, "Backup", text);
   }
+  endBusy();
+}
+
+void MainWindow::showBackups() {
+  const QStringList addresses = selectedAddresses();
+  if (addresses.isEmpty()) return;
+  BackupsDialog dialog(addresses.first(), revealSecrets_,
+                       [this, device = addresses.first()](const QString& version) { restoreBackup(device, version); },
+                       this);
+  dialog.exec();
+}
+
+void MainWindow::restoreBackup(const QString& device, const QString& version) {
+  if (!settingsUsable("Restore")) return;
+  auto* host = qobject_cast<HostMessageWindow*>(parentWidget());
+  if (!host) {
+    addResult(QString(), "Restore", "the host's message window is missing");
+    return;
+  }
+  beginBusy("Restore");
+  // The restore runs a server of its own on the settings' port.
+  ftp_->stop();
+  setCell(rowOf(device), kStatus, "Restore...");
+  TransferOptions o;
+  o.addresses = {device};
+  o.params = parameters(device);
+  o.timeoutMs = pointModuleAt({device});
+  QString text;
+  const bool ok = restoreVersion(api_, *host, o, device, version, &text,
+                                 [&](const QString& step) { setCell(rowOf(device), kStatus, step); });
+  setCell(rowOf(device), kStatus, ok ? QStringLiteral("answered") : text);
+  setCell(rowOf(device), kLastResult, "Restore: " + text);
+  // The line is in the history already; the pane shows it.
+  const int row = results_->rowCount();
+  results_->insertRow(row);
+  const QString values[kResultColumns] = {device, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                                          "Restore", text};
+  for (int c = 0; c < kResultColumns; ++c) results_->setItem(row, c, new QTableWidgetItem(values[c]));
   endBusy();
 }
 

@@ -124,7 +124,12 @@ class MainWindow : public QMainWindow {
   // The actions on the selected rows (also behind the window's buttons).
   void refresh();
   void runQuery(const QString& command);
+  // Backs the rows up as new versions in the fleet store.
   void backup();
+  // The kept versions of the first selected device: compare, restore.
+  void showBackups();
+  // Sends a kept version back to the device and checks it took it.
+  void restoreBackup(const QString& device, const QString& version);
   void upgradeFirmware();
   void abortUpgrade();
   void systemCommand(const QString& command);
@@ -140,7 +145,6 @@ class MainWindow : public QMainWindow {
   UpgradeTimes upgradeTimes;
   // How the window asks the user; tests answer themselves.
   std::function<QString()> chooseImage;                          // a firmware image
-  std::function<QString()> chooseFolder;                         // where backups go
   std::function<std::pair<QString, QString>()> chooseParseFiles;  // a backup and the template to make
   std::function<QString()> chooseTemplate;                        // a template to apply
   std::function<QString(const QString&)> chooseSaveFile;         // a CSV file to write (title)

@@ -4,6 +4,7 @@
 // which is silent, the device list kept between runs, the results table and
 // its CSV export, and the batch firmware upgrade with Abort.
 #include "host/main_window.h"
+#include "host/store.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,6 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   SaveShot(window, "host_window_refresh");
 
   QTemporaryDir files;
-  window->chooseFolder = [&] { return files.filePath("backups"); };
   bool asked = false;
   window->confirm = [&](const QString&) { return asked = true; };
   struct Case {
@@ -189,7 +189,7 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
       {"Clients", "0 client(s)", ""},
       {"Neighbours", "0 access point(s)", ""},
       {"Firmware version", "1.00.018", ""},
-      {"Backup...", "stored as ", ""},
+      {"Backup...", "kept as version ", ""},
       // A command goes only to the devices that answer first.
       {"Save and activate", "request sent", "not sent: "},
       {"Factory reset...", "request sent", "not sent: "},
@@ -209,13 +209,14 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
     EXPECT_FALSE(window->busy());
   }
   EXPECT_TRUE(asked);
-  EXPECT_TRUE(QFileInfo(files.filePath("backups/" + live + ".dcf")).isFile());
-  EXPECT_FALSE(QFileInfo(files.filePath("backups/" + silent + ".dcf")).exists());
+  // The backup is the device's first kept version; the silent device has none.
+  ASSERT_EQ(kav::host::fleetStore().backups(live).size(), 1u);
+  const QString kept = kav::host::fleetStore().backups(live)[0].file;
+  EXPECT_TRUE(QFileInfo(kept).isFile());
+  EXPECT_TRUE(kav::host::fleetStore().backups(silent).empty());
 
   // The backup parsed into a template.
-  window->chooseParseFiles = [&] {
-    return std::make_pair(files.filePath("backups/" + live + ".dcf"), files.filePath("office.tpl"));
-  };
+  window->chooseParseFiles = [&] { return std::make_pair(kept, files.filePath("office.tpl")); };
   action(window, "Parse backup into template...")->trigger();
   EXPECT_EQ(resultsFrom(window, window->results()->rowCount() - 1),
             QStringList{"|Parse backup|Template written to " + files.filePath("office.tpl")});
@@ -932,7 +933,6 @@ TEST_F(HostWindow, SettingsArePrivateAndHandEditedValuesAreChecked) {
     MainWindow window(api_, 161, 1000);
     window.addDevices({"127.0.1.1"});
     QTemporaryDir files;
-    window.chooseFolder = [&] { return files.path(); };
     window.chooseTemplate = [&] { return files.filePath("t.tpl"); };
     window.chooseImage = [&] { return files.filePath("fw.bin"); };
     for (const char* a : {"Backup...", "Apply template...", "Upgrade firmware..."}) {
