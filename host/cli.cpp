@@ -88,6 +88,10 @@ const char* const kUsage =
     "  history [ADDRESS...] [--since TIME] [--operation NAME]\n"
     "                           the operations run on the devices, as the fleet store keeps them\n"
     "                           (orvane history --help)\n"
+    "  watch ADDRESS... [--interval S] [--clients N]\n"
+    "                           poll the devices every S seconds (60) and print one line per\n"
+    "                           change: silent, answering again, restarted (from the up time),\n"
+    "                           another firmware or name, clients crossing N; until interrupted\n"
     "  gui                      the host's window (the default when a display exists)\n"
     "\n"
     "\n"
@@ -104,7 +108,7 @@ const QStringList kCommands = {"caps",          "system-info",   "basic-config",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
                                "save-activate", "backup",        "upgrade",      "settings",
                                "parse-file",    "configure",     "batch-upgrade", "apply-template",
-                               "backups",       "diff",          "restore"};
+                               "backups",       "diff",          "restore",        "watch"};
 
 struct Options {
   QString module;
@@ -119,6 +123,8 @@ struct Options {
   QStringList operands;
   QStringList tags;  // --tag
   bool reveal = false;
+  int intervalS = 60;  // watch
+  int clients = 0;     // watch
   QString to, image;
   TransferOptions batch;  // batch-upgrade: its times
   TemplateOptions apply;  // apply-template
@@ -149,6 +155,8 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"rollback", "apply-template: put a failed device's own settings back."});
   p.addOption({"tag", "The fleet store's devices with this tag.", "tag"});
   p.addOption({"reveal", "diff: show secrets in clear."});
+  p.addOption({"interval", "watch: seconds between polls (60).", "s"});
+  p.addOption({"clients", "watch: report client counts crossing this number (0: not asked).", "n"});
   p.addOption({{"h", "help"}, "This help."});
   if (!p.parse(QStringList{"orvane"} + arguments)) {
     *error = p.errorText();
@@ -205,6 +213,16 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   }
   o->tags = p.values("tag");
   o->reveal = p.isSet("reveal");
+  if (p.isSet("interval")) o->intervalS = p.value("interval").toInt(&ok);
+  if (!ok || o->intervalS < 1 || o->intervalS > 86400) {
+    *error = "--interval takes a number of seconds from 1 to 86400";
+    return false;
+  }
+  if (p.isSet("clients")) o->clients = p.value("clients").toInt(&ok);
+  if (!ok || o->clients < 0) {
+    *error = "--clients takes a number of clients (0: not asked)";
+    return false;
+  }
   o->to = p.value("to");
   o->image = p.value("image");
   o->apply.templateFile = p.value("template");
@@ -321,7 +339,8 @@ static QString commandOf(const QStringList& arguments) {
                                          "--write-timeout", "--extra-time",     "--reset-timeout",
                                          "--devices",       "--retries",        "--template",
                                          "--parallel",      "--keep",           "--tag",
-                                         "--since",         "--operation"};
+                                         "--since",         "--operation",      "--interval",
+                                         "--clients"};
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a.startsWith('-')) {
@@ -423,6 +442,7 @@ int runCli(const QStringList& arguments) {
   params.timeoutMs = o.timeout;
   params.retries = o.retries;
   api.pointAt(addresses.first(), params);
+  if (o.command == "watch") return runWatch(api, addresses, params, o.intervalS, o.clients, o.json);
   if (o.command == "configure") {
     // This process serves the files of the pages' transfers.
     PageTransfers transfers(*host);

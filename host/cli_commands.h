@@ -103,6 +103,12 @@ int runRestore(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o
 bool restoreVersion(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o, const QString& device,
                     const QString& version, QString* text, const std::function<void(const QString&)>& progress = {});
 
+// `orvane watch ADDRESS... --interval S [--clients N]`: polls the devices
+// every S seconds and prints one line per change of state (also kept in the
+// history) until SIGINT or SIGTERM; 0 then.
+int runWatch(ModuleApi& api, const QStringList& addresses, const SnmpParams& params, int intervalS, int clients,
+             bool json);
+
 struct TemplateOptions {
   QStringList addresses;
   QString templateFile;  // as the extraction writes it, or with full keys

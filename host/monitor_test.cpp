@@ -1,0 +1,75 @@
+#include "host/monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "host/module_api.h"
+#include "host/testing/built_module.h"
+#include "platform/testing/qt_wait.h"
+#include "sim/testing/sim_process.h"
+
+namespace {
+
+using kav::host::Monitor;
+using kav::host::StateChange;
+using kav::sim::testing::SimProcess;
+using kav::testing::waitUntil;
+
+TEST(MonitorUpTime, ParsesTheDevicesText) {
+  EXPECT_EQ(kav::host::parseUpTime("0 days, 00:00:07"), 7);
+  EXPECT_EQ(kav::host::parseUpTime("3 days, 04:05:06"), 3 * 86400 + 4 * 3600 + 5 * 60 + 6);
+  EXPECT_EQ(kav::host::parseUpTime("1 day, 00:01:00"), 86400 + 60);
+  for (const char* bad : {"", "3 days", "04:05:06", "x days, 00:00:00", "1 days, 0:0:0"})
+    EXPECT_EQ(kav::host::parseUpTime(bad), -1) << bad;
+}
+
+// Two devices polled every second: the simulator stopped (both silent),
+// started again (both answer, restarted from their up time), then one
+// device's firmware changes.
+TEST(Monitor, ReportsSilenceReturnRestartAndFirmwareChanges) {
+  kav::testing::ensureApp();
+  kav::host::ModuleApi api;
+  ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
+  {
+    SimProcess sim(2);
+    const QString a = QString::fromStdString(sim.address(0)), b = QString::fromStdString(sim.address(1));
+    kav::host::SnmpParams p;
+    p.port = sim.port();
+    p.timeoutMs = 300;
+    p.retries = 0;
+    Monitor monitor(&api);
+    monitor.setDevices({{a, p}, {b, p}});
+    QStringList seen;
+    QObject::connect(&monitor, &Monitor::changed,
+                     [&](const StateChange& c) { seen << c.device + " " + c.what + ": " + c.text; });
+    int polls = 0;
+    QObject::connect(&monitor, &Monitor::pollDone, [&] { ++polls; });
+    monitor.setInterval(1);
+    ASSERT_TRUE(waitUntil([&] { return polls >= 2; }));
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("\n").toStdString();
+    EXPECT_EQ(monitor.state(a).firmware, "1.00.018");
+    EXPECT_EQ(monitor.state(a).name, "KAV-7420");
+    EXPECT_GE(monitor.state(a).upTimeS, 0);
+
+    // A while up first, so that a start again shows in the up time.
+    kav::testing::spin(std::chrono::milliseconds(1500));
+    sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (QStringList{a + " silent: stopped answering", b + " silent: stopped answering"}));
+    seen.clear();
+    sim.start();
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 4; }));
+    for (const QString& d : {a, b}) {
+      EXPECT_TRUE(seen.contains(d + " answering: answers again")) << seen.join("\n").toStdString();
+      EXPECT_TRUE(seen.filter(d + " restarted: restarted (up ").size() == 1) << seen.join("\n").toStdString();
+    }
+    seen.clear();
+    sim.setScenario("[${0}]\nfw_version = 1.01.002\n");
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, QStringList{a + " firmware: firmware 1.00.018 -> 1.01.002"});
+  }
+  api.exit();
+}
+
+}  // namespace
