@@ -45,6 +45,7 @@
 #include "host/cli_fleet.h"
 #include "host/config_check.h"
 #include "host/firmware_image.h"
+#include "host/fleet_watch.h"
 #include "host/fleet_queries.h"
 #include "host/ftp_job.h"
 #include "host/ftp_server.h"
@@ -288,6 +289,8 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   revealAction_->setToolTip("Pass phrases, keys, passwords and communities in the results, in clear");
   connect(revealAction_, &QAction::toggled, this, &MainWindow::showSecrets);
   viewMenu->addAction(revealAction_);
+  watch_ = new FleetWatch(api_, this);
+  viewMenu->addAction("Monitoring...", this, [this] { watch_->dialog(); });
 
   chooseImage = [this] {
     return QFileDialog::getOpenFileName(this, "Firmware image", QString(), "Firmware images (*.bin *.tfp);;All files (*)");
@@ -414,6 +417,7 @@ void MainWindow::removeSelected() {
     list_->removeRow(r);
   }
   if (!fleetStore().removeDevices(addresses)) addResult(QString(), "Device list", fleetStore().lastError());
+  watch_->devicesChanged();
 }
 
 SnmpParams MainWindow::parameters(const QString& address) const {
@@ -453,6 +457,7 @@ void MainWindow::saveDeviceList() {
     devices.push_back({address, parameters(address), cell(r, kName), tags(address)});
   }
   if (!fleetStore().putDevices(devices)) addResult(QString(), "Device list", fleetStore().lastError());
+  watch_->devicesChanged();
 }
 
 void MainWindow::importSettingsDeviceList() {
@@ -547,6 +552,7 @@ void MainWindow::restoreDeviceList() {
   list_->setUpdatesEnabled(true);
   restoring_ = false;
   applyFilter();
+  watch_->devicesChanged();
 }
 
 QStringList MainWindow::tags(const QString& address) const {

@@ -30,6 +30,7 @@ struct ModuleApi;
 struct DeviceAnswer;
 struct TemplateReview;
 struct TemplateResult;
+class FleetWatch;
 class FtpServer;
 class HistoryBar;
 
@@ -112,6 +113,8 @@ class MainWindow : public QMainWindow {
   void addResult(const QString& device, const QString& operation, const QString& result,
                  const QString& clear = QString());
   bool secretsShown() const { return revealSecrets_; }
+  // The monitoring of the listed devices.
+  FleetWatch& watch() { return *watch_; }
   void showSecrets(bool on);
   // A progress text of the module: a row of the results pane, under the
   // device it starts with when that is a listed address.
@@ -198,6 +201,7 @@ class MainWindow : public QMainWindow {
   QTableWidget* results_ = nullptr;
   QLineEdit* filter_ = nullptr;
   HistoryBar* historyBar_ = nullptr;
+  FleetWatch* watch_ = nullptr;
   QProgressBar* busyBar_ = nullptr;
   QLabel* busyText_ = nullptr;
   QTimer* busyClock_ = nullptr;

@@ -70,14 +70,14 @@ void Monitor::setDevices(const std::vector<std::pair<QString, SnmpParams>>& devi
   states_ = kept;
 }
 
-void Monitor::setInterval(int seconds) {
+void Monitor::setInterval(int seconds, bool later) {
   intervalS_ = seconds > 0 ? seconds : 0;
   timer_.stop();
-  if (intervalS_ > 0 && !polling_) timer_.start(0);
+  if (intervalS_ > 0 && !polling_) timer_.start(later ? intervalS_ * 1000 : 0);
 }
 
 void Monitor::pollNow() {
-  if (polling_ || devices_.empty()) {
+  if (polling_ || devices_.empty() || (skipPoll && skipPoll())) {
     if (!polling_ && intervalS_ > 0) timer_.start(intervalS_ * 1000);
     return;
   }
@@ -113,6 +113,7 @@ void Monitor::startNext() {
       if (!s->handle || apSnmpSendGetRequest(s->handle, onIdentity, s, AP_MODE_ASYNC, 0) != 0) {
         s->busy = false;
         round_.insert(address, DeviceState{true, false, {}, {}, -1, -1});
+        if (threshold_ == 0 || !api_) apply(address, round_.value(address));
         if (--outstanding_ == 0) finishIdentity();
       }
     }
@@ -138,6 +139,8 @@ void Monitor::identityDone(Slot* slot, int status) {
     }
   }
   round_.insert(address, now);
+  // Without client counts to add, a device's change is known now.
+  if (threshold_ == 0 || !api_) apply(address, now);
   if (--outstanding_ == 0) {
     finishIdentity();
     return;
@@ -159,7 +162,8 @@ void Monitor::finishIdentity() {
         if (a.answered) round_[a.address].clients = a.data["clients"].toString().toInt();
     }
   }
-  for (const auto& d : devices_) apply(d.first, round_.value(d.first));
+  if (threshold_ > 0 && api_)
+    for (const auto& d : devices_) apply(d.first, round_.value(d.first));
   polling_ = false;
   emit pollDone();
 }

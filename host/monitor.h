@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "host/snmp_params.h"
@@ -41,15 +42,16 @@ struct StateChange {
 class Monitor : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kDefaultInFlight = 64;
+  static constexpr int kDefaultInFlight = 256;
   explicit Monitor(ModuleApi* api, QObject* parent = nullptr);
   ~Monitor() override;
 
   // The devices and how to reach each (the list may change between polls).
   void setDevices(const std::vector<std::pair<QString, SnmpParams>>& devices);
   // Seconds between the starts of two polls of the fleet; 0 stops polling.
-  // A poll still running when the next is due delays it.
-  void setInterval(int seconds);
+  // A poll still running when the next is due delays it.  The first poll
+  // starts now, or with later an interval from now.
+  void setInterval(int seconds, bool later = false);
   int interval() const { return intervalS_; }
   // A client count moving from below to at least this, or back, is a
   // change; 0: client counts are not asked.  Needs the module.
@@ -59,6 +61,9 @@ class Monitor : public QObject {
   void pollNow();
   bool polling() const { return polling_; }
   DeviceState state(const QString& device) const { return states_.value(device); }
+  // When set and true at a poll's time, that poll is left out (the next
+  // comes an interval later).
+  std::function<bool()> skipPoll;
 
   // The device access library's completion comes back through these.
   struct Slot;

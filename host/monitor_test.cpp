@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
+#include "host/fleet_watch.h"
+#include "host/main_window.h"
 #include "host/module_api.h"
+#include "host/store.h"
 #include "host/testing/built_module.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
@@ -68,6 +73,36 @@ TEST(Monitor, ReportsSilenceReturnRestartAndFirmwareChanges) {
     sim.setScenario("[${0}]\nfw_version = 1.01.002\n");
     ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
     EXPECT_EQ(seen, QStringList{a + " firmware: firmware 1.00.018 -> 1.01.002"});
+  }
+  api.exit();
+}
+
+// The window marks the row, adds a results line and notifies.
+TEST(Monitor, TheWindowMarksTheRowWritesTheHistoryAndNotifies) {
+  kav::testing::ensureApp();
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+  kav::host::ModuleApi api;
+  ASSERT_EQ(kav::host::testing::loadBuiltModule(api), "");
+  {
+    SimProcess sim(1);
+    const QString a = QString::fromStdString(sim.address(0));
+    kav::host::MainWindow window(api, sim.port(), 300);
+    QStringList notified;
+    window.watch().notify = [&](const QString& title, const QString& text) { notified << title + ": " + text; };
+    window.addDevices({a});
+    int polls = 0;
+    QObject::connect(&window.watch().monitor(), &Monitor::pollDone, [&] { ++polls; });
+    window.watch().configure(1, 0, false);
+    ASSERT_TRUE(waitUntil([&] { return polls >= 1; }));
+    sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return !notified.isEmpty(); }));
+    EXPECT_EQ(notified, QStringList{"Orvane: " + a + ": stopped answering"});
+    EXPECT_EQ(window.deviceList()->item(0, kav::host::MainWindow::kStatus)->text(), "silent (monitoring)");
+    const auto lines = kav::host::fleetStore().history({.devices = {a}, .operation = "Monitor"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "stopped answering");
   }
   api.exit();
 }
