@@ -355,8 +355,11 @@ static QString commandOf(const QStringList& arguments) {
 bool isCliCommand(const QStringList& arguments) {
   // Only "gui", or no command at all, opens the window: anything else, a
   // mistyped command among them, is the command line's to answer.
-  if (arguments.contains("-h") || arguments.contains("--help")) return true;
   const QString command = commandOf(arguments);
+  // A help asked before any command is the command line's.
+  const qsizetype at = command.isEmpty() ? arguments.size() : arguments.indexOf(command);
+  for (qsizetype i = 0; i < at; ++i)
+    if (arguments[i] == "-h" || arguments[i] == "--help") return true;
   return !command.isEmpty() && command != "gui";
 }
 
