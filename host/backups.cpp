@@ -18,6 +18,8 @@ namespace {
 
 // The configuration XML inside a .dcf, or nullopt.
 std::optional<std::string> configXml(const QString& dcf) {
+  // zlib alone would read plain bytes as they are.
+  if (!isDeviceConfigFile(dcf)) return std::nullopt;
   QTemporaryDir dir;
   if (!dir.isValid()) return std::nullopt;
   const QString xml = dir.filePath("config.xml");

@@ -16,6 +16,7 @@
 #include "host/ftp_server.h"
 #include "host/host_gui.h"
 #include "host/main_window.h"
+#include "host/secrets.h"
 #include "host/module_api.h"
 #include "host/host_settings.h"
 #include "host/store.h"
@@ -247,6 +248,46 @@ TEST_F(Backups, TheWindowComparesTwoVersionsAndRestoresOneAfterAsking) {
     EXPECT_EQ(dialog.versions()->rowCount(), 3);
   }
   api.exit();
+}
+
+}  // namespace
+
+namespace {
+
+// Two versions differing in a name and a pass phrase: the pass phrase is
+// hidden unless asked; a file that is no configuration is said to be so.
+TEST(BackupDiff, HidesSecretsUnlessAskedAndNamesAnUnreadableVersion) {
+  QTemporaryDir dir;
+  auto version = [&](const QString& v, const QString& name, const QString& psk) {
+    const QString xml = dir.filePath(v + ".xml"), dcf = dir.filePath(v + ".dcf");
+    QFile f(xml);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("<?xml version=\"1.0\"?>\r\n<KAV-7420><sys><name>" + name + "</name></sys><wlan><inf id=\"1\"><wpa>"
+             "<wpapsk>" + psk + "</wpapsk></wpa></inf></wlan></KAV-7420>\r\n")
+                .toUtf8());
+    f.close();
+    EXPECT_TRUE(kav::tmpl::PackConfigFile(xml.toStdString(), dcf.toStdString()));
+    return BackupRecord{"127.0.1.1", v, QDateTime::currentDateTimeUtc(), dcf, kav::host::fileSha256(dcf), false};
+  };
+  const BackupRecord a = version("a", "hall", "old secret"), b = version("b", "lobby", "new secret");
+  std::vector<kav::host::SettingChange> changes;
+  QString error;
+  ASSERT_TRUE(kav::host::diffBackups(a, b, false, &changes, &error)) << error.toStdString();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].path, "sys/name");
+  EXPECT_EQ(changes[0].before, "hall");
+  EXPECT_EQ(changes[0].after, "lobby");
+  EXPECT_EQ(changes[1].before, kav::host::hiddenSecret());
+  EXPECT_EQ(changes[1].after, kav::host::hiddenSecret());
+  ASSERT_TRUE(kav::host::diffBackups(a, b, true, &changes, &error));
+  EXPECT_EQ(changes[1].before, "old secret");
+  EXPECT_EQ(changes[1].after, "new secret");
+
+  BackupRecord broken = b;
+  broken.file = dir.filePath("b.xml");
+  EXPECT_FALSE(kav::host::diffBackups(a, broken, false, &changes, &error));
+  EXPECT_EQ(error, "cannot read version b as a configuration");
+  EXPECT_EQ(kav::host::restoreProblem(broken, "KAV-7420").left(35), "the file of version b is damaged: i");
 }
 
 }  // namespace
