@@ -1,37 +1,20 @@
-// The first radio's access control list (a table of the
+// MAC filter: the first radio's access control list (a table of the
 // configuration with its delete trigger) and the on/off states of each
 // radio's SSIDs the filter page weighs.
 #include "sim/families/family.h"
 
 #include <string>
-#include <vector>
 
 #include "device/families/filter.h"
+#include "sim/families/config_table.h"
 
 namespace kav::sim {
 namespace {
 
 using device::ObjectDef;
 
-constexpr const char* kAclPath = "wlan/inf[id=1]/acl";
-
-// The first radio's list, <mac id="1"> onwards without gaps.
-uint32_t aclEntries(const DeviceState& d) {
-  uint32_t n = 0;
-  while (n < kav::device::filter::kMaxAclEntries && d.text("wlan/inf[id=1]/acl/mac[id=$]", n + 1)) ++n;
-  return n;
-}
-
-void aclDelete(DeviceState& d, uint32_t row) {
-  const uint32_t n = aclEntries(d);
-  if (row < 1 || row > n) return;
-  std::vector<std::string> kept;
-  for (uint32_t r = 1; r <= n; ++r)
-    if (r != row) kept.push_back(d.config().get("wlan/inf[id=1]/acl/mac[id=$]", r).value_or(""));
-  d.config().removeChildren(kAclPath, "mac");
-  for (uint32_t r = 0; r < kept.size(); ++r) d.config().set("wlan/inf[id=1]/acl/mac[id=$]", kept[r], r + 1);
-  d.rowsChanged();
-}
+// The addresses are the rows' elements themselves (<mac id="1">).
+const ConfigTable kAcl = {"dot11AclTable", "", device::filter::kMaxAclEntries};
 
 const ValueSource kRuntime[] = {
     {"acl.delete", [](const DeviceState&, const ObjectDef& o, uint32_t) { return intValue(o.syntax, 0); }},
@@ -53,18 +36,13 @@ const ValueSource kDerived[] = {
 const WriteEffect kEffects[] = {
     {"acl.delete",
      [](DeviceState& d, Requests&, const ObjectDef&, uint32_t, const Value& v) {
-       if (v.integer > 0) aclDelete(d, static_cast<uint32_t>(v.integer));
+       deleteRow(d, kAcl, v.integer);
      },
      false},
 };
 
 const TableShape kTables[] = {
-    // The list offers one empty row after its addresses while there is room.
-    {"dot11AclTable",
-     [](const DeviceState& d) {
-       const uint32_t n = aclEntries(d);
-       return n < kav::device::filter::kMaxAclEntries ? n + 1 : n;
-     }},
+    {"dot11AclTable", [](const DeviceState& d) { return rowsServed(d, kAcl); }},
 };
 
 }  // namespace

@@ -4,44 +4,18 @@
 #include "sim/families/family.h"
 
 #include <string>
-#include <vector>
 
 #include "device/families/schedule.h"
+#include "sim/families/config_table.h"
 
 namespace kav::sim {
 namespace {
 
 using device::ObjectDef;
 
-// Elements of one schedule rule in the configuration.
-const char* const kScheduleFields[] = {"name", "days", "time", "ssid_index", "enable", "start", "end", "allday"};
+// A rule in use has its time frame ("allday" or "HH:MM-HH:MM").
+const ConfigTable kRules = {"scheduleRuleTable", "time", device::schedule::kMaxRules};
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-// The rules in the configuration: <rule id="1"> onwards, numbered without gaps.
-uint32_t scheduleRules(const DeviceState& d) {
-  uint32_t n = 0;
-  while (n < kav::device::schedule::kMaxRules && d.text("schedule/rule[id=$]/time", n + 1)) ++n;
-  return n;
-}
-
-// Removes rule `row` and moves the ones after it up one place.
-void scheduleDelete(DeviceState& d, uint32_t row) {
-  const uint32_t n = scheduleRules(d);
-  if (row < 1 || row > n) return;
-  std::vector<std::vector<std::string>> kept;
-  for (uint32_t r = 1; r <= n; ++r) {
-    if (r == row) continue;
-    std::vector<std::string> e;
-    for (const char* f : kScheduleFields)
-      e.push_back(d.config().get(std::string("schedule/rule[id=$]/") + f, r).value_or(""));
-    kept.push_back(std::move(e));
-  }
-  d.config().removeChildren("schedule", "rule");
-  for (uint32_t r = 0; r < kept.size(); ++r)
-    for (size_t i = 0; i < std::size(kScheduleFields); ++i)
-      d.config().set(std::string("schedule/rule[id=$]/") + kScheduleFields[i], kept[r][i], r + 1);
-  d.rowsChanged();
-}
 
 // Name of SSID index i: 0 the primary SSID of band 1, 1 to 7 its
 // additional SSIDs; 8 to 15 the same on band 2.  Empty for an SSID the
@@ -97,7 +71,7 @@ const ValueSource kDerived[] = {
 const WriteEffect kEffects[] = {
     {"schedule.delete",
      [](DeviceState& d, Requests&, const ObjectDef&, uint32_t, const Value& v) {
-       if (v.integer > 0) scheduleDelete(d, static_cast<uint32_t>(v.integer));
+       deleteRow(d, kRules, v.integer);
      },
      false},
     // "allday" and the all-day flag read back as "All Day(s)".
@@ -110,12 +84,7 @@ const WriteEffect kEffects[] = {
 };
 
 const TableShape kTables[] = {
-    // The rule table offers one empty row after its rules while there is room.
-    {"scheduleRuleTable",
-     [](const DeviceState& d) {
-       const uint32_t n = scheduleRules(d);
-       return n < kav::device::schedule::kMaxRules ? n + 1 : n;
-     }},
+    {"scheduleRuleTable", [](const DeviceState& d) { return rowsServed(d, kRules); }},
     {"scheduleSsidTable", [](const DeviceState& d) { return 8u * static_cast<uint32_t>(d.settings().bandCount); }},
 };
 
