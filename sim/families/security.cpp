@@ -5,30 +5,12 @@
 
 #include <string>
 
+#include "device/families/security.h"
+
 namespace kav::sim {
 namespace {
 
 using device::ObjectDef;
-
-// Security summary of an SSID from its authentication and cipher settings.
-//   authentication: 0 open, 1 shared, 3 WPA-P, 2 WPA-E, 5 WPA2-P, 4 WPA2-E,
-//                   7 WPA-Auto-P, 6 WPA-Auto-E, 8 open or shared, 9 802.1x
-//   wepmode:        0 none, 1 WEP, 2 TKIP, 3 AES, 4 auto
-long securitySummary(long auth, long wepmode) {
-  switch (auth) {
-    case 0: return wepmode == 1 ? 11 : 1;
-    case 1: return 2;
-    case 8: return 3;
-    case 3: return 4;
-    case 2: return 5;
-    case 5: return 6;
-    case 4: return 7;
-    case 7: return 8;
-    case 6: return 9;
-    case 9: return 10;
-    default: return 0;
-  }
-}
 
 const char* const kSummaryText[] = {
     "None",           "Open System",     "Shared Key",         "Open System and Shared Key",
@@ -37,7 +19,8 @@ const char* const kSummaryText[] = {
 
 // Security summary of the primary SSID of radio row.
 long securityOf(const DeviceState& d, uint32_t row) {
-  return securitySummary(d.number("wlan/inf[id=$]/authentication", row, 0), d.number("wlan/inf[id=$]/wpa/wepmode", row, 0));
+  return device::security::summaryOf(d.number("wlan/inf[id=$]/authentication", row, 0),
+                                     d.number("wlan/inf[id=$]/wpa/wepmode", row, 0));
 }
 
 const ValueSource kDerived[] = {
