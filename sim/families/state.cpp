@@ -37,6 +37,14 @@ uint64_t DeviceState::radioMac(uint32_t row) const {
   return (settings_.wlanMac + 0x10ull * (row > 0 ? row - 1 : 0)) & 0xFFFFFFFFFFFFull;
 }
 
+bool DeviceState::autoChannel(uint32_t row) const { return number("wlan/inf[id=$]/autochannel", row, 0) != 0; }
+
+int DeviceState::pickedChannel(uint32_t row) const {
+  static const int k24[] = {1, 6, 11};
+  static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
+  return radioBand(row) ? k5[address_ % 8] : k24[address_ % 3];
+}
+
 Value DeviceState::written(const device::ObjectDef& def, uint32_t row) const {
   if (auto it = written_.find({def.where, row}); it != written_.end()) return it->second;
   return textValue(def.syntax, "");

@@ -75,10 +75,14 @@ class DeviceState {
   void rowsChanged() { instancesDirty_ = true; }
 
   // Radio `row` (1 or 2): its band (0 2.4 GHz, 1 5 GHz), its operation mode
-  // (0..4; any other value reads as 0) and the MAC of its primary SSID.
+  // (0..4; any other value reads as 0), the MAC of its primary SSID, and
+  // whether it picks its channel by itself and the one it picks then (the
+  // same for a device every time).
   int radioBand(uint32_t row) const;
   long apMode(uint32_t row) const;
   uint64_t radioMac(uint32_t row) const;
+  bool autoChannel(uint32_t row) const;
+  int pickedChannel(uint32_t row) const;
 
   // What the last file transfer reported, and whether one is under way.
   long transferStatus() const { return transferStatus_; }

@@ -24,14 +24,9 @@ Value wdsPeer(const DeviceState& d, const ObjectDef& def, uint32_t row, int colu
   }
 }
 
-// The channel a radio works on: the one set, or with automatic selection
-// the one it picked (the same for a device every time).
+// The channel a radio works on: the one set, or the one it picked.
 int channelInUse(const DeviceState& d, uint32_t r) {
-  if (d.number("wlan/inf[id=$]/autochannel", r, 0) != 0) {
-    static const int k24[] = {1, 6, 11};
-    static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
-    return d.radioBand(r) ? k5[d.address() % 8] : k24[d.address() % 3];
-  }
+  if (d.autoChannel(r)) return d.pickedChannel(r);
   return static_cast<int>(d.number("wlan/inf[id=$]/channel", r, 0));
 }
 

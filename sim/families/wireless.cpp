@@ -81,13 +81,7 @@ const ValueSource kDerived[] = {
     {"band", [](const DeviceState& d, const ObjectDef& o, uint32_t r) { return intValue(o.syntax, d.radioBand(r)); }},
     {"channel_text",
      [](const DeviceState& d, const ObjectDef& o, uint32_t r) {
-       if (d.number("wlan/inf[id=$]/autochannel", r, 0) != 0) {
-         // The channel the radio picked by itself: the same for a device every time.
-         static const int k24[] = {1, 6, 11};
-         static const int k5[] = {36, 40, 44, 48, 149, 153, 157, 161};
-         int ch = d.radioBand(r) ? k5[d.address() % 8] : k24[d.address() % 3];
-         return textValue(o.syntax, std::to_string(ch));
-       }
+       if (d.autoChannel(r)) return textValue(o.syntax, std::to_string(d.pickedChannel(r)));
        return textValue(o.syntax, d.text("wlan/inf[id=$]/channel", r).value_or(""));
      }},
     {"rate_text",
