@@ -77,6 +77,70 @@ std::vector<std::string_view> words(std::string_view s, size_t maxWords) {
   return out;
 }
 
+// Keys of the device's network behaviour and of a configuration it creates,
+// which the device does not serve as objects.
+struct SettingKey {
+  const char* key;
+  // Takes the value into settings; an error text, or "" when it is good.
+  std::string (*parse)(DeviceSettings& settings, std::string_view value);
+};
+
+const SettingKey kSettingKeys[] = {
+    {"delay_ms", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.delayMs, 0u, 600000u) ? "" : "must be 0..600000";
+     }},
+    {"drop_percent", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.dropPercent, 0u, 100u) ? "" : "must be 0..100";
+     }},
+    {"flash_ms", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.flashMs, 0u, 600000u) ? "" : "must be 0..600000";
+     }},
+    {"ftp_port", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.ftpPort, uint16_t{1}, uint16_t{65535}) ? "" : "must be 1..65535";
+     }},
+    {"ftp_timeout_seconds", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.ftpTimeoutSeconds, 1u, 600u) ? "" : "must be 1..600";
+     }},
+    {"ignore_config", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.ignoreConfig) ? "" : "must be 0 or 1";
+     }},
+    {"keep_setting", [](DeviceSettings& d, std::string_view v) -> std::string {
+       if (!validXmlPath(v) || v.find('$') != std::string_view::npos) return "bad element path";
+       d.keptSettings.emplace_back(v);
+       return "";
+     }},
+    {"lose_config_report", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.loseConfigReport) ? "" : "must be 0 or 1";
+     }},
+    {"max_clients", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.maxClients, 0, 100000) ? "" : "must be 0..100000";
+     }},
+    {"max_message_size", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.maxMessageSize, 64u, 65507u) ? "" : "must be 64..65507";
+     }},
+    {"read_community", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validCommunity(v) ? (d.readCommunity = v, "") : "1..64 printable characters";
+     }},
+    {"restart_seconds", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.restartSeconds, 0u, 3600u) ? "" : "must be 0..3600";
+     }},
+    {"root", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validXmlName(v) ? (d.root = v, "") : "not an element name";
+     }},
+    {"silent", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.silent) ? "" : "must be 0 or 1";
+     }},
+    {"write_community", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validCommunity(v) ? (d.writeCommunity = v, "") : "1..64 printable characters";
+     }},
+};
+
+const SettingKey* findSettingKey(std::string_view key) {
+  for (const SettingKey& k : kSettingKeys)
+    if (key == k.key) return &k;
+  return nullptr;
+}
+
 // "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
 std::string parseSurvey(std::string_view value, SurveyEntry& e) {
   auto f = split(value, '|');
@@ -353,31 +417,10 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     std::string why = r->parse(d, value);
     return why.empty() ? why : bad(why.c_str());
   }
-  if (key == "max_clients") return parseNumber(value, d.maxClients, 0, 100000) ? "" : bad("must be 0..100000");
-  if (key == "root") return validXmlName(value) ? (d.root = value, "") : bad("not an element name");
-  if (key == "read_community")
-    return validCommunity(value) ? (d.readCommunity = value, "") : bad("1..64 printable characters");
-  if (key == "write_community")
-    return validCommunity(value) ? (d.writeCommunity = value, "") : bad("1..64 printable characters");
-  if (key == "delay_ms") return parseNumber(value, d.delayMs, 0u, 600000u) ? "" : bad("must be 0..600000");
-  if (key == "drop_percent") return parseNumber(value, d.dropPercent, 0u, 100u) ? "" : bad("must be 0..100");
-  if (key == "silent") return parseBool(value, d.silent) ? "" : bad("must be 0 or 1");
-  if (key == "restart_seconds")
-    return parseNumber(value, d.restartSeconds, 0u, 3600u) ? "" : bad("must be 0..3600");
-  if (key == "max_message_size")
-    return parseNumber(value, d.maxMessageSize, 64u, 65507u) ? "" : bad("must be 64..65507");
-  if (key == "ftp_port")
-    return parseNumber(value, d.ftpPort, uint16_t{1}, uint16_t{65535}) ? "" : bad("must be 1..65535");
-  if (key == "ftp_timeout_seconds")
-    return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
-  if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
-  if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
-  if (key == "keep_setting") {
-    if (!validXmlPath(value) || value.find('$') != std::string_view::npos) return bad("bad element path");
-    d.keptSettings.emplace_back(value);
-    return {};
+  if (const SettingKey* k = findSettingKey(key)) {
+    std::string why = k->parse(d, value);
+    return why.empty() ? why : bad(why.c_str());
   }
-  if (key == "lose_config_report") return parseBool(value, d.loseConfigReport) ? "" : bad("must be 0 or 1");
   for (const RowKey& r : kRowKeys) {
     if (key != r.key) continue;
     const size_t at = static_cast<size_t>(&r - kRowKeys);
@@ -442,12 +485,10 @@ const RuntimeKey kRuntimeKeys[] = {
        return parseNumber(v, d.ssidCount, 1, 8) ? "" : "must be 1..8";
      },
      [](const DeviceSettings& d) { return std::to_string(d.ssidCount); }},
-    // DHCP server
     {"dhcp_state", [](DeviceSettings& d, std::string_view v) -> std::string {
        return parseNumber(v, d.dhcpState, 0, 255) ? "" : "must be 0..255";
      },
      [](const DeviceSettings& d) { return std::to_string(d.dhcpState); }},
-    // AP array page
     {"ap_array_scan", [](DeviceSettings& d, std::string_view v) -> std::string {
        return parseNumber(v, d.apArrayScan, 0, 1) ? "" : "must be 0 or 1";
      },
