@@ -6,7 +6,6 @@
 
 namespace kav::module {
 
-ModuleGlobals gParams;
 CallbackSlots gSlots;
 
 namespace {
@@ -62,10 +61,6 @@ CKAV7420App::~CKAV7420App() {
 
 void CKAV7420App::setParameters(const DeviceParameters& p) {
   params_ = p;
-  gParams.readCommunity = p.readCommunity;
-  gParams.writeCommunity = p.writeCommunity;
-  gParams.port = p.port;
-  gParams.timeout = p.timeout;
 }
 
 void CKAV7420App::retarget(AP_HANDLE session, const char* address, int timeoutOverride) const {

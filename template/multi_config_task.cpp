@@ -327,13 +327,7 @@ std::string CMultiConfigTask::Fields() const {
 void CMultiConfigTask::Report(int code, const std::string& text, const std::string& result) {
   if (ended_) return;
   ended_ = true;
-  if (job_ && job_->callback) {
-    auto* status = static_cast<CmdStatus*>(calloc(1, sizeof(CmdStatus)));
-    status->status = code;
-    status->message = strdup(text.c_str());
-    status->address = strdup(fieldText(job_->field1).c_str());
-    job_->callback(status, result.c_str(), job_->context);
-  }
+  if (job_ && env_.report) env_.report(code, text, fieldText(job_->field1), result);
   Release();
 }
 
