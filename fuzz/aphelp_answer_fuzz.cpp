@@ -16,10 +16,8 @@
 #include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/network_records.h"
 #include "platform/aphelp/dhcp_records.h"
-// QoS
 #include "platform/aphelp/qos_records.h"
 #include "platform/aphelp/vlan_records.h"
-// schedule page; WDS peer table (monitor kind 1)
 #include "platform/aphelp/schedule_records.h"
 #include "platform/aphelp/wds_records.h"
 #include "module/host_records.h"
@@ -27,9 +25,7 @@
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/transfer.h"
 #include "platform/aphelp/wireless_records.h"
-// performance page
 #include "platform/aphelp/performance_records.h"
-// multi-SSID page
 #include "platform/aphelp/multissid_records.h"
 
 namespace {
@@ -110,16 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
                                                    kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
                                                    kav::device::Feature::Filter,
-                                                   // admin, time and ARP pages
                                                    kav::device::Feature::Admin, kav::device::Feature::TimeConfig,
                                                    kav::device::Feature::Arp,
-                                                   // DHCP server and its lease monitor
                                                    kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
-                                                   // VLAN and its port monitor
                                                    kav::device::Feature::Vlan, kav::device::Feature::Monitor,
-                                                   // QoS
                                                    kav::device::Feature::Qos,
-                                                   // schedule page; WDS peer table (monitor kind 1)
                                                    kav::device::Feature::Schedule, kav::device::Feature::Monitor};
   h.feature = kFeatures[which];
   h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : which == 14 ? 1 : 2;
@@ -147,16 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AP_TRAFFIC_DIGEST traffic{};
   fillTraffic(h.values, &traffic);
   neighbours(h.values);
-  // DHCP server
   dhcpStatics(h.values);
   dhcpLeases(h.values);
   dhcpStaticLeases(h.values);
-  // VLAN
   vlanEntries(h.values);
   vlanPorts(h.values);
-  // QoS
   qosRules(h.values);
-  // schedule page; WDS peer table (monitor kind 1)
   scheduleRules(h.values);
   AP_SCHEDULE_LIST scheduleList{};
   fillScheduleList(h.values, &scheduleList);
