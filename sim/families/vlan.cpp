@@ -1,6 +1,5 @@
 // VLAN: the VLAN table (in the configuration, with its delete trigger),
-// the first radio's operation mode as the VLAN page weighs it, and the port
-// view of the scenario.
+// each radio's operation mode as text, and the port view of the scenario.
 #include "sim/families/family.h"
 
 #include <string>
@@ -14,6 +13,14 @@ namespace {
 using device::ObjectDef;
 
 const ConfigTable kVlans = {"vlanTable", "vid", device::vlan::kMaxVlans};
+
+// The operation mode of radio `row` as text; empty for a radio the device
+// does not have.
+Value modeText(const DeviceState& d, const ObjectDef& def, uint32_t row) {
+  static const char* const kText[] = {"Access Point", "WDS with AP", "WDS", "Wireless Client", "Wireless Repeater"};
+  if (row > static_cast<uint32_t>(d.settings().bandCount)) return textValue(def.syntax, "");
+  return textValue(def.syntax, kText[d.apMode(row)]);
+}
 
 Value vlanPort(const DeviceState& d, const ObjectDef& def, uint32_t row, size_t column) {
   if (row < 1 || row > d.settings().vlanPorts.size()) return textValue(def.syntax, "");
@@ -29,13 +36,8 @@ const ValueSource kRuntime[] = {
 };
 
 const ValueSource kDerived[] = {
-    // The first radio's operation mode as text
-    {"vlan.ap_mode_text",
-     [](const DeviceState& d, const ObjectDef& o, uint32_t) {
-       static const char* const kVlanModeText[] = {"Access Point", "WDS with AP", "WDS", "Wireless Client",
-                                                   "Wireless Repeater"};
-       return textValue(o.syntax, kVlanModeText[d.apMode(1)]);
-     }},
+    {"vlan.ap_mode_text", [](const DeviceState& d, const ObjectDef& o, uint32_t) { return modeText(d, o, 1); }},
+    {"vlan.ap_mode_text2", [](const DeviceState& d, const ObjectDef& o, uint32_t) { return modeText(d, o, 2); }},
 };
 
 const WriteEffect kEffects[] = {
