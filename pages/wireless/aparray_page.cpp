@@ -79,10 +79,10 @@ CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
     roles_[static_cast<size_t>(i)]->setGeometry(40 + 130 * i, 45, 125, 24);
     roleGroup->addButton(roles_[static_cast<size_t>(i)], i);
   }
-  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24));
+  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24))->setBuddy(name_);
   name_->setGeometry(180, 78, 200, 24);
   name_->setMaxLength(kMaxText);
-  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24));
+  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24))->setBuddy(password_);
   password_->setGeometry(180, 108, 200, 24);
   password_->setMaxLength(kMaxText);
   password_->setEchoMode(QLineEdit::Password);

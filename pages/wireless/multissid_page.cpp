@@ -11,6 +11,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/page_widgets.h"
@@ -209,6 +210,8 @@ void CMultiSsidPage::FillList() {
       list_->SetCellImage(row, kDeleteColumn, ActionIcon(kIconDelete));
     }
   }
+  // Names (up to 32 characters) and security texts are shown whole.
+  for (int column = 0; column < kEditColumn; ++column) list_->FitColumn(column);
 }
 
 void CMultiSsidPage::LoadSsid(int index) {
@@ -257,14 +260,15 @@ void CMultiSsidPage::ApplyEnablingRule(bool userToggled) {
 }
 
 void CMultiSsidPage::Restack() {
+  // Places are taken from Save as it stands, so they follow a scrolled page;
+  // the height is the content's, however far it is scrolled.
+  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
   int y = save_->geometry().bottom() + 8;
-  ssidPanel_->move(20, y);
+  ssidPanel_->move(20 - scrolled.x(), y);
   y += ssidPanel_->height() + 6;
-  security_->move(0, y);
+  security_->move(-scrolled.x(), y);
   if (!security_->isHidden()) y += security_->height() + 6;
-  const int height = y + 10;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
+  const int height = y + 10 + scrolled.y();
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 }
 
@@ -300,7 +304,7 @@ void CMultiSsidPage::OnAdd() {
           break;
         }
     }
-    const QByteArray bytes = ssid.toLatin1();
+    const QByteArray bytes = DeviceBytes(ssid);
     ok = CheckResult(apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()),
                                        kDisableEnable.CodeAt(visibility_->currentIndex()))) &&
          CheckResult(apWirelessSetMultiParamiter(h, b, index, wmm, priority)) &&

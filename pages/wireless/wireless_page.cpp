@@ -16,6 +16,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/mac_edit.h"
 #include "shell/main_frame.h"
@@ -507,15 +508,16 @@ void CWirelessPage::Restack() {
     order.push_back(security_);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{wds_, survey_, clone_}) w->hide();
+  // The page keeps the view's size and scrolls: panels go to their places
+  // in the content, shifted by how far it is scrolled.
+  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
   for (QWidget* w : order) {
-    w->move(w == security_ ? 0 : 20, y);
+    w->move((w == security_ ? 0 : 20) - scrolled.x(), y - scrolled.y());
     w->show();
     y += w->height() + 6;
   }
-  save_->setGeometry(kPageWidth - 130, y + 6, 90, 28);
+  save_->setGeometry(kPageWidth - 130 - scrolled.x(), y + 6 - scrolled.y(), 90, 28);
   const int height = y + 46;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 }
 
@@ -611,7 +613,7 @@ void CWirelessPage::OnSave() {
   AP_HANDLE h = Handle();
   if (HasApplicationChoice(country_) && !CheckResult(apWirelessSetApplication(h, b, ApplicationToWrite(b, app_->currentIndex()))))
     return;
-  const QByteArray ssidBytes = ssid.toLatin1();
+  const QByteArray ssidBytes = DeviceBytes(ssid);
   const int automatic = kAutoChannel.CodeAt(autoChannel_->currentIndex());
   const int visible = kSsidBroadcast.CodeAt(visibility_->currentIndex());
   bool ok = CheckResult(apWirelessSetCurBand(h, b)) &&

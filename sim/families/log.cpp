@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "device/addresses.h"
 #include "sim/log_sender.h"
 
 namespace kav::sim {
@@ -23,7 +24,7 @@ const WriteEffect kEffects[] = {
        if (url.empty()) return;
        std::string text;
        for (const std::string& line : d.log) text += line + "\r\n";
-       d.logSender.send(url, std::move(text));
+       d.logSender.send(url, std::move(text), device::ipv4Text(d.address()));
      },
      false},
     {"log.clear",
