@@ -6,7 +6,8 @@
 # flags agree (-fPIC against -fPIE, visibility) and the macros its headers
 # test have the values they had, so:
 #   kav_pch_widgets     libraries on Qt Widgets with default visibility
-#   kav_pch_test_qt     tests that compile against Qt (Qt makes them -fPIC)
+#   kav_pch_test_qt     tests that compile against Qt Widgets (Qt makes them -fPIC)
+#   kav_pch_test_core   tests that compile against Qt Core only (its macros differ)
 #   kav_pch_test_plain  tests without Qt (-fPIE like any program)
 # QtTest stays out: its headers test QT_TESTCASE_BUILDDIR, which differs per
 # folder.  -Winvalid-pch reports a header set that a compile refuses.
@@ -19,9 +20,10 @@ endif()
 
 set(KAV_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
   <set> <string> <string_view> <vector>)
-set(KAV_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDir> <QFile> <QFileInfo>
-  <QGroupBox> <QLabel> <QLineEdit> <QPointer> <QPushButton> <QRadioButton> <QString> <QStringList>
-  <QTimer> <QWidget>)
+set(KAV_PCH_QT_CORE <QCoreApplication> <QDir> <QFile> <QFileInfo> <QPointer> <QString> <QStringList>
+  <QTimer>)
+set(KAV_PCH_QT ${KAV_PCH_QT_CORE} <QApplication> <QCheckBox> <QComboBox> <QGroupBox> <QLabel>
+  <QLineEdit> <QPushButton> <QRadioButton> <QWidget>)
 set(KAV_PCH_TEST <gtest/gtest.h> <filesystem> <fstream> <sstream>)
 
 if(KAV_PCH_ON)
@@ -36,29 +38,35 @@ if(KAV_PCH_ON)
   _kav_pch_host(kav_pch_widgets LIBS Qt6::Widgets HEADERS ${KAV_PCH_STD} ${KAV_PCH_QT})
   _kav_pch_host(kav_pch_test_qt LIBS Qt6::Widgets GTest::gtest
     HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} ${KAV_PCH_QT} <QTemporaryDir>)
+  _kav_pch_host(kav_pch_test_core LIBS Qt6::Core GTest::gtest
+    HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} ${KAV_PCH_QT_CORE} <QTemporaryDir>)
   # A library target compiles with -fPIC; this one stands for programs.
   _kav_pch_host(kav_pch_test_plain LIBS GTest::gtest HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} OPTIONS -fPIE)
   set_target_properties(kav_pch_test_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 endif()
 
 # kav_use_pch(TARGET SET): TARGET's sources start from the precompiled SET
-# (widgets, test_qt or test_plain); nothing when the build has none.
+# (widgets, test_qt, test_core or test_plain); nothing when the build has none.
 function(kav_use_pch target set)
   if(KAV_PCH_ON)
     target_precompile_headers(${target} REUSE_FROM kav_pch_${set})
   endif()
 endfunction()
 
-# Whether a target compiles against Qt: Qt in what it links, or in the
-# usage requirements of the targets it links (not in their link-only parts).
+# Which Qt a target compiles against (Widgets, Core or none): the Qt modules
+# in what it links, or in the usage requirements of the targets it links (not
+# in their link-only parts).  Gui and Widgets bring the Widgets macros.
 function(_kav_compiles_with_qt out target)
   get_target_property(queue ${target} LINK_LIBRARIES)
   set(seen "")
+  set(found "")
   while(queue)
     list(POP_FRONT queue item)
-    if(item MATCHES "^Qt6::")
-      set(${out} ON PARENT_SCOPE)
+    if(item MATCHES "^Qt6::(Gui|Widgets)$")
+      set(${out} Widgets PARENT_SCOPE)
       return()
+    elseif(item MATCHES "^Qt6::")
+      set(found Core)
     endif()
     if(TARGET ${item} AND NOT item IN_LIST seen)
       list(APPEND seen ${item})
@@ -68,15 +76,17 @@ function(_kav_compiles_with_qt out target)
       endif()
     endif()
   endwhile()
-  set(${out} OFF PARENT_SCOPE)
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 # Tests learn their header set once every folder has declared its targets,
 # so that a library a test links may be declared after the test.
 function(_kav_test_pch target)
   _kav_compiles_with_qt(qt ${target})
-  if(qt)
+  if(qt STREQUAL "Widgets")
     kav_use_pch(${target} test_qt)
+  elseif(qt STREQUAL "Core")
+    kav_use_pch(${target} test_core)
   else()
     kav_use_pch(${target} test_plain)
   endif()
