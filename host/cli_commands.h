@@ -61,7 +61,7 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
 struct TemplateOptions {
   QStringList addresses;
   QString templateFile;  // as the extraction writes it, or with full keys
-  int parallel = 0;      // devices at once; 0: all
+  int parallel = 0;      // devices at once; 0: the default (100)
   bool dryRun = false;   // show what would change, write nothing
   QString keep;          // dry run: keep <address>.before.xml and .after.xml here
   bool verify = false;   // read each device back and check what changed

@@ -8,7 +8,9 @@
 // back), the application itself, then the check, then the way back.  Every
 // file of the run lives in one private folder: "templates/" holds the
 // template as the application reads it, "Temp/" (beside it, where the
-// module's job puts its files) is what the FTP server serves, "backups/"
+// module's job puts its files under names no other device can guess) is
+// what the FTP server serves while the jobs run, "incoming/" what it serves
+// for backups (for storing only: no device reads another's), "backups/"
 // keeps each configuration file once it has arrived.
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -56,6 +59,10 @@ constexpr const char* kNoValidSetting = "No valid setting in template, the progr
 constexpr int kJobLimitMs = 180000;
 // How long a device may take to come back after the restart of a job.
 constexpr int kBackLimitMs = 90000;
+// Devices at once unless the operator says otherwise: enough to keep the
+// FTP server and the library busy, few enough that a fleet of a thousand
+// shares them without a device's transfer waiting past its time.
+constexpr int kDefaultParallel = 100;
 
 struct Device {
   QString address;
@@ -166,6 +173,10 @@ class TemplateRun {
 
  private:
   bool prepareFolder();
+  // Serves folder with rights for a phase, in place of what was served;
+  // false, with *error, when the server cannot start.
+  bool serve(const QString& folder, FtpServer::Rights rights, QString* error);
+  int parallel() const { return o_.parallel > 0 ? o_.parallel : kDefaultParallel; }
   void backupAll(std::vector<Device*> devices, const QString& tag);
   void readChannelLists(std::vector<Device*> devices);
   void preview(Device& d);
@@ -195,7 +206,10 @@ class TemplateRun {
   QTemporaryDir root_{QDir::tempPath() + "/orvane-apply-XXXXXX"};
   QString templatePath_;
   QString tempFolder_;
+  QString incomingFolder_;
   FtpServer server_;
+  QStringList listen_;
+  QString served_;
   std::vector<Device> devices_;
   // Each device's latest progress text, without its "Device(...), " start.
   std::map<QString, QString> lastProgress_;
@@ -215,12 +229,13 @@ bool TemplateRun::prepareFolder() {
     return false;
   }
   QDir root(root_.path());
-  for (const char* sub : {"templates", "Temp", "backups", "rollback"})
+  for (const char* sub : {"templates", "Temp", "incoming", "backups", "rollback"})
     if (!root.mkpath(sub)) {
       err << "orvane: cannot make " << root.filePath(sub) << "\n";
       return false;
     }
   tempFolder_ = root.filePath("Temp");
+  incomingFolder_ = root.filePath("incoming");
   templatePath_ = root.filePath("templates/apply.tpl");
   return true;
 }
@@ -240,7 +255,7 @@ void TemplateRun::onBackup(intptr_t, CmdStatus* st, int32_t, NeighbourRow**, voi
   } else {
     // The file must have arrived and unpack; then it leaves the served
     // folder, so that the next backup of the device is a new file again.
-    const QString arrived = QDir(run->tempFolder_).filePath(d.address + ".dcf");
+    const QString arrived = QDir(run->incomingFolder_).filePath(d.address + ".dcf");
     const QString kept = QDir(run->root_.path()).filePath("backups/" + d.address + "." + run->backupTag_ + ".dcf");
     const QString xml = kept.chopped(4) + ".xml";
     if (!QFileInfo(arrived).isFile() || !isDeviceConfigFile(arrived)) {
@@ -262,9 +277,14 @@ void TemplateRun::backupAll(std::vector<Device*> devices, const QString& tag) {
   phaseDevices_ = std::move(devices);
   backupTag_ = tag;
   phaseDone_ = 0;
-  const QByteArray folder = (tempFolder_ + "/").toLocal8Bit();
+  const QByteArray folder = (incomingFolder_ + "/").toLocal8Bit();
+  QString error;
+  if (!phaseDevices_.empty() && !serve(incomingFolder_, FtpServer::Rights::Store, &error)) {
+    for (Device* d : phaseDevices_) d->failure = "backup failed: " + error;
+    return;
+  }
   Phase phase(
-      phaseDevices_.size(), o_.timeoutMs * 4 + 30000, o_.parallel,
+      phaseDevices_.size(), o_.timeoutMs * 4 + 30000, parallel(),
       [&](size_t i, Slot* slot) {
         Device& d = *phaseDevices_[i];
         d.backupFile.clear();
@@ -380,8 +400,21 @@ void TemplateRun::applyAll(std::vector<Device*> devices, bool rollback) {
   phaseDevices_ = std::move(devices);
   rollbackPhase_ = rollback;
   phaseDone_ = 0;
+  QString error;
+  if (!phaseDevices_.empty() && !serve(tempFolder_, FtpServer::Rights::Both, &error)) {
+    for (Device* d : phaseDevices_) {
+      if (rollback) {
+        d->rolledBack = true;
+        d->rollbackFailure = error;
+      } else {
+        d->failure = error;
+      }
+    }
+    rollbackPhase_ = false;
+    return;
+  }
   Phase phase(
-      phaseDevices_.size(), kJobLimitMs, o_.parallel,
+      phaseDevices_.size(), kJobLimitMs, parallel(),
       [&](size_t i, Slot* slot) {
         Device& d = *phaseDevices_[i];
         // Fields 2 to 4 are echoed by the module; the host needs none.
@@ -520,37 +553,53 @@ int TemplateRun::run() {
     return report();
   }
   if (!writeWhole(templatePath_, expanded)) return refuse("cannot write " + templatePath_);
+  QString error;
+  if (!checkFtpSettings(&error)) return refuse(error);
   if (!ownFtpServer()) return refuse("apply-template needs this computer's FTP server (orvane settings --ftp-method 0)");
 
-  // One FTP server for the run: devices store their files into the served
-  // folder and fetch the new ones from it, nothing else.
+  // The FTP server of the run: each phase serves its own folder, on the
+  // addresses the devices are told.
   std::vector<std::pair<QString, QString>> listen;
   for (Device& d : devices_) listen.emplace_back(d.address, QString());
-  QString error;
-  if (!serveJob(server_, tempFolder_, FtpServer::Rights::Both, listenAddresses(listen), &error)) return refuse(error);
+  listen_ = listenAddresses(listen);
+  if (listen_.isEmpty()) return refuse("no address of this computer reaches the devices");
   const auto previousProgress = host_.onProgressText;
   host_.onProgressText = [this, previousProgress](const QString& text) {
     if (text.startsWith("Device(")) lastProgress_[text.mid(7).section(')', 0, 0)] = text.section("), ", 1);
     if (previousProgress) previousProgress(shown(text, 400));
   };
-  host_.homeFolder = [this] { return tempFolder_; };
+  // The host's own answers to the module's folder messages come back after
+  // the run (the window serves other jobs with them).
+  const auto previousHome = host_.homeFolder;
+  const auto previousMove = host_.moveHomeFolder;
+  host_.homeFolder = [this] { return served_; };
   host_.moveHomeFolder = [this](const QString& dir) {
-    if (QDir::cleanPath(dir) != QDir::cleanPath(tempFolder_))
+    if (QDir::cleanPath(dir) != QDir::cleanPath(served_))
       QTextStream(stderr) << "orvane: not serving " << dir << ": this job serves only its own folder\n";
+    // Whatever wrote the account since (another orvane), the module reads
+    // it next: it is this run's again.
+    QString why;
+    if (!publishRunPassword(&why)) QTextStream(stderr) << "orvane: " << why << "\n";
   };
   struct Unpin {
     HostMessageWindow& host;
     std::function<void(const QString&)> progress;
+    std::function<QString()> home;
+    std::function<void(const QString&)> move;
     ~Unpin() {
-      host.homeFolder = nullptr;
-      host.moveHomeFolder = nullptr;
+      host.homeFolder = home;
+      host.moveHomeFolder = move;
       host.onProgressText = progress;
     }
-  } unpin{host_, previousProgress};
+  } unpin{host_, previousProgress, previousHome, previousMove};
 
+  const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
+  // A server that cannot start stops the run before any device is touched.
+  if (!serve(needBackup ? incomingFolder_ : tempFolder_,
+             needBackup ? FtpServer::Rights::Store : FtpServer::Rights::Both, &error))
+    return refuse(error);
   std::vector<Device*> all;
   for (Device& d : devices_) all.push_back(&d);
-  const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
   std::vector<Device*> toApply = all;
   if (needBackup) {
     // Backups name the device's own mask: the devices answer all at once
@@ -643,6 +692,17 @@ int TemplateRun::run() {
     }
   }
   return report();
+}
+
+bool TemplateRun::serve(const QString& folder, FtpServer::Rights rights, QString* error) {
+  if (served_ == folder && server_.running()) return true;
+  served_.clear();
+  server_.stop();
+  JobServing how;
+  how.workers = workersFor(std::min<int>(parallel(), static_cast<int>(devices_.size())));
+  if (!serveJob(server_, folder, rights, listen_, error, how)) return false;
+  served_ = folder;
+  return true;
 }
 
 int TemplateRun::refuse(const QString& error) {

@@ -45,7 +45,14 @@
 //   country           country code the device was made for              [US]
 //   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
-//                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed
+//                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed.
+//                     One segment of PATH may name a range of rows, "[id=FIRST..LAST]"
+//                     (at most 4096): the line sets that element in every row, and
+//                     VALUE may hold the row number as "{id}", optionally divided
+//                     by K ("{id/K}") or modulo K ("{id%K}"), plus C ("{id%250+1}"),
+//                     printed with leading zeros to a width (":W") or in
+//                     hexadecimal (":xW"):
+//                     xml.wlan/inf[id=1]/acl/mac[id=1..256] = 02000000{id:x4}
 //   client = MAC BAND AUTH RSSI PSM SSID_INDEX
 //                     one associated client (repeatable): BAND 0 2.4 GHz / 1 5 GHz,
 //                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
@@ -91,6 +98,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kav::sim {
@@ -178,6 +186,7 @@ struct DeviceSettings {
   std::string country = "US";
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
+  std::unordered_map<std::string, size_t> xmlIndex;       // path -> its place in xml
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
   // DHCP server
