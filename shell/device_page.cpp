@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTimerEvent>
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -35,12 +37,24 @@ std::unordered_map<quintptr, Pending>& PendingTable() {
   return table;
 }
 
+// Percent of its time a long operation holds the frame (SetHoldPercent).
+int holdPercent = 100;
+
 quintptr NewToken(CDevicePage* page, RequestKind kind, CDevicePage::CompletionHandler done = {}) {
   static quintptr next = 0;
   const quintptr token = ++next;  // never 0: a null context means none
   PendingTable().emplace(token, Pending{page, kind, std::move(done)});
   return token;
 }
+
+bool HasPendingRequest(const CDevicePage* page) {
+  for (const auto& [token, p] : PendingTable())
+    if (p.page == page) return true;
+  return false;
+}
+
+// How often a shortened hold looks again for the page's answers.
+constexpr int kHoldRecheckMs = 10;
 
 bool HasPendingRead(const CDevicePage* page) {
   for (const auto& [token, p] : PendingTable())
@@ -268,8 +282,11 @@ void CDevicePage::BeginLongOperation(int ms) {
     frame->setEnabled(false);
     frame->SetBusy(true);
   }
-  longTimer_.start(ms, this);
+  longEnd_ = QDeadlineTimer(ms);
+  longTimer_.start(holdPercent == 100 ? ms : static_cast<int>(int64_t{ms} * holdPercent / 100), this);
 }
+
+void CDevicePage::SetHoldPercent(int percent) { holdPercent = std::clamp(percent, 0, 100); }
 
 void CDevicePage::StartTimer(int id, int ms) {
   StopTimer(id);
@@ -287,6 +304,10 @@ bool CDevicePage::TimerRunning(int id) const { return timers_.count(id) != 0; }
 
 void CDevicePage::timerEvent(QTimerEvent* event) {
   if (event->timerId() == longTimer_.timerId()) {
+    if (holdPercent < 100 && HasPendingRequest(this) && !longEnd_.hasExpired()) {
+      longTimer_.start(static_cast<int>(std::min<qint64>(kHoldRecheckMs, longEnd_.remainingTime())), this);
+      return;
+    }
     longTimer_.stop();  // one shot
     EndLongOperation();
     return;

@@ -60,6 +60,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -154,6 +155,13 @@ class CDevicePage : public QWidget {
   // The context of the newest asynchronous request still in flight, null
   // when there is none (for tests that deliver a completion late).
   void* PendingContext() const;
+  // Tests against simulated devices, which answer at once, run every long
+  // operation's hold at `percent` of its time (100, the default: as
+  // written).  A shortened hold lasts on while a request of the page is in
+  // flight, up to its whole time, so the page sees its answers before the
+  // hold ends as it does against a device that answers within the hold.
+  // What the page does when the hold ends is the same.
+  static void SetHoldPercent(int percent);
 
  protected:
   void SetHandle(AP_HANDLE handle) { handle_ = handle; }
@@ -217,6 +225,7 @@ class CDevicePage : public QWidget {
   QString title_;
   std::map<int, int> timers_;  // page's timer id -> Qt timer id
   QBasicTimer longTimer_;
+  QDeadlineTimer longEnd_;  // when a long operation's whole time is up
   QPointer<CWaitDlg> wait_;
   bool ownEnabled_ = true;
   bool deferHold_ = false;  // inside ReadOnShow(): a long operation waits for the read
