@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   auto* frame = new CMainFrame(session, kav::pages::CreatePage);
   frame->show();
   CKAV7420View* view = frame->View();
-  auto idle = [&](CDevicePage* p) { return pumpUntil([&] { return !p->IsBusy() && frame->isEnabled(); }); };
+  auto idle = [&](CDevicePage* p) { return pumpUntil([&] { return !p->IsBusy() && !frame->IsHeld(); }); };
   if (!idle(view->Page(kHomePageId))) {
     std::fprintf(stderr, "the home page was not read\n");
     return 1;
@@ -180,18 +180,41 @@ int main(int argc, char** argv) {
     return 1;
   }
   // What a page that holds the frame while it reads pays for that alone:
-  // disabling the frame walks every widget of every page.
+  // the hold and the wait cursor.  Beside it the same on a frame of
+  // placeholder pages (the hold must not grow with the pages), and what
+  // disabling the frame would cost (a walk of every widget of every page).
   {
-    std::vector<double> us;
+    auto holdUs = [](CMainFrame* f) {
+      std::vector<double> us;
+      for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f->Hold(true);
+        f->SetBusy(true);
+        us.push_back(t.nsecsElapsed() / 1e3);
+        f->Hold(false);
+        f->SetBusy(false);
+        settle();
+      }
+      return median(us);
+    };
+    std::vector<double> disableUs;
     for (int i = 0; i < 21; ++i) {
       QElapsedTimer t;
       t.start();
       frame->setEnabled(false);
-      us.push_back(t.nsecsElapsed() / 1e3);
+      disableUs.push_back(t.nsecsElapsed() / 1e3);
       frame->setEnabled(true);
       settle();
     }
-    std::printf("frame disable us %.1f\n", median(us));
+    const double held = holdUs(frame);
+    auto* bare = new CMainFrame(0);
+    bare->show();
+    settle();
+    const double bareHeld = holdUs(bare);
+    delete bare;
+    std::printf("frame hold us %.1f placeholders_us %.1f disable_every_widget_us %.1f\n", held, bareHeld,
+                median(disableUs));
   }
   netsnmp_session* plain = openPlain(address, port);
   FillWatch watch;

@@ -265,7 +265,7 @@ void CDevicePage::BeginLongOperation(int ms) {
     return;
   }
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
   longTimer_.start(ms, this);
@@ -303,7 +303,7 @@ void CDevicePage::timerEvent(QTimerEvent* event) {
 
 void CDevicePage::EndLongOperation() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   if (wait_) wait_->Close();
@@ -312,7 +312,7 @@ void CDevicePage::EndLongOperation() {
 }
 
 CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
-  if (CMainFrame* frame = Frame()) frame->setEnabled(false);
+  if (CMainFrame* frame = Frame()) frame->Hold(true);
   if (wait_) wait_->Close();
   wait_ = new CWaitDlg(this);
   wait_->PlayAnimation();
@@ -324,5 +324,5 @@ CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
 
 void CDevicePage::EndWaitDialog() {
   if (wait_) wait_->Close();
-  if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+  if (CMainFrame* frame = Frame()) frame->Hold(false);
 }

@@ -48,12 +48,12 @@
 //   - Option byte: bit 0 enables the page's direct children other than labels
 //     when the page itself is enabled; bit 1 disables them when it is
 //     disabled.  Enabling or disabling an ancestor does not count.
-//   - Long operations: BeginLongOperation() disables the frame, sets its busy
-//     flag (wait cursor) and starts a one-shot timer; when it fires the frame
-//     is enabled again, the busy flag cleared, an open wait dialog closed and
-//     the page's status text shown.  One begun from ReadOnShow() starts right
-//     after the read is sent, so the device answers while the frame is
-//     being disabled (that walks every widget of the window).
+//   - Long operations: BeginLongOperation() holds the frame against input
+//     (CMainFrame::Hold), sets its busy flag (wait cursor) and starts a
+//     one-shot timer; when it fires the hold ends, the busy flag is cleared,
+//     an open wait dialog closed and the page's status text shown.  One
+//     begun from ReadOnShow() starts right after the read is sent, so the
+//     request is on its way before anything else is done.
 //   - Title: a page built with its identifier takes its title from the
 //     page table.
 //   - Destroy: the main and the second handle are closed (apHandleClose).
@@ -181,15 +181,15 @@ class CDevicePage : public QWidget {
   void StopTimer(int id);
   bool TimerRunning(int id) const;
 
-  // Disables the frame and shows the wait cursor for `ms`; see above.
+  // Holds the frame and shows the wait cursor for `ms`; see above.
   void BeginLongOperation(int ms = 500);
   bool LongOperationRunning() const { return longTimer_.isActive(); }
   // Runs when the long-operation timer fires, after the frame is usable again.
   virtual void OnLongOperationEnd() {}
-  // Disables the frame and shows the wait dialog with `text`; the end of
+  // Holds the frame and shows the wait dialog with `text`; the end of
   // the long operation closes it.
   CWaitDlg* ShowWaitDialog(const QString& text);
-  // Closes the wait dialog, if one is open, and enables the frame again
+  // Closes the wait dialog, if one is open, and ends the frame's hold
   // (the end of a wait a page times itself, such as the System page's).
   void EndWaitDialog();
   CWaitDlg* WaitDialog() const { return wait_; }

@@ -15,6 +15,7 @@
 #include "shell/about_dlg.h"
 #include "shell/device_page.h"
 #include "shell/frame_icons.h"
+#include "shell/input_hold.h"
 #include "shell/kav7420_view.h"
 #include "shell/out_bar_ctrl.h"
 
@@ -28,7 +29,8 @@ bool ApModeAllowsArp(const QString& apModeText) {
          !apModeText.contains(QLatin1String("repeater"), Qt::CaseSensitive);
 }
 
-CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent)
+    : QMainWindow(parent), hold_(new CInputHold(this)) {
   setObjectName(QStringLiteral("128"));
   setWindowTitle(QStringLiteral("KAV-7420"));
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,7 +78,8 @@ CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent) 
   }
 }
 
-CMainFrame::~CMainFrame() = default;
+// Nothing of a frame stays in the application's event path once it is gone.
+CMainFrame::~CMainFrame() { hold_->Set(false); }
 
 void CMainFrame::BuildMenu() {
   QMap<QString, QMenu*> menus;
@@ -111,6 +114,10 @@ void CMainFrame::SetBusy(bool busy) {
   if (busy) setCursor(Qt::WaitCursor);
   else unsetCursor();
 }
+
+void CMainFrame::Hold(bool held) { hold_->Set(held); }
+
+bool CMainFrame::IsHeld() const { return hold_->IsHeld(); }
 
 void CMainFrame::SetModeTexts(const QString& apMode, const QString& second) {
   apMode_ = apMode;

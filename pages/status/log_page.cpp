@@ -224,7 +224,7 @@ void CLogPage::resizeEvent(QResizeEvent* event) {
 
 void CLogPage::Busy() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
   StartTimer(kBusyTimer, 500);
@@ -304,7 +304,7 @@ void CLogPage::OnTimer(int id) {
   }
   if (id != kBusyTimer) return;
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   ShowStatus(StatusText());

@@ -124,7 +124,7 @@ TEST_F(Log, TheLogArrivesByTftpAndFillsTheList) {
   EXPECT_EQ(page->List()->rowCount(), 0);
   EXPECT_EQ(page->CountLabel()->text(), "0");
   ASSERT_TRUE(w.WaitIdle());
-  ASSERT_TRUE(waitUntil([&] { return page->findChild<QPushButton*>("refresh")->isEnabled() && w.frame()->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return page->findChild<QPushButton*>("refresh")->isEnabled() && !w.frame()->IsHeld(); }));
   page->findChild<QPushButton*>("refresh")->click();
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir_.path() + "/KAV-7420/LogFile.RD"); }));
   ASSERT_TRUE(w.WaitIdle());
