@@ -115,7 +115,10 @@ void CMainFrame::SetBusy(bool busy) {
   else unsetCursor();
 }
 
-void CMainFrame::Hold(bool held) { hold_->Set(held); }
+void CMainFrame::Hold(bool held) {
+  hold_->Set(held);
+  setProperty("held", held);
+}
 
 bool CMainFrame::IsHeld() const { return hold_->IsHeld(); }
 

@@ -22,7 +22,8 @@
 // until the hold ends; dialogs and message boxes stay usable, and no control
 // changes its look (a disabled window of the original platform does not
 // grey its children either).  It costs the same whatever the number of
-// pages: no widget is walked (see input_hold.h).
+// pages: no widget is walked (see input_hold.h).  The frame's property
+// "held" says the same to code that knows it only as a QWidget (the host).
 //
 // Closing (the Close command or the window's close button) enables the
 // host's window "Orvane2" and its parent again, then deletes the frame.

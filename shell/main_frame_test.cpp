@@ -306,6 +306,7 @@ TEST_F(Frame, HoldDropsInputToTheFrameButNotToItsDialogs) {
 
   frame->Hold(true);
   EXPECT_TRUE(frame->IsHeld());
+  EXPECT_TRUE(frame->property("held").toBool());
   EXPECT_EQ(operate("held"), std::vector<bool>({false, false, false, false}));
   EXPECT_EQ(lan->edit->text(), "");
   // A popup menu of the frame is part of it.
@@ -325,6 +326,7 @@ TEST_F(Frame, HoldDropsInputToTheFrameButNotToItsDialogs) {
   frame->Hold(true);  // a second hold is the same hold
   frame->Hold(false);
   EXPECT_FALSE(frame->IsHeld());
+  EXPECT_FALSE(frame->property("held").toBool());
   EXPECT_EQ(operate("free"), std::vector<bool>({true, true, true, true}));
 }
 
