@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -32,6 +33,16 @@ void* openSession(int (*callback)(int, netsnmp_session*, int, netsnmp_pdu*, void
   s.callback = callback;
   s.callback_magic = magic;
   return snmp_sess_open(&s);
+}
+
+// Asks for a receive buffer of `bytes` and returns what the system gave
+// (it caps the request at its own limit), or 0 when it cannot be read.
+int growReceiveBuffer(int sock, int bytes) {
+  setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  int got = 0;
+  socklen_t len = sizeof got;
+  if (getsockopt(sock, SOL_SOCKET, SO_RCVBUF, &got, &len) != 0) return 0;
+  return got;
 }
 
 // Points pdu at target and fills in the community; false for a target that
@@ -65,16 +76,16 @@ void setTimeout(void* sess, int timeoutMs) {
 
 }  // namespace
 
-SnmpEngine::SnmpEngine() = default;
+SnmpEngine::SnmpEngine(int receiveBuffer) : receiveBuffer_(receiveBuffer) {}
 
 SnmpEngine::~SnmpEngine() {
   for (auto& [id, r] : requests_)
     if (r.pdu) snmp_free_pdu(r.pdu);
-  if (async_) snmp_sess_close(async_);
+  for (auto& c : channels_) snmp_sess_close(c->session);
   if (sync_) snmp_sess_close(sync_);
 }
 
-int SnmpEngine::start() {
+int SnmpEngine::start(int receiveBuffer) {
   if (gEngine) return AP_OK;
   if (!QCoreApplication::instance()) return AP_E_NOT_INIT;
   // Quiet and quick: no configuration files, no MIBs, no persistent state.
@@ -84,7 +95,7 @@ int SnmpEngine::start() {
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
   setenv("MIBS", "", 0);
   init_snmp("kav7420aphelp");
-  auto* engine = new SnmpEngine;
+  auto* engine = new SnmpEngine(receiveBuffer);
   if (!engine->open()) {
     delete engine;
     return AP_E_SEND;
@@ -102,18 +113,43 @@ void SnmpEngine::stop() {
 SnmpEngine* SnmpEngine::instance() { return gEngine; }
 
 bool SnmpEngine::open() {
-  async_ = openSession(&SnmpEngine::onPacket, this);
   sync_ = openSession(nullptr, nullptr);
-  if (!async_ || !sync_) return false;
-  netsnmp_transport* t = snmp_sess_transport(async_);
-  if (!t || t->sock < 0) return false;
-  notifier_ = new QSocketNotifier(t->sock, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &SnmpEngine::readSocket);
+  if (!sync_ || !openChannel()) return false;
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, &SnmpEngine::timeOut);
   return true;
+}
+
+SnmpEngine::Channel* SnmpEngine::openChannel() {
+  auto c = std::make_unique<Channel>();
+  c->engine = this;
+  c->session = openSession(&SnmpEngine::onPacket, c.get());
+  if (!c->session) return nullptr;
+  netsnmp_transport* t = snmp_sess_transport(c->session);
+  if (!t || t->sock < 0) {
+    snmp_sess_close(c->session);
+    return nullptr;
+  }
+  // Every socket gets the same buffer; the first one tells how many
+  // answers that is.
+  const int buffer = growReceiveBuffer(t->sock, receiveBuffer_);
+  if (channels_.empty()) window_ = std::clamp<size_t>(buffer / kAnswerCost, 1, kMaxSocketWindow);
+  Channel* channel = c.get();
+  c->notifier = new QSocketNotifier(t->sock, QSocketNotifier::Read, this);
+  connect(c->notifier, &QSocketNotifier::activated, this, [this, channel] { readSocket(channel); });
+  channels_.push_back(std::move(c));
+  return channel;
+}
+
+// The first socket with room, a new one when all are full, or null when
+// no more may open.
+SnmpEngine::Channel* SnmpEngine::channelWithRoom() {
+  for (auto& c : channels_)
+    if (c->onWire < window_) return c.get();
+  if (channels_.size() >= kMaxSockets) return nullptr;
+  return openChannel();
 }
 
 long SnmpEngine::sendAsync(const Target& target, const std::string& community, snmp_pdu* pdu,
@@ -129,11 +165,16 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
   r.community = community;
   r.pdu = pdu;
   r.reply = std::move(reply);
-  if (sent_.size() >= kWindow) {
+  // Behind others that wait, in order.
+  if (!waiting_.empty()) {
     waiting_.push_back(id);
     return id;
   }
-  long rc = transmit(id, r);
+  const long rc = transmit(id, r);
+  if (rc == 0) {
+    waiting_.push_back(id);
+    return id;
+  }
   if (rc < 0) {
     requests_.erase(id);
     return rc;
@@ -143,35 +184,47 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
 }
 
 long SnmpEngine::transmit(long id, Request& r) {
+  Channel* channel = channelWithRoom();
+  if (!channel) return 0;
   snmp_pdu* pdu = std::exchange(r.pdu, nullptr);
   if (!address(pdu, r.target, r.community)) {
     snmp_free_pdu(pdu);
     return AP_E_ADDRESS;
   }
-  setTimeout(async_, r.target.timeoutMs);
-  long wire = snmp_sess_send(async_, pdu);
+  setTimeout(channel->session, r.target.timeoutMs);
+  long wire = snmp_sess_send(channel->session, pdu);
   if (wire == 0) {
     snmp_free_pdu(pdu);
     return AP_E_SEND;
   }
+  ++channel->onWire;
   r.wireId = wire;
   sent_[wire] = id;
   return wire;
 }
 
 void SnmpEngine::sendWaiting() {
-  while (sent_.size() < kWindow && !waiting_.empty()) {
-    long id = waiting_.front();
-    waiting_.pop_front();
+  bool sent = false;
+  while (!waiting_.empty()) {
+    const long id = waiting_.front();
     auto it = requests_.find(id);
-    if (it == requests_.end()) continue;  // cancelled while waiting
-    if (transmit(id, it->second) < 0) {
-      // It cannot go out at all: it fails like a request that got no answer.
-      Reply reply = std::move(it->second.reply);
-      requests_.erase(it);
-      reply(AP_E_SEND, nullptr);
+    if (it == requests_.end()) {  // cancelled while waiting
+      waiting_.pop_front();
+      continue;
     }
+    const long rc = transmit(id, it->second);
+    if (rc == 0) break;  // every socket is full: the next answer makes room
+    waiting_.pop_front();
+    if (rc > 0) {
+      sent = true;
+      continue;
+    }
+    // It cannot go out at all: it fails like a request that got no answer.
+    Reply reply = std::move(it->second.reply);
+    requests_.erase(it);
+    reply(AP_E_SEND, nullptr);
   }
+  if (sent) rearm();
 }
 
 void SnmpEngine::cancel(long request) {
@@ -212,7 +265,11 @@ void SnmpEngine::defer(std::function<void()> work) {
 }
 
 int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, void* magic) {
-  auto* self = static_cast<SnmpEngine*>(magic);
+  auto* channel = static_cast<Channel*>(magic);
+  SnmpEngine* self = channel->engine;
+  // net-snmp is done with this request, ours or cancelled: its room on the
+  // socket is free again.
+  if (channel->onWire > 0) --channel->onWire;
   auto sent = self->sent_.find(reqid);
   if (sent == self->sent_.end()) return 1;  // cancelled, or not ours
   auto it = self->requests_.find(sent->second);
@@ -232,8 +289,8 @@ int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, 
   return 1;
 }
 
-void SnmpEngine::readSocket() {
-  netsnmp_transport* t = snmp_sess_transport(async_);
+void SnmpEngine::readSocket(Channel* channel) {
+  netsnmp_transport* t = snmp_sess_transport(channel->session);
   draining_ = true;
   // Read every datagram that is waiting, not one per wake-up: with many
   // devices answering at once this saves a trip through the event loop each.
@@ -243,7 +300,7 @@ void SnmpEngine::readSocket() {
     fd_set fds;
     FD_ZERO(&fds);
     FD_SET(t->sock, &fds);
-    snmp_sess_read(async_, &fds);
+    snmp_sess_read(channel->session, &fds);
   }
   draining_ = false;
   drain();
@@ -252,7 +309,8 @@ void SnmpEngine::readSocket() {
 
 void SnmpEngine::timeOut() {
   draining_ = true;
-  snmp_sess_timeout(async_);
+  // By index: a reply may open another socket meanwhile.
+  for (size_t i = 0; i < channels_.size(); ++i) snmp_sess_timeout(channels_[i]->session);
   draining_ = false;
   drain();
   rearm();
@@ -271,18 +329,27 @@ void SnmpEngine::drain() {
 }
 
 void SnmpEngine::rearm() {
-  int fds = 0, block = 1;
-  fd_set set;
-  FD_ZERO(&set);
-  timeval tv{};
-  snmp_sess_select_info(async_, &fds, &set, &tv, &block);
-  if (block) {
+  // The nearest time-out of any socket.
+  bool any = false;
+  timeval next{};
+  for (auto& c : channels_) {
+    int fds = 0, block = 1;
+    fd_set set;
+    FD_ZERO(&set);
+    timeval tv{};
+    snmp_sess_select_info(c->session, &fds, &set, &tv, &block);
+    if (block) continue;
+    if (!any || timercmp(&tv, &next, <)) next = tv;
+    any = true;
+  }
+  if (!any) {
     timer_->stop();
     return;
   }
   // Never more than a request may wait (a timer cannot take more than an
   // int of milliseconds; a longer wait would simply be checked again).
-  const long ms = tv.tv_sec >= kMaxTimeoutMs / 1000 ? kMaxTimeoutMs : tv.tv_sec * 1000L + (tv.tv_usec + 999) / 1000;
+  const long ms =
+      next.tv_sec >= kMaxTimeoutMs / 1000 ? kMaxTimeoutMs : next.tv_sec * 1000L + (next.tv_usec + 999) / 1000;
   timer_->start(static_cast<int>(std::clamp(ms, 0L, static_cast<long>(kMaxTimeoutMs))));
 }
 
