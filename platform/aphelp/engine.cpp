@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -20,6 +21,11 @@ namespace kav::aphelp {
 namespace {
 
 SnmpEngine* gEngine = nullptr;
+
+QEvent::Type lookEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 void* openSession(int (*callback)(int, netsnmp_session*, int, netsnmp_pdu*, void*), void* magic) {
   netsnmp_session s;
@@ -200,7 +206,27 @@ long SnmpEngine::transmit(long id, Request& r) {
   ++channel->onWire;
   r.wireId = wire;
   sent_[wire] = id;
+  lookSoon();
   return wire;
+}
+
+// One look at the sockets queued ahead of the event loop's other work.
+void SnmpEngine::lookSoon() {
+  if (lookPosted_) return;
+  lookPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(lookEvent()), Qt::HighEventPriority);
+}
+
+bool SnmpEngine::event(QEvent* event) {
+  if (event->type() != lookEvent()) return QObject::event(event);
+  lookPosted_ = false;
+  draining_ = true;
+  // By index: a reply may open another socket meanwhile.
+  for (size_t i = 0; i < channels_.size(); ++i) readWaiting(channels_[i].get());
+  draining_ = false;
+  drain();
+  rearm();
+  return true;
 }
 
 void SnmpEngine::sendWaiting() {
@@ -290,10 +316,17 @@ int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, 
 }
 
 void SnmpEngine::readSocket(Channel* channel) {
-  netsnmp_transport* t = snmp_sess_transport(channel->session);
   draining_ = true;
-  // Read every datagram that is waiting, not one per wake-up: with many
-  // devices answering at once this saves a trip through the event loop each.
+  readWaiting(channel);
+  draining_ = false;
+  drain();
+  rearm();
+}
+
+// Reads every datagram that is waiting, not one per wake-up: with many
+// devices answering at once this saves a trip through the event loop each.
+void SnmpEngine::readWaiting(Channel* channel) {
+  netsnmp_transport* t = snmp_sess_transport(channel->session);
   for (;;) {
     pollfd p{t->sock, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
@@ -302,9 +335,6 @@ void SnmpEngine::readSocket(Channel* channel) {
     FD_SET(t->sock, &fds);
     snmp_sess_read(channel->session, &fds);
   }
-  draining_ = false;
-  drain();
-  rearm();
 }
 
 void SnmpEngine::timeOut() {

@@ -16,6 +16,11 @@
 // enough for the requests at hand, another socket opens, up to kMaxSockets.
 // Only past all of them do requests wait in a queue.  So a fleet of silent
 // devices is asked all at once and costs one time-out, not one per window.
+//
+// Answers that arrive while the event loop is busy (a page switch sends its
+// read, then shows the page) are read as soon as it gets back, before the
+// other work that piled up meanwhile (the repaint of the window): a request
+// sent also queues one look at the sockets, ahead of that work.
 #pragma once
 
 #include <QObject>
@@ -100,6 +105,9 @@ class SnmpEngine : public QObject {
 
   explicit SnmpEngine(int receiveBuffer);
   ~SnmpEngine() override;
+  bool event(QEvent* event) override;
+  void lookSoon();
+  void readWaiting(Channel* channel);
   bool open();
   Channel* openChannel();
   Channel* channelWithRoom();
@@ -132,6 +140,7 @@ class SnmpEngine : public QObject {
   std::vector<std::function<void()>> deferred_;
   bool draining_ = false;
   bool drainPosted_ = false;
+  bool lookPosted_ = false;
 };
 
 }  // namespace kav::aphelp

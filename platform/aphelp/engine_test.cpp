@@ -6,7 +6,11 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "KAV7420apHelp.h"
@@ -91,6 +95,41 @@ TEST_F(Engine, BurstOfAnswersStaysWithinTheReceiveBuffers) {
   EXPECT_EQ(engine->queued(), 600u - engine->inFlight());
   ASSERT_TRUE(waitUntil([&] { return allDone(); }, std::chrono::seconds(30)));
   EXPECT_EQ(count(AP_OK), 600u) << count(AP_E_TIMEOUT) << " timed out";
+}
+
+// Records whether the answer had been taken when queued work ran.
+class QueuedWork : public QObject {
+ public:
+  explicit QueuedWork(const std::vector<int>& statuses) : statuses_(statuses) {}
+  bool ran = false;
+  bool answeredBefore = false;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    ran = true;
+    answeredBefore = statuses_[0] == AP_OK;
+    return true;
+  }
+
+ private:
+  const std::vector<int>& statuses_;
+};
+
+// An answer that is already waiting when the event loop gets back is read
+// before the work queued meanwhile (a repaint, a layout), not after it.
+TEST_F(Engine, AnswerWaitingIsReadBeforeQueuedWork) {
+  ASSERT_EQ(SnmpEngine::start(), AP_OK);
+  SimProcess sim(1);
+  sendBurst(sim, 1, 1, 3000);
+  QueuedWork work(statuses);
+  QCoreApplication::postEvent(&work, new QEvent(QEvent::User), Qt::LowEventPriority);
+  // The device answers while the event loop is busy elsewhere.
+  for (int i = 0; i < 200 && sim.stats()[sim.address()].answered == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(waitUntil([&] { return work.ran; }));
+  EXPECT_TRUE(work.answeredBefore);
+  EXPECT_EQ(statuses[0], AP_OK);
 }
 
 }  // namespace
