@@ -230,14 +230,36 @@ bool CDevicePage::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// A page about to appear in a visible parent (a page switch) sends its read
+// before Qt shows its controls: the request is on the wire while they are
+// laid out and shown, which costs as much as the device's answer takes.
+// A page that appears with its parent (the window shown) reads from its
+// show event.
+void CDevicePage::setVisible(bool visible) {
+  const bool appears = visible && isHidden() && parentWidget() && parentWidget()->isVisible();
+  if (!appears) {
+    QWidget::setVisible(visible);
+    return;
+  }
+  ReadOnShowing();
+  showReadSent_ = true;
+  QWidget::setVisible(true);
+  showReadSent_ = false;
+}
+
 void CDevicePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (event->spontaneous()) return;
+  if (event->spontaneous() || showReadSent_) return;
+  ReadOnShowing();
+}
+
+void CDevicePage::ReadOnShowing() {
   deferHold_ = true;
   const bool read = ReadOnShow();
   deferHold_ = false;
   if (read) ReadFromDevice(true);
   if (deferredHoldMs_ > 0) BeginLongOperation(std::exchange(deferredHoldMs_, 0));
+  OnShowReadSent();
 }
 
 void CDevicePage::changeEvent(QEvent* event) {

@@ -5,7 +5,9 @@
 //   - When the page becomes visible (not on a spontaneous show such as a
 //     restore from minimised) and ReadOnShow() returns true, it runs
 //     ReadFromDevice(true).  Pages that need a style mask set it inside
-//     ReadOnShow().
+//     ReadOnShow().  Then OnShowReadSent() runs, for what a page sends
+//     after its read.  A page shown while its parent is on show does all
+//     this before Qt shows its controls, so the device answers meanwhile.
 //   - ReadFromDevice / WriteToDevice: -600 without a main handle, nothing
 //     else happens.  A read first shows "Reading Config from... ..." in the
 //     frame's status line.  Asynchronous: the request goes out with mode 2
@@ -124,8 +126,13 @@ class CDevicePage : public QWidget {
   int ReadFromDevice(bool async);
   int WriteToDevice(bool async);
 
+  void setVisible(bool visible) override;
+
   // Whether showing the page reads it.
   virtual bool ReadOnShow() { return true; }
+  // After showing the page sent its read (or would have: also when
+  // ReadOnShow() said no).
+  virtual void OnShowReadSent() {}
   // After a write completed (lParam of 0x0501).
   virtual void OnSetDone(intptr_t lParam) {}
   // Fill the controls from the handle after a read completed.
@@ -201,6 +208,7 @@ class CDevicePage : public QWidget {
 
  private:
   int SendRequest(bool write, bool async);
+  void ReadOnShowing();
   void UpdateReadBusy();
   void EndLongOperation();
   void FollowOwnEnabledState();
@@ -220,5 +228,6 @@ class CDevicePage : public QWidget {
   QPointer<CWaitDlg> wait_;
   bool ownEnabled_ = true;
   bool deferHold_ = false;  // inside ReadOnShow(): a long operation waits for the read
+  bool showReadSent_ = false;  // setVisible() sent the read the show event would send
   int deferredHoldMs_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 
 #include "platform/testing/qt_wait.h"
@@ -38,11 +39,13 @@ class TestPage : public CDevicePage {
   }
   bool ReadOnShow() override {
     ++reads;
+    controlsShownAtRead = edit->isVisible();
     return true;  // the read itself answers -600: no handle
   }
   void OnGetDone() override { ++getDone; }
 
   int reads = 0, getDone = 0, busyQueries = 0, clicks = 0;
+  bool controlsShownAtRead = false;
   QLineEdit* edit;
   QPushButton* button;
 
@@ -160,6 +163,10 @@ TEST_F(Frame, SwitchingShowsOnePageAndReadsItOnce) {
   EXPECT_FALSE(home->isVisible());
   EXPECT_EQ(lan->busyQueries, 1);  // asked before it is shown
   EXPECT_EQ(lan->reads, 1);
+  // The read goes out before Qt shows the page's controls: the device
+  // answers meanwhile.
+  EXPECT_FALSE(lan->controlsShownAtRead);
+  EXPECT_TRUE(lan->edit->isVisible());
 
   // The page on show chosen again: nothing happens, no second read.
   ClickItem(0, 1);
@@ -328,6 +335,38 @@ TEST_F(Frame, HoldDropsInputToTheFrameButNotToItsDialogs) {
   EXPECT_FALSE(frame->IsHeld());
   EXPECT_FALSE(frame->property("held").toBool());
   EXPECT_EQ(operate("free"), std::vector<bool>({true, true, true, true}));
+}
+
+// Counts layout requests that reach a widget.
+class LayoutWatch : public QObject {
+ public:
+  int requests = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) ++requests;
+    return false;
+  }
+};
+
+// Every page switch and every answer puts a text in the status line; the
+// status bar takes it without being laid out again.
+TEST_F(Frame, StatusTextLaysOutNothingElse) {
+  frame->show();
+  QCoreApplication::processEvents();
+  LayoutWatch watch;
+  frame->statusBar()->installEventFilter(&watch);
+  for (const char* text : {"Reading Config from... ...", "Read from the device successfully.", ""}) {
+    frame->SetStatusText(QString::fromLatin1(text));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->StatusText(), text);
+  }
+  EXPECT_EQ(watch.requests, 0);
+  frame->SetStatusText(QStringLiteral("Read from the device successfully."));
+  auto* line = frame->findChild<QLabel*>(QStringLiteral("statusText"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line->width(), frame->width() / 2);  // the text takes the bar's width
+  EXPECT_GE(line->height(), line->sizeHint().height());
 }
 
 TEST_F(Frame, ClosingEnablesTheHostWindowAndDeletesTheFrame) {

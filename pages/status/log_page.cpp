@@ -232,10 +232,12 @@ void CLogPage::Busy() {
 
 bool CLogPage::ReadOnShow() {
   Busy();
-  // The log request follows the read the page base is about to send.
-  QMetaObject::invokeMethod(this, &CLogPage::RequestLog, Qt::QueuedConnection);
   return true;
 }
+
+// The log request follows the read at once: the device takes both before
+// the page's controls are even shown.
+void CLogPage::OnShowReadSent() { RequestLog(); }
 
 QString CLogPage::LogFilePath() const {
   return ModuleDirectory() + QStringLiteral("/KAV-7420/") + QString::fromLatin1(kLogFileName);

@@ -46,6 +46,7 @@ class CLogPage : public CDevicePage {
   ~CLogPage() override;
 
   bool ReadOnShow() override;
+  void OnShowReadSent() override;
   void OnGetDone() override;
   void OnSetDone(intptr_t lParam) override;
   void OnTimer(int id) override;
