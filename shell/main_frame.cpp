@@ -22,6 +22,25 @@
 namespace {
 constexpr int kStatusBarId = 59393;  // the standard status bar's number
 constexpr const char* kInformationTitle = "System Information";
+
+// The status line: the text takes the bar's width whatever it says, and a
+// new text lays out nothing but itself.  A label placed in the status bar
+// directly would make the bar build its layout anew on every text (every
+// page switch and every answer).
+class StatusLine : public QWidget {
+ public:
+  explicit StatusLine(QLabel* text) : text_(text) {
+    text->setParent(this);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {0, text_->sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { text_->setGeometry(rect()); }
+
+ private:
+  QLabel* text_;
+};
 }  // namespace
 
 bool ApModeAllowsArp(const QString& apModeText) {
@@ -42,13 +61,10 @@ CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent)
 
   statusBar()->setObjectName(QString::number(kStatusBarId));
   statusBar()->setSizeGripEnabled(false);
-  statusText_ = new QLabel(this);
+  statusText_ = new QLabel;
   statusText_->setObjectName(QStringLiteral("statusText"));
   statusText_->setTextFormat(Qt::PlainText);
-  // The line takes the bar's width whatever it says: a new text never
-  // lays out the status bar again.
-  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusBar()->addWidget(statusText_, 1);
+  statusBar()->addWidget(new StatusLine(statusText_), 1);
 
   BuildMenu();
 
