@@ -2,17 +2,20 @@
 # A template applied to many simulated devices at once (command 9 through
 # `orvane apply-template`) against the same job on one device, side by side:
 # wall time of the whole run, FTP server start included (goal: at most 2x
-# for 50 devices).  DEVICES sets the fleet (default 50; try 200), PARALLEL
-# the devices at once (default all).
+# for 50 devices).  DEVICES sets the fleet (default 50; try 200 or 1000),
+# PARALLEL the devices at once (default: orvane's own).  Up to 250 devices
+# live in 127.0.0.0/24 beside this computer's loopback address; more run in
+# a private network namespace, 250 to a /24 (see bench_private_net).
 set -euo pipefail
+BENCH_ARGS=("$@")
 source "$(dirname "$0")/lib.sh"
-bench_build orvane kav7420-sim KAV7420AP
 DEVICES=${DEVICES:-50}
+[ -n "${KAV_BENCH_NETNS:-}" ] || bench_build orvane kav7420-sim KAV7420AP
+if [ "$DEVICES" -gt 250 ]; then bench_private_net "$DEVICES"; else SIM_HOST_SUBNET=1; fi
 FTP_PORT=$(free_port tcp)
 export XDG_CONFIG_HOME=$(mktemp -d)
 WORK=$(mktemp -d)
 SIM_EXTRA="--ftp-port $FTP_PORT"
-SIM_HOST_SUBNET=1
 trap 'sim_stop; rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
 "$BIN/orvane" settings --ftp-method 0 --ftp-user bench --ftp-port "$FTP_PORT" >/dev/null
 printf '[2.4GHz_WirelessSettings]\r\nSSID=bench\r\n' > "$WORK/bench.tpl"

@@ -26,7 +26,17 @@ sim_start() {
   SIM_PORT=$(free_port udp)
   local prefix="127.$((100 + RANDOM % 100)).$((RANDOM % 200))"
   local last=$n
-  if [ -n "${SIM_HOST_SUBNET:-}" ]; then
+  if [ -n "${SIM_NET:-}" ]; then
+    # SIM_NET.B.1-250 for B = 0, 1, ...: each /24 beside this computer's
+    # own SIM_NET.B.254 (see bench_private_net).
+    SIM_ADDRS=""
+    local b=0 rest=$n
+    while [ $rest -gt 0 ]; do
+      local take=$(( rest > 250 ? 250 : rest ))
+      SIM_ADDRS="${SIM_ADDRS:+$SIM_ADDRS,}$SIM_NET.$b.1-$SIM_NET.$b.$take"
+      rest=$((rest - take)); b=$((b + 1))
+    done
+  elif [ -n "${SIM_HOST_SUBNET:-}" ]; then
     # In 127.0.0.0/24 beside this computer's own loopback address: for jobs
     # that want their FTP server in the device's /24 (at most 250 devices).
     [ "$n" -le 250 ] || { echo "at most 250 devices in 127.0.0.0/24" >&2; return 1; }
@@ -57,6 +67,25 @@ sim_start() {
     sleep 0.1
   done
   echo "the simulator did not start" >&2; cat "$SIM_STATE/sim.out" >&2; return 1
+}
+
+# bench_private_net DEVICES: run in a network namespace of the script's own
+# (re-executing the script there once; needs root or user namespaces) where
+# the whole of 10.77.0.0/16 is this computer's and 10.77.B.254/24 an address
+# of it for every /24 that DEVICES devices take.  Sets SIM_NET for
+# sim_start.  Jobs that want their FTP server in the device's /24 can then
+# have more devices than one /24 holds; nothing of it reaches the machine's
+# own network.
+bench_private_net() {
+  local n=$1
+  if [ -z "${KAV_BENCH_NETNS:-}" ]; then
+    KAV_BENCH_NETNS=1 exec unshare --net --map-root-user "$0" "${BENCH_ARGS[@]}"
+  fi
+  ip link set lo up
+  ip route add local 10.77.0.0/16 dev lo table local
+  local b
+  for b in $(seq 0 $(( (n - 1) / 250 ))); do ip addr add "10.77.$b.254/24" dev lo; done
+  SIM_NET=10.77
 }
 
 sim_stop() {

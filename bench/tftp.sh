@@ -62,6 +62,8 @@ upload() {
   t0=$(now)
   curl -sS --tftp-blksize "$bs" -T "$WORK/in.bin" "tftp://127.0.0.1:$port/out.bin"
   t1=$(now)
+  # Ours moves the file out of its request's folder just after the transfer.
+  for _ in $(seq 100); do [ -e "$folder/out.bin" ] && break; sleep 0.05; done
   cmp -s "$WORK/in.bin" "$folder/out.bin" || { echo "upload to port $port arrived damaged" >&2; exit 1; }
   awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}'
 }

@@ -72,6 +72,12 @@ TEST(BootCounterFile, FrameworkCountsBootsAndFailsOnABadFile) {
   CQxSnmpFramework::Initialise(folder, "");
   EXPECT_EQ(CQxSnmpFramework::EngineBoots(), 1);
   EXPECT_EQ(Read(path), "Other 5\nQxSNMP_PP_Application 1\n");
+  Write(path, "QxSNMP_PP_Application 2147483646\n");  // up to the largest count, and no further
+  for (int start = 0; start < 2; ++start) {
+    CQxSnmpFramework::Initialise(folder, "");
+    EXPECT_EQ(CQxSnmpFramework::EngineBoots(), 2147483647);
+    EXPECT_EQ(Read(path), "QxSNMP_PP_Application 2147483647\n");
+  }
   CQxSnmpFramework::Release();
 
   struct Case {

@@ -90,19 +90,22 @@ void CClientTable::OnRefresh(const QxSnmpResult& result, const std::shared_ptr<C
     self->Fail(result.address, result.message, context);
     return;
   }
-  self->StartWalk(result.address, context);
+  self->StartWalk(result, context);
 }
 
-void CClientTable::StartWalk(const std::string& address, void* context) {
+void CClientTable::StartWalk(const QxSnmpResult& refresh, void* context) {
+  const std::string& address = refresh.address;
   m_walkSteps[address] = 0;
   try {
     auto list = CQxVarList::BuildList(kClientTableVars, MVT_UMV);
     Aim(m_session, address);
     m_session.SetList(list);
     m_session.WalkAsync(&CClientTable::OnRow, true, context);
-  } catch (const CQXException& e) {
-    // The walk's own error, not the refresh's success text.
-    Fail(address, e.Message(), context);
+  } catch (const CQXException&) {
+    // The failure record is the one the refresh's answer built: status 1
+    // with the refresh's text.
+    EndWalk(address);
+    Fail(address, refresh.message, context);
   }
 }
 
@@ -117,6 +120,10 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
     self->Fail(result.address, result.message, context);
     return;
   }
+  // The band of the device's radio, read for every step before the next
+  // step is asked for: the synchronous get never runs while a step of the
+  // walk is on its way.
+  const std::string band = self->ReadBand(result.address);
   if (list->Count() != kClientColumnCount) {
     self->EndWalk(result.address);
     self->Fail(result.address, CQXException::Text(qx::kBadKeyCount), context);
@@ -136,13 +143,10 @@ void CClientTable::OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVa
   const bool client = row == StepRow::Client;
   const std::string& mac = texts[kMac];
 
-  // The next step is sent first, so that its round trip overlaps the
-  // band read below: a row costs the time of one round trip, not two.
-  if (!result.endOfWalk) self->Continue(result, list, context);
-  if (client) {
-    // The band of the device's radio, read only for a row that uses it.
-    self->AddRow(result.address, self->ReadBand(result.address), texts);
-  } else if (result.endOfWalk && mac == kNotDone) {
+  if (client) self->AddRow(result.address, band, texts);
+  if (!result.endOfWalk) {
+    self->Continue(result, list, context);
+  } else if (!client && mac == kNotDone) {
     self->EndWalk(result.address);
     self->Deliver(result, context);
   }

@@ -79,7 +79,7 @@ class CClientTable {
   static void OnRow(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context);
 
   void Aim(CQxSnmpSession& session, const std::string& address) const;
-  void StartWalk(const std::string& address, void* context);
+  void StartWalk(const QxSnmpResult& refresh, void* context);
   void Continue(const QxSnmpResult& result, const std::shared_ptr<CQxVarList>& list, void* context);
   std::string ReadBand(const std::string& address);
   void AddRow(const std::string& address, const std::string& band, const RowTexts& texts);

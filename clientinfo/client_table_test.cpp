@@ -329,5 +329,42 @@ TEST_F(ClientTableTest, BrokenAnswersFailTheWalkInsteadOfShorteningTheTable) {
   EXPECT_EQ(longest, CClientTable::kMaxTextLength);
 }
 
+// The order of a walk: after each get-next step is answered, the device's
+// band is read before the next step is asked for (never while a step is on
+// its way), the last step (past the table) included.
+TEST_F(ClientTableTest, EachStepReadsTheBandBeforeTheNextStepIsSent) {
+  constexpr int kClients = 3;
+  testing::CClientTableAgent agent(kClients);
+  Answer a = Ask(agent.Address(), agent.Port());
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(a.count, kClients);
+  std::string order;
+  for (const testing::FakeRequest& r : agent.Log()) order += r.command == 0xA3 ? 'S' : r.command == 0xA1 ? 'N' : 'G';
+  // The refresh set, then per step a get-next and its band get: the clients
+  // and the step that leaves the table.
+  std::string expected = "S";
+  for (int step = 0; step <= kClients; ++step) expected += "NG";
+  EXPECT_EQ(order, expected);
+}
+
+// An error that keeps the walk from starting answers status 1 with the text
+// of the refresh's answer (the failure record the refresh built).
+TEST_F(ClientTableTest, WalkThatCannotStartAnswersWithTheRefreshsText) {
+  testing::CClientTableAgent agent(2);
+  m_table->SetSnmpParameter(NetworkOrder(agent.Address()), "public", "private", agent.Port(), 2000);
+  int context = 0;
+  m_table->GetClientInfo(agent.Address().c_str(), &HostCallback, &context);
+  // Before the refresh is answered the host hands a port the walk cannot use.
+  m_table->SetSnmpParameter(NetworkOrder(agent.Address()), "public", "private", 0, 2000);
+  ASSERT_TRUE(testing::RunUntil([&] { return !g_answers.empty(); }, 20000));
+  testing::RunUntil([] { return false; }, 100);
+  ASSERT_EQ(g_answers.size(), 1u);
+  EXPECT_EQ(g_answers[0].status, 1);
+  EXPECT_EQ(g_answers[0].message, "(DeVIRU++) Ok!");
+  EXPECT_EQ(g_answers[0].address, agent.Address());
+  EXPECT_EQ(g_answers[0].count, 0);
+  EXPECT_FALSE(g_answers[0].arrayGiven);
+}
+
 }  // namespace
 }  // namespace kav::clientinfo

@@ -18,7 +18,7 @@ struct QxSnmpResult {
   int status = 0;        // framework code, 0 success
   std::string message;   // its catalogue text
   std::string address;   // device address of the request
-  std::string extra;     // the request kind: "Get", "Set" or "Walk"
+  std::string extra;     // the framework's report of the request (qx_report.h)
   bool endOfWalk = false;
 };
 

@@ -1,6 +1,7 @@
 #include "clientinfo/qx_pending_request.h"
 
 #include "clientinfo/qx_exception.h"
+#include "clientinfo/qx_report.h"
 #include "clientinfo/qx_snmp_framework.h"
 #include "clientinfo/snmp_channel.h"
 #include "clientinfo/snmp_result_map.h"
@@ -32,13 +33,13 @@ int CQxPendingRequest::OnEvent(int operation, netsnmp_session*, int, netsnmp_pdu
 void CQxPendingRequest::Complete(int operation, netsnmp_pdu* pdu) {
   QxSnmpResult result;
   result.address = m_address;
-  result.extra = m_kind;
   if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu) {
     result.status = ApplyAnswer(*m_list, m_shape, *pdu, result.endOfWalk);
   } else {
     result.status = MapSnmpResult(SnmpOutcome::CallbackOp, operation);
   }
   result.message = CQXException::Text(result.status);
+  result.extra = QxReport(m_kind == "Set", result.message, *m_list, m_shape.sent, std::time(nullptr));
   if (m_completion) m_completion(result, m_list, m_context);
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -108,7 +109,10 @@ void CQxSnmpFramework::Initialise(const std::string& tempFolder, const std::stri
   int boots = counter.Load(kEngineId);
   if (boots < CBootCounterFile::kNoEntry) throw CQXException(qx::kLoadBoots);
   if (boots < 0) boots = 0;
-  ++boots;
+  // The count stays at its largest value once there: one past it would not
+  // fit, and a wrapped, negative count could not be stored, so every later
+  // start would fail.
+  if (boots < INT_MAX) ++boots;
   if (!counter.Save(kEngineId, boots)) throw CQXException(qx::kSaveBoots);
   g.engineBoots = boots;
   StartNetSnmp(boots);

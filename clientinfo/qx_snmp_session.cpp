@@ -1,6 +1,7 @@
 #include "clientinfo/qx_snmp_session.h"
 
 #include "clientinfo/qx_exception.h"
+#include "clientinfo/qx_report.h"
 #include "clientinfo/qx_snmp_framework.h"
 #include "clientinfo/snmp_channel.h"
 #include "clientinfo/snmp_result_map.h"
@@ -72,11 +73,17 @@ void CQxSnmpSession::GetNow() {
   netsnmp_pdu* raw = nullptr;
   int libError = 0;
   int status = channel.SendSync(pdu.release(), m_settings, false, &raw, &libError);
-  if (status == STAT_TIMEOUT) throw CQXException(qx::kTimeout);
-  if (status != STAT_SUCCESS) throw CQXException(MapSnmpResult(SnmpOutcome::LibraryError, libError));
-  PduPtr response(raw);
-  bool endOfWalk = false;
-  int code = ApplyAnswer(*m_list, shape, *response, endOfWalk);
+  int code = qx::kOk;
+  if (status == STAT_TIMEOUT) {
+    code = qx::kTimeout;
+  } else if (status != STAT_SUCCESS) {
+    code = MapSnmpResult(SnmpOutcome::LibraryError, libError);
+  } else {
+    PduPtr response(raw);
+    bool endOfWalk = false;
+    code = ApplyAnswer(*m_list, shape, *response, endOfWalk);
+  }
+  m_report = QxReport(false, CQXException::Text(code), *m_list, shape.sent, std::time(nullptr));
   if (code != qx::kOk) throw CQXException(code);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "clientinfo/qx_pending_request.h"
 #include "clientinfo/qx_session_settings.h"
@@ -24,6 +25,9 @@ class CQxSnmpSession {
   bool Ready() const { return m_ready; }
   void SetReady(bool ready) { m_ready = ready; }
   uint32_t RequestsSent() const { return m_requestsSent; }
+  // The framework's report of the last GetNow that was sent (qx_report.h);
+  // asynchronous requests hand theirs to the completion.
+  const std::string& Report() const { return m_report; }
 
   // A synchronous request for the list: get for SVT_SV and for MVT_SV
   // unless it asks for the next instance, get-next otherwise.  Fills the
@@ -45,6 +49,7 @@ class CQxSnmpSession {
   std::shared_ptr<CQxVarList> m_list;
   bool m_ready = false;
   uint32_t m_requestsSent = 0;
+  std::string m_report;
 };
 
 }  // namespace kav::clientinfo

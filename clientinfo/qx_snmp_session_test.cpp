@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 
 #include <QTemporaryDir>
+#include <regex>
 
 #include "clientinfo/qx_exception.h"
 #include "clientinfo/qx_snmp_framework.h"
@@ -204,6 +205,36 @@ TEST_F(FrameworkTest, SetAsyncWritesAndReportsTheAgentsRefusal) {
   CQxSnmpSession check = AgentSession(kLocation, SVT_SV);
   check.GetNow();
   EXPECT_EQ((*check.List())[0].value, "Lab 7");
+}
+
+// Each answered request carries the framework's report: "Set: " or "Get: ",
+// the outcome's text, the variables of the request and the time of the
+// answer.
+TEST_F(FrameworkTest, AnsweredRequestsReportInTheFrameworksFormats) {
+  static const QxVarDesc kLocation[] = {
+      {"1.3.6.1.2.1.1.6.0", "sysLocation", kSynDisplayStr, kAccReadWrite, nullptr, {}}, {}};
+  static const QxVarDesc kDescr[] = {{"1.3.6.1.2.1.1.1.0", "sysDescr", kSynDisplayStr, kAccReadWrite, nullptr, {}}, {}};
+  const std::string time = R"( Receive at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.)";
+  struct Case {
+    const QxVarDesc* table;
+    const char* text;
+    std::string report;
+  } cases[] = {
+      {kLocation, "Hall 2", R"(Set: \(DeVIRU\+\+\) Ok! Request:sysLocation=Hall 2\.)" + time},
+      {kDescr, "x", R"(Set: \(SNMP\) Variable does not exist! Request:sysDescr=x\.)" + time},
+  };
+  for (const Case& c : cases) {
+    CQxSnmpSession session = AgentSession(c.table, SVT_SV);
+    (*session.List())[0].value = c.text;
+    Completion done;
+    session.SetAsync(&Completion::On, &done);
+    ASSERT_TRUE(testing::RunUntil([&] { return done.done; }));
+    EXPECT_TRUE(std::regex_match(done.result.extra, std::regex(c.report))) << done.result.extra;
+  }
+  CQxSnmpSession get = AgentSession(kLocation, SVT_SV);
+  get.GetNow();
+  EXPECT_TRUE(std::regex_match(get.Report(), std::regex(R"(Get: \(DeVIRU\+\+\) Ok! Request:sysLocation=Hall 2\.)" + time)))
+      << get.Report();
 }
 
 TEST_F(FrameworkTest, SnmpV3UserTargets) {

@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "device/families/families.h"
 
@@ -201,9 +202,16 @@ std::span<const TableDef> tables() { return kTables; }
 std::span<const NodeDef> nodes() { return kNodes; }
 
 const ObjectDef* findByName(std::string_view name) {
-  for (const auto& o : allObjects())
-    if (name == o.name) return &o;
-  return nullptr;
+  // Every field of every record the library fills or takes is looked up by
+  // name, so the names are indexed once (the model never changes).  A name
+  // listed twice keeps its first row, as a search in table order would.
+  static const std::unordered_map<std::string_view, const ObjectDef*> index = [] {
+    std::unordered_map<std::string_view, const ObjectDef*> byName;
+    for (const auto& o : allObjects()) byName.emplace(o.name, &o);
+    return byName;
+  }();
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
 }
 
 const TableDef* findTable(std::string_view name) {

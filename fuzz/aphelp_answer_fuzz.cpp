@@ -1,40 +1,42 @@
 // Device answers as the device access library takes them: the fuzz input
-// becomes the answers to whatever a transfer asks (a device-information
-// read, a walk of the detected access points, the progress of a file
-// transfer, a wireless or filter read), the records are filled from
-// what was taken, and the host's records are built from those as the
-// module builds them.
+// picks a feature of the device model and a style mask of its groups (all
+// of them, or one), and becomes the answers to whatever the transfer of
+// that feature asks (a GET of its scalars, the walks of its tables, the
+// progress of a file transfer); then the records of the feature's binding
+// tables are filled from what was taken, the texts the library takes apart
+// are parsed, and the host's records are built as the module builds them.
+//
+// The features and their groups come from the model's rows and the records
+// from the library's binding tables, so a family added there is driven
+// here without a change.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "device/model.h"
+#include "module/host_records.h"
 #include "platform/aphelp/binding.h"
 #include "platform/aphelp/filter_records.h"
-#include "platform/aphelp/network_records.h"
-#include "platform/aphelp/dhcp_records.h"
-// QoS
-#include "platform/aphelp/qos_records.h"
-#include "platform/aphelp/vlan_records.h"
-// schedule page; WDS peer table (monitor kind 1)
-#include "platform/aphelp/schedule_records.h"
-#include "platform/aphelp/wds_records.h"
-#include "module/host_records.h"
 #include "platform/aphelp/handles.h"
-#include "platform/aphelp/records.h"
-#include "platform/aphelp/transfer.h"
-#include "platform/aphelp/wireless_records.h"
-// performance page
-#include "platform/aphelp/performance_records.h"
-// multi-SSID page
 #include "platform/aphelp/multissid_records.h"
+#include "platform/aphelp/network_records.h"
+#include "platform/aphelp/performance_records.h"
+#include "platform/aphelp/records.h"
+#include "platform/aphelp/schedule_records.h"
+#include "platform/aphelp/transfer.h"
+#include "platform/aphelp/vlan_records.h"
+#include "platform/aphelp/wds_records.h"
+#include "platform/aphelp/wireless_records.h"
 
 namespace {
 
 using namespace kav::aphelp;
+using kav::device::Feature;
 
 struct Input {
   const uint8_t* p;
@@ -101,30 +103,139 @@ snmp_pdu* answerTo(const snmp_pdu* request, Input& in) {
 
 bool endsWithin(const char* text, size_t width) { return text && memchr(text, 0, width) != nullptr; }
 
+// What a transfer can be asked for: a feature with every group it has, or
+// with one of them.
+struct Choice {
+  Feature feature;
+  uint32_t mask;
+  std::vector<const BindingTable*> records;  // binding tables with an object of the feature
+};
+
+std::vector<Choice> makeChoices() {
+  std::map<Feature, uint32_t> groups;
+  for (const kav::device::ObjectDef& o : kav::device::objects())
+    for (const kav::device::Use& u : o.uses)
+      if (u.group != 0) groups[u.feature] |= u.group;
+  std::vector<Choice> out;
+  for (const auto& [feature, all] : groups) {
+    std::vector<const BindingTable*> records;
+    for (const BindingTable& t : bindingTables())
+      for (const Binding& b : t.bindings) {
+        const kav::device::ObjectDef* def = b.object ? kav::device::findByName(b.object) : nullptr;
+        if (def && kav::device::usedBy(*def, feature, ~0u)) {
+          records.push_back(&t);
+          break;
+        }
+      }
+    out.push_back({feature, all, records});
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+      if (all & bit) out.push_back({feature, bit, records});
+  }
+  return out;
+}
+
+// The rows a table record is filled for: those read for its first column
+// of a table of any length, or none (the record's bindings name their rows).
+std::vector<uint32_t> recordRows(const BindingTable& t, const LocalCopy& values) {
+  for (const Binding& b : t.bindings) {
+    const kav::device::ObjectDef* def = b.object ? kav::device::findByName(b.object) : nullptr;
+    if (!def || !def->table || b.stride) continue;
+    const kav::device::TableDef* table = kav::device::findTable(def->table);
+    if (table && table->fixedRows == 0) return values.rows(def);
+  }
+  return {0};
+}
+
+// What the library does with a feature's values beyond the generic fill:
+// records with a selector or codes to map, and texts it takes apart.
+using Check = std::function<void(LocalCopy&)>;
+const std::map<Feature, std::vector<Check>>& checks() {
+  static const std::map<Feature, std::vector<Check>> all = {
+      {Feature::DeviceInfo,
+       {[](LocalCopy& v) {
+         std::vector<char> record(AP_DEVICE_INFO_SIZE, 0);
+         fillDeviceInfo(v, record.data());
+         record[0] = 2;
+         fillDeviceInfo(v, record.data());
+       }}},
+      {Feature::Wireless,
+       {[](LocalCopy& v) {
+          AP_BASIC_CONFIG basic{};
+          fillBasicConfig(v, &basic);
+          // The host's record points into these fields: every text must
+          // end inside its own field.
+          BasicConfig host{};
+          kav::module::fillBasicConfig(basic, &host);
+          if (!endsWithin(host.ssid, sizeof basic.ssid) || !endsWithin(host.channel, sizeof basic.channel) ||
+              !endsWithin(basic.name, sizeof basic.name))
+            __builtin_trap();
+        },
+        [](LocalCopy& v) {
+          for (uint32_t row = 1; row <= kRadioRows; ++row) {
+            AP_SECURITY_DETAIL detail{};
+            fillSecurity(v, row, &detail);
+            for (uint32_t ssid = 1; ssid <= 7; ++ssid) {
+              AP_SECURITY_DETAIL extra{};
+              int32_t summary = 0;
+              fillSsidSecurity(v, row, ssid, &extra, &summary);
+              if (!endsWithin(extra.wep.key, sizeof extra.wep.key)) __builtin_trap();
+            }
+            // Codes of any value, mapped to the record and back.
+            for (int band : {1, 2}) {
+              AP_PERFORMANCE p{};
+              fillPerformance(v, row, band, &p);
+              takePerformance(v, row, band, p);
+            }
+          }
+        }}},
+      {Feature::Statistics,
+       {[](LocalCopy& v) {
+         AP_TRAFFIC_DIGEST traffic{};
+         fillTraffic(v, &traffic);
+         if (!endsWithin(traffic.ipAddress, sizeof traffic.ipAddress) ||
+             !endsWithin(traffic.wlanMac, sizeof traffic.wlanMac))
+           __builtin_trap();
+       }}},
+      {Feature::Filter,
+       {[](LocalCopy& v) {
+         for (uint32_t row = 1; row <= kRadioRows; ++row) {
+           partitionCodes(v.text("dot11PartitionCodes", row));
+           ssidStates(v.text("dot11SsidStates", row));
+         }
+         // The list and the address texts it compares.
+         for (const AP_ACL_ENTRY& e : aclEntries(v)) compactMac(std::string_view(e.mac, strnlen(e.mac, sizeof e.mac)));
+       }}},
+      {Feature::Admin,
+       {[](LocalCopy& v) {
+         adminRanges(v.text("adminLimitIpRanges"));
+         consoleTimeoutIndex(v.number("adminConsoleTimeout"));
+       }}},
+      {Feature::Arp, {[](LocalCopy& v) { arpGateways(v.text("arpGateways")); }}},
+      {Feature::Schedule,
+       {[](LocalCopy& v) {
+         AP_SCHEDULE_LIST list{};
+         fillScheduleList(v, &list);
+       }}},
+      {Feature::Monitor,
+       {[](LocalCopy& v) {
+         AP_WDS_PEER_QUERY head{};
+         fillWdsHead(v, &head);
+       }}},
+  };
+  return all;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<Choice> choices = makeChoices();
   Input in{data, size};
+  const Choice& choice = choices[in.byte() % choices.size()];
   FeatureHandle h;
-  const uint8_t which = in.byte() % 15;
-  static const kav::device::Feature kFeatures[] = {kav::device::Feature::DeviceInfo, kav::device::Feature::Monitor,
-                                                   kav::device::Feature::SysCommand, kav::device::Feature::Wireless,
-                                                   kav::device::Feature::Filter,
-                                                   // admin, time and ARP pages
-                                                   kav::device::Feature::Admin, kav::device::Feature::TimeConfig,
-                                                   kav::device::Feature::Arp,
-                                                   // DHCP server and its lease monitor
-                                                   kav::device::Feature::Dhcp, kav::device::Feature::Monitor,
-                                                   // VLAN and its port monitor
-                                                   kav::device::Feature::Vlan, kav::device::Feature::Monitor,
-                                                   // QoS
-                                                   kav::device::Feature::Qos,
-                                                   // schedule page; WDS peer table (monitor kind 1)
-                                                   kav::device::Feature::Schedule, kav::device::Feature::Monitor};
-  h.feature = kFeatures[which];
-  h.monitorKind = which == 9 ? 5 : which == 11 ? 7 : which == 14 ? 1 : 2;
-  Transfer t(h, Transfer::Kind::Get, 0x00FFFFFF);
-  if (which == 2) t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
+  h.feature = choice.feature;
+  Transfer t(h, Transfer::Kind::Get, choice.mask);
+  if (choice.feature == Feature::SysCommand && in.byte() % 2)
+    t.runFileTransfer({.kind = 10, .server = "127.0.0.1", .fileName = "x.bin", .timeoutMs = 1});
   for (int step = 0; step < 64; ++step) {
     bool write = false;
     int timeoutMs = 0;
@@ -138,71 +249,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc != 0) break;
   }
   t.commit();
-  std::vector<char> record(AP_DEVICE_INFO_SIZE, 0);
-  fillDeviceInfo(h.values, record.data());
-  record[0] = 2;
-  fillDeviceInfo(h.values, record.data());
-  AP_BASIC_CONFIG basic{};
-  fillBasicConfig(h.values, &basic);
-  AP_TRAFFIC_DIGEST traffic{};
-  fillTraffic(h.values, &traffic);
-  neighbours(h.values);
-  // DHCP server
-  dhcpStatics(h.values);
-  dhcpLeases(h.values);
-  dhcpStaticLeases(h.values);
-  // VLAN
-  vlanEntries(h.values);
-  vlanPorts(h.values);
-  // QoS
-  qosRules(h.values);
-  // schedule page; WDS peer table (monitor kind 1)
-  scheduleRules(h.values);
-  AP_SCHEDULE_LIST scheduleList{};
-  fillScheduleList(h.values, &scheduleList);
-  wdsPeers(h.values);
-  AP_WDS_PEER_QUERY wdsHead{};
-  fillWdsHead(h.values, &wdsHead);
-  for (uint32_t row = 1; row <= kRadioRows; ++row) {
-    AP_SECURITY_DETAIL detail;
-    fillSecurity(h.values, row, &detail);
-    partitionCodes(h.values.text("dot11PartitionCodes", row));
-    // MAC filter: the SSID states
-    ssidStates(h.values.text("dot11SsidStates", row));
-  }
-  // MAC filter: the list and the address texts it compares
-  for (const AP_ACL_ENTRY& e : aclEntries(h.values)) compactMac(std::string_view(e.mac, strnlen(e.mac, sizeof e.mac)));
-  // multi-SSID page: the additional SSIDs' security, as the radios' walks left it
-  for (uint32_t row = 1; row <= kRadioRows; ++row)
-    for (uint32_t ssid = 1; ssid <= 7; ++ssid) {
-      AP_SECURITY_DETAIL detail{};
-      int32_t summary = 0;
-      fillSsidSecurity(h.values, row, ssid, &detail, &summary);
-      if (!endsWithin(detail.wep.key, sizeof detail.wep.key)) __builtin_trap();
-    }
-  // admin, time and ARP pages: the texts the library takes apart.
-  adminRanges(h.values.text("adminLimitIpRanges"));
-  consoleTimeoutIndex(h.values.number("adminConsoleTimeout"));
-  arpGateways(h.values.text("arpGateways"));
-  for (const BindingTable& t : bindingTables()) {
-    std::vector<char> any(t.recordSize, 0);
-    fill(t.bindings, h.values, any.data(), any.size(), 1);
-  }
-  // performance page: rate and mode codes of any value, then back
-  for (uint32_t row = 1; row <= kRadioRows; ++row)
-    for (int band : {1, 2}) {
-      AP_PERFORMANCE p{};
-      fillPerformance(h.values, row, band, &p);
-      takePerformance(h.values, row, band, p);
-    }
 
-  // The host records the module builds from them point into these fields:
-  // every text must end inside its own field.
-  BasicConfig host{};
-  kav::module::fillBasicConfig(basic, &host);
-  if (!endsWithin(host.ssid, sizeof basic.ssid) || !endsWithin(host.channel, sizeof basic.channel) ||
-      !endsWithin(basic.name, sizeof basic.name) || !endsWithin(traffic.ipAddress, sizeof traffic.ipAddress) ||
-      !endsWithin(traffic.wlanMac, sizeof traffic.wlanMac))
-    __builtin_trap();
+  for (const BindingTable* table : choice.records) {
+    for (uint32_t row : recordRows(*table, h.values)) {
+      std::vector<char> record(table->recordSize, 0);
+      fill(table->bindings, h.values, record.data(), record.size(), row);
+    }
+  }
+  if (auto it = checks().find(choice.feature); it != checks().end())
+    for (const Check& check : it->second) check(h.values);
   return 0;
 }

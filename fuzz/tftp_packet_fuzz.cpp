@@ -1,6 +1,8 @@
 // Datagrams the TFTP server receives: the first is read as a request
-// (parsed, negotiated, its file name split and created in a scratch root),
-// the rest are fed to one write transfer with the time moving between them.
+// (parsed, padded with zero bytes and parsed again, answered within its own
+// size, negotiated under the server's bounds, its file name split, checked
+// as a name a server may expect and created in a scratch root), the rest
+// are fed to one write transfer with the time moving between them.
 // Input: [request length: 2 bytes][request], then records of
 // [time step in 10 ms: 1 byte][length: 2 bytes][datagram].
 #include <stdlib.h>
@@ -76,23 +78,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Request request;
   std::string why;
   const bool parsed = parseRequest(p, len, request, why);
+  // Whatever the server says to a stranger fits in what the stranger sent.
+  if (makeErrorWithin(kAccessViolation, why.empty() ? request.filename : why, len).size() > len) abort();
+  if (parsed) {
+    // Zero bytes after a request change nothing in it.
+    std::vector<uint8_t> padded(p, p + len);
+    padded.resize(len + 1 + (len % 7), 0);
+    Request again;
+    if (!parseRequest(padded.data(), padded.size(), again, why) || again.filename != request.filename ||
+        again.mode != request.mode || again.options != request.options)
+      abort();
+  }
   p += len;
   n -= len;
   if (!parsed) return 0;
 
   constexpr uint64_t kMax = 100000;
+  constexpr unsigned kMaxTimeout = 5;
   TransferParams params;
   Refusal refusal;
-  if (!negotiate(request, kMax, params, refusal)) return 0;
+  if (!negotiate(request, kMax, kMaxTimeout, params, refusal)) return 0;
   if (params.blockSize < 8 || params.blockSize > kMaxBlockSize) abort();
   if (params.hasSize && params.size > kMax) abort();
+  if (params.timeoutSeconds > kMaxTimeout) abort();
 
   std::vector<std::string> parts;
+  const bool plain = isPlainFileName(request.filename);
   if (splitFileName(request.filename, parts, refusal)) {
     for (const auto& part : parts)
       if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos) abort();
+    if (plain != (parts.size() == 1 && request.filename.size() <= 255)) abort();
     if (auto sink = scratchRoot().createFile(request.filename, refusal)) sink->discard();
+  } else if (plain) {
+    abort();
   }
+  if (plain && request.filename.find_first_of("/\\") != std::string::npos) abort();
 
   MemorySink sink(kMax);
   int64_t now = 0;

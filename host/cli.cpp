@@ -27,6 +27,7 @@
 #include "host/cli_commands.h"
 #include "host/host_window.h"
 #include "host/module_api.h"
+#include "host/page_transfer.h"
 
 namespace kav::host {
 namespace {
@@ -114,7 +115,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"extra-time", "batch-upgrade: added to the two above for the watches (10000).", "ms"});
   p.addOption({"reset-timeout", "batch-upgrade: time-out of the restart request (6000).", "ms"});
   p.addOption({"template", "apply-template: the template file.", "file"});
-  p.addOption({"parallel", "apply-template: devices at once (all).", "n"});
+  p.addOption({"parallel", "apply-template: devices at once (100).", "n"});
   p.addOption({"dry-run", "apply-template: show what would change, write nothing."});
   p.addOption({"keep", "apply-template --dry-run: keep each device's XML before and after here.", "folder"});
   p.addOption({"verify", "apply-template: read each device back and check what changed."});
@@ -345,7 +346,11 @@ int runCli(const QStringList& arguments) {
   inet_pton(AF_INET, addresses.first().toLatin1().constData(), &first);
   api.setSnmpParameter(first.s_addr, o.readCommunity.toLocal8Bit().constData(),
                        o.writeCommunity.toLocal8Bit().constData(), o.port, o.timeout);
-  if (o.command == "configure") return runConfigure(api, o);
+  if (o.command == "configure") {
+    // This process serves the files of the pages' transfers.
+    PageTransfers transfers(*host);
+    return runConfigure(api, o);
+  }
   if (o.command == "backup" || o.command == "upgrade" || o.command == "batch-upgrade") {
     TransferOptions t = o.batch;
     t.addresses = addresses;
@@ -372,6 +377,9 @@ int runCli(const QStringList& arguments) {
     TemplateOptions t = o.apply;
     t.addresses = addresses;
     t.timeoutMs = o.timeout;
+    t.port = o.port;
+    t.readCommunity = o.readCommunity;
+    t.writeCommunity = o.writeCommunity;
     t.json = o.json;
     return runApplyTemplate(api, *host, t);
   }

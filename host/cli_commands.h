@@ -61,12 +61,17 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
 struct TemplateOptions {
   QStringList addresses;
   QString templateFile;  // as the extraction writes it, or with full keys
-  int parallel = 0;      // devices at once; 0: all
+  int parallel = 0;      // devices at once; 0: the default (100)
   bool dryRun = false;   // show what would change, write nothing
   QString keep;          // dry run: keep <address>.before.xml and .after.xml here
   bool verify = false;   // read each device back and check what changed
   bool rollback = false; // apply a device's own settings back when it failed
   int timeoutMs = 2000;
+  // The SNMP parameters the module was given, for the host's own reads
+  // (the devices' channel lists for the preview).
+  int port = 161;
+  QString readCommunity = "public";
+  QString writeCommunity = "private";
   bool json = false;
 };
 // One device's outcome of apply-template, as its final line says it

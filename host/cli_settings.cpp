@@ -25,6 +25,10 @@ int runSettings(const QStringList& arguments) {
   p.addOption({"remote-password-stdin", "Read the remote server's password from standard input (after the first)."});
   p.addOption({"remote-ftp", "Address of the remote FTP server.", "address"});
   p.addOption({"home", "Home folder of the host's FTP server.", "folder"});
+  p.addOption({"tftp-port",
+               "Port the configuration window's log page receives device logs on (TFTP; 69 unless set, which needs "
+               "administrator rights on most systems; 0: any free port).",
+               "port"});
   p.addOption({"json", "Print JSON."});
   p.addOption({{"h", "help"}, "This help."});
   if (!p.parse(QStringList{"orvane"} + arguments)) {
@@ -53,6 +57,11 @@ int runSettings(const QStringList& arguments) {
   number("ftp-port", &a.ftpPort);
   if (!ok || a.ftpPort <= 0 || a.ftpPort > 65535) {
     err << "orvane settings: --ftp-port takes a port from 1 to 65535\n";
+    return 2;
+  }
+  number("tftp-port", &a.tftpPort);
+  if (!ok || a.tftpPort < 0 || a.tftpPort > 65535) {
+    err << "orvane settings: --tftp-port takes a port from 0 (any free port) to 65535\n";
     return 2;
   }
   if (p.isSet("remote-ftp") && !p.value("remote-ftp").isEmpty() &&
@@ -99,6 +108,7 @@ int runSettings(const QStringList& arguments) {
                 {"FtpPasswordTmp", hidden(a.ftpPasswordTmp)},
                 {"RemoteFtpIpAddress", a.remoteFtpIpAddress},
                 {"homedir", a.homedir},
+                {"TftpPort", a.tftpPort},
                 {"file", AdvanceSystem::path()}};
   if (p.isSet("json")) {
     out << QJsonDocument(o).toJson(QJsonDocument::Indented);

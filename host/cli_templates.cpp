@@ -8,7 +8,9 @@
 // back), the application itself, then the check, then the way back.  Every
 // file of the run lives in one private folder: "templates/" holds the
 // template as the application reads it, "Temp/" (beside it, where the
-// module's job puts its files) is what the FTP server serves, "backups/"
+// module's job puts its files under names no other device can guess) is
+// what the FTP server serves while the jobs run, "incoming/" what it serves
+// for backups (for storing only: no device reads another's), "backups/"
 // keeps each configuration file once it has arrived.
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -38,10 +41,14 @@
 #include "host/ftp_server.h"
 #include "host/host_window.h"
 #include "host/module_api.h"
+#include "KAV7420apHelp.h"
 #include "template/config_diff.h"
 #include "template/config_file.h"
+#include "template/device_channels.h"
 #include "template/template_engine.h"
+#include "template/template_extractor.h"
 #include "template/template_sections.h"
+#include "template/template_values.h"
 
 namespace kav::host {
 namespace {
@@ -52,23 +59,38 @@ constexpr const char* kNoValidSetting = "No valid setting in template, the progr
 constexpr int kJobLimitMs = 180000;
 // How long a device may take to come back after the restart of a job.
 constexpr int kBackLimitMs = 90000;
+// Devices at once unless the operator says otherwise: enough to keep the
+// FTP server and the library busy, few enough that a fleet of a thousand
+// shares them without a device's transfer waiting past its time.
+constexpr int kDefaultParallel = 100;
 
 struct Device {
   QString address;
   QString mask;
   // The latest configuration file taken from the device and its XML (before
-  // the job until the check reads the device again).
+  // the job until the check reads the device again), or why none came.
   QString backupFile;
   std::string configXml;
+  QString readError;
+  // The configuration as it was before the job, for the way back.
+  std::string beforeXml;
+  // The device's own channel lists, read as the job reads them.
+  tmpl::ChannelLists channels;
+  AP_HANDLE session = 0, wireless = 0;
   // What the template changes on this device (from the preview).
   std::vector<tmpl::ConfigChange> expected;
   QStringList previewMessages;
   QString rollbackTemplate;
   // Outcome.
   bool answered = true;
-  bool over = false;
-  QString failure;
-  bool verified = false;
+  bool applied = false;  // the job ran on the device
+  bool over = false;     // and reported "OVER"
+  QString failure;       // why the device was left out, or why its job failed
+  // What the device holds after the job, whatever it reported (--verify,
+  // --rollback): every new value, or still every old one.
+  bool checked = false;
+  bool holdsNew = false;
+  bool unchanged = false;
   QStringList differences;
   bool rolledBack = false;
   bool rollbackHeld = false;
@@ -76,6 +98,24 @@ struct Device {
 };
 
 QString text(const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); }
+
+// Texts from templates and devices as the terminal or the window shows
+// them: no control sequences, no endless values.
+QString shown(std::string_view s, size_t maxBytes = 200) {
+  return QString::fromStdString(tmpl::Printable(s, maxBytes));
+}
+QString shown(const QString& s, size_t maxBytes = 400) { return shown(s.toStdString(), maxBytes); }
+
+// "FAIL|fields" and, for most failures, "|" and the reason; without one,
+// the job's last progress text says where it stopped ("Upgrade file
+// fail.").
+QString jobFailure(const QString& resultText, const QString& message, const QString& lastProgress) {
+  const QStringList parts = resultText.split('|');
+  return parts.size() > 6          ? parts.mid(6).join('|')
+         : !message.isEmpty()      ? message
+         : !lastProgress.isEmpty() ? lastProgress
+                                   : QString("the job failed");
+}
 
 std::optional<std::string> readWhole(const QString& path) {
   std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
@@ -133,8 +173,18 @@ class TemplateRun {
 
  private:
   bool prepareFolder();
+  // Serves folder with rights for a phase, in place of what was served;
+  // false, with *error, when the server cannot start.
+  bool serve(const QString& folder, FtpServer::Rights rights, QString* error);
+  int parallel() const { return o_.parallel > 0 ? o_.parallel : kDefaultParallel; }
   void backupAll(std::vector<Device*> devices, const QString& tag);
+  void readChannelLists(std::vector<Device*> devices);
   void preview(Device& d);
+  // After the job: what the device holds against what the preview expects.
+  void judge(Device& d);
+  // After the way back: what differs from the configuration before the job.
+  QStringList restoredDifferences(const Device& d);
+  bool succeeded(const Device& d) const;
   void applyAll(std::vector<Device*> devices, bool rollback);
   void waitUntilBack(const std::vector<Device*>& devices);
   // Paths whose value is not the one wanted: after a job, the template's
@@ -146,6 +196,7 @@ class TemplateRun {
   void progressLine(const QString& phase, size_t done, size_t total);
 
   static void onBackup(intptr_t, CmdStatus* st, int32_t, NeighbourRow**, void* context);
+  static int onChannels(intptr_t, int status, const char* message, void* context, const char*);
   static void onJob(CmdStatus* st, const char* result, void* context);
 
   ModuleApi& api_;
@@ -155,7 +206,10 @@ class TemplateRun {
   QTemporaryDir root_{QDir::tempPath() + "/orvane-apply-XXXXXX"};
   QString templatePath_;
   QString tempFolder_;
+  QString incomingFolder_;
   FtpServer server_;
+  QStringList listen_;
+  QString served_;
   std::vector<Device> devices_;
   // Each device's latest progress text, without its "Device(...), " start.
   std::map<QString, QString> lastProgress_;
@@ -175,12 +229,13 @@ bool TemplateRun::prepareFolder() {
     return false;
   }
   QDir root(root_.path());
-  for (const char* sub : {"templates", "Temp", "backups", "rollback"})
+  for (const char* sub : {"templates", "Temp", "incoming", "backups", "rollback"})
     if (!root.mkpath(sub)) {
       err << "orvane: cannot make " << root.filePath(sub) << "\n";
       return false;
     }
   tempFolder_ = root.filePath("Temp");
+  incomingFolder_ = root.filePath("incoming");
   templatePath_ = root.filePath("templates/apply.tpl");
   return true;
 }
@@ -196,18 +251,18 @@ void TemplateRun::onBackup(intptr_t, CmdStatus* st, int32_t, NeighbourRow**, voi
   if (!run || !slot->phase->live(slot)) return;
   Device& d = *run->phaseDevices_[slot->index];
   if (st->status != 0) {
-    d.failure = "backup failed: " + text(st->message);
+    d.readError = "backup failed: " + shown(text(st->message));
   } else {
     // The file must have arrived and unpack; then it leaves the served
     // folder, so that the next backup of the device is a new file again.
-    const QString arrived = QDir(run->tempFolder_).filePath(d.address + ".dcf");
+    const QString arrived = QDir(run->incomingFolder_).filePath(d.address + ".dcf");
     const QString kept = QDir(run->root_.path()).filePath("backups/" + d.address + "." + run->backupTag_ + ".dcf");
     const QString xml = kept.chopped(4) + ".xml";
     if (!QFileInfo(arrived).isFile() || !isDeviceConfigFile(arrived)) {
-      d.failure = "backup failed: no configuration file arrived";
+      d.readError = "backup failed: no configuration file arrived";
     } else if (!QFile::rename(arrived, kept) ||
                !tmpl::UnpackConfigFile(QFile::encodeName(kept).toStdString(), QFile::encodeName(xml).toStdString())) {
-      d.failure = "backup failed: the file does not unpack";
+      d.readError = "backup failed: the file does not unpack";
     } else {
       d.backupFile = kept;
       d.configXml = readWhole(xml).value_or("");
@@ -222,37 +277,83 @@ void TemplateRun::backupAll(std::vector<Device*> devices, const QString& tag) {
   phaseDevices_ = std::move(devices);
   backupTag_ = tag;
   phaseDone_ = 0;
-  const QByteArray folder = (tempFolder_ + "/").toLocal8Bit();
+  const QByteArray folder = (incomingFolder_ + "/").toLocal8Bit();
+  QString error;
+  if (!phaseDevices_.empty() && !serve(incomingFolder_, FtpServer::Rights::Store, &error)) {
+    for (Device* d : phaseDevices_) d->failure = "backup failed: " + error;
+    return;
+  }
   Phase phase(
-      phaseDevices_.size(), o_.timeoutMs * 4 + 30000, o_.parallel,
+      phaseDevices_.size(), o_.timeoutMs * 4 + 30000, parallel(),
       [&](size_t i, Slot* slot) {
         Device& d = *phaseDevices_[i];
         d.backupFile.clear();
         d.configXml.clear();
+        d.readError.clear();
         const QByteArray argument = d.mask.toLatin1() + "|" + folder;
         api_.cmdApi(3, d.address.toLatin1().constData(), argument.constData(), slot,
                     reinterpret_cast<void*>(&onBackup));
       },
-      [&](size_t i) { phaseDevices_[i]->failure = "backup failed: no answer in time"; });
+      [&](size_t i) { phaseDevices_[i]->readError = "backup failed: no answer in time"; });
   phase.run();
 }
 
+int TemplateRun::onChannels(intptr_t, int status, const char* message, void* context, const char*) {
+  auto* slot = static_cast<Slot*>(context);
+  TemplateRun* run = current_;
+  if (!run || !slot->phase->live(slot)) return 0;
+  Device& d = *run->phaseDevices_[slot->index];
+  if (status != 0)
+    d.failure = "cannot read the device's channel lists: " + shown(text(message));
+  else
+    d.channels = tmpl::ChannelListsOf(d.wireless);
+  slot->phase->done(slot->index);
+  return 0;
+}
+
+void TemplateRun::readChannelLists(std::vector<Device*> devices) {
+  // The job checks a template's channel against the lists the device
+  // reports; the preview must check against the same ones.
+  phaseDevices_ = std::move(devices);
+  const QByteArray read = o_.readCommunity.toLocal8Bit(), write = o_.writeCommunity.toLocal8Bit();
+  Phase phase(
+      phaseDevices_.size(), o_.timeoutMs * 4 + 5000, o_.parallel,
+      [&](size_t i, Slot* slot) {
+        Device& d = *phaseDevices_[i];
+        d.session = apSnmpOpenSession(38, "rny0043");
+        apSnmpSetSession(d.session, o_.port, read.constData(), write.constData(), o_.timeoutMs,
+                         d.address.toLatin1().constData(), 1);
+        d.wireless = apWirelessOpen(d.session, 0);
+        apStyleModify(d.wireless, tmpl::kChannelListGroup, 0);
+        const int rc = apSnmpSendGetRequest(d.wireless, &onChannels, slot, AP_MODE_ASYNC, 0);
+        if (rc != 0) {
+          char message[256] = {};
+          apSnmpGetErrorMsg(rc, message);
+          d.failure = "cannot read the device's channel lists: " + shown(text(message));
+          slot->phase->done(i);
+        }
+      },
+      [&](size_t i) { phaseDevices_[i]->failure = "cannot read the device's channel lists: no answer in time"; });
+  phase.run();
+  // Closing cancels what is still in flight: no completion comes later.
+  for (Device* d : phaseDevices_) {
+    for (AP_HANDLE h : {d->wireless, d->session})
+      if (h) apHandleClose(h);
+    d->wireless = d->session = 0;
+  }
+}
+
 void TemplateRun::preview(Device& d) {
-  // The engine works on a copy of the device's configuration.  The device's
-  // own channel lists are not known here: every channel counts as allowed,
-  // and the device's list is checked when the template is applied.
+  // The engine works on a copy of the device's configuration, with the
+  // device's own channel lists, as the job will.
   const QString before = QDir(root_.path()).filePath("backups/" + d.address + ".preview-before.xml");
   const QString after = QDir(root_.path()).filePath("backups/" + d.address + ".preview-after.xml");
   writeWhole(before, d.configXml);
   writeWhole(after, d.configXml);
   QStringList messages;
-  tmpl::CTemplateEngine engine(d.address.toStdString(),
-                               [&messages](const std::string& t) { messages << QString::fromStdString(t); });
-  tmpl::ChannelLists channels;
-  channels.band24 = "1 2 3 4 5 6 7 8 9 10 11 12 13";
-  channels.band5 = "36 40 44 48 52 56 60 64 100 104 108 112 116 120 124 128 132 136 140 149 153 157 161 165";
-  channels.band5Type1 = channels.band5;
-  const bool applied = engine.ApplyTemplate(QFile::encodeName(after).toStdString(), templatePath_.toStdString(), channels);
+  tmpl::CTemplateEngine engine(d.address.toStdString(), [&messages](const std::string& t) { messages << shown(t, 400); });
+  const bool applied =
+      engine.ApplyTemplate(QFile::encodeName(after).toStdString(), templatePath_.toStdString(), d.channels);
   d.previewMessages = messages;
   d.expected.clear();
   if (applied) {
@@ -281,24 +382,15 @@ void TemplateRun::onJob(CmdStatus* st, const char* result, void* context) {
   if (!run || !slot->phase->live(slot)) return;
   Device& d = *run->phaseDevices_[slot->index];
   const bool over = resultText.startsWith("OVER");
-  QTextStream(stderr) << d.address << ": " << resultText << "\n";
+  QTextStream(stderr) << d.address << ": " << shown(resultText) << "\n";
+  const QString last = run->lastProgress_.count(d.address) ? run->lastProgress_[d.address] : QString();
   if (run->rollbackPhase_) {
     d.rolledBack = true;
     d.rollbackHeld = over;
-    if (!over) d.rollbackFailure = message.isEmpty() ? resultText : message;
+    if (!over) d.rollbackFailure = shown(jobFailure(resultText, message, last));
   } else {
     d.over = over;
-    if (!over) {
-      // "FAIL|fields" and, for most failures, "|" and the reason.
-      const QStringList parts = resultText.split('|');
-      // Without a reason in the result, the job's last progress text says
-      // where it stopped ("Save Configuration file fail.Please try again!").
-      const QString last = run->lastProgress_.count(d.address) ? run->lastProgress_[d.address] : QString();
-      d.failure = parts.size() > 6   ? parts.mid(6).join('|')
-                  : !message.isEmpty() ? message
-                  : !last.isEmpty()    ? last
-                                       : QString("the job failed");
-    }
+    if (!over) d.failure = shown(jobFailure(resultText, message, last));
   }
   run->progressLine(run->rollbackPhase_ ? "rollback" : "apply", ++run->phaseDone_, run->phaseDevices_.size());
   slot->phase->done(slot->index);
@@ -308,8 +400,21 @@ void TemplateRun::applyAll(std::vector<Device*> devices, bool rollback) {
   phaseDevices_ = std::move(devices);
   rollbackPhase_ = rollback;
   phaseDone_ = 0;
+  QString error;
+  if (!phaseDevices_.empty() && !serve(tempFolder_, FtpServer::Rights::Both, &error)) {
+    for (Device* d : phaseDevices_) {
+      if (rollback) {
+        d->rolledBack = true;
+        d->rollbackFailure = error;
+      } else {
+        d->failure = error;
+      }
+    }
+    rollbackPhase_ = false;
+    return;
+  }
   Phase phase(
-      phaseDevices_.size(), kJobLimitMs, o_.parallel,
+      phaseDevices_.size(), kJobLimitMs, parallel(),
       [&](size_t i, Slot* slot) {
         Device& d = *phaseDevices_[i];
         // Fields 2 to 4 are echoed by the module; the host needs none.
@@ -360,10 +465,48 @@ QStringList TemplateRun::differences(const Device& d, bool wantBefore) {
     const std::optional<std::string> found =
         it == now.end() ? std::nullopt : std::optional<std::string>(it->second);
     if (found != want)
-      out << QString::fromStdString(c.path + " (expected " + (want ? "\"" + *want + "\"" : "no element") +
-                                    ", found " + (found ? "\"" + *found + "\"" : "no element") + ")");
+      out << shown(c.path) + " (expected " + (want ? "\"" + shown(*want) + "\"" : QString("none")) + ", found " +
+                 (found ? "\"" + shown(*found) + "\"" : QString("none")) + ")";
   }
   return out;
+}
+
+QStringList TemplateRun::restoredDifferences(const Device& d) {
+  // Back means the whole configuration as it was, not only what the
+  // template changed: the way back must not change anything else either.
+  auto diff = tmpl::DiffConfigXml(d.beforeXml, d.configXml);
+  if (!diff) return {"the configuration read back is no XML document"};
+  QStringList out;
+  for (const tmpl::ConfigChange& c : *diff) {
+    if (out.size() == 10) {
+      out << QString("and %1 more").arg(diff->size() - 10);
+      break;
+    }
+    out << shown(c.path) + " (expected " + (c.before ? "\"" + shown(*c.before) + "\"" : QString("none")) + ", found " +
+               (c.after ? "\"" + shown(*c.after) + "\"" : QString("none")) + ")";
+  }
+  return out;
+}
+
+void TemplateRun::judge(Device& d) {
+  d.checked = true;
+  d.differences.clear();
+  if (!d.answered) {
+    d.differences << "the device did not answer after the job";
+  } else if (d.configXml.empty()) {
+    d.differences << (d.readError.isEmpty() ? QString("no configuration read back") : d.readError);
+  } else {
+    d.differences = differences(d, false);
+    d.holdsNew = d.differences.isEmpty();
+    d.unchanged = !d.holdsNew && differences(d, true).isEmpty();
+  }
+}
+
+bool TemplateRun::succeeded(const Device& d) const {
+  // Left out before the job: only for want of anything to change.
+  if (!d.applied) return d.failure.isEmpty();
+  // What the device holds decides, when it was read back.
+  return d.checked ? d.holdsNew : d.over;
 }
 
 int TemplateRun::run() {
@@ -384,12 +527,23 @@ int TemplateRun::run() {
     return report();
   }
   const std::string expanded = tmpl::ExpandTemplateKeys(*source);
-  bool anySetting = false;
-  for (const QString& line : QString::fromStdString(expanded).split('\n')) {
-    const int eq = line.indexOf('=');
-    if (!line.startsWith('[') && eq > 0 && eq + 1 < line.size()) anySetting = true;
+  // What the template sets, checked before any device is touched: values
+  // no device can hold refuse the whole run.
+  const tmpl::TemplateCheck check = tmpl::CheckTemplateText(expanded);
+  if (check.unknownLines > 0) {
+    QStringList keys;
+    for (const std::string& k : check.unknown) keys << "\"" + QString::fromStdString(k) + "\"";
+    err << "orvane: " << check.unknownLines << " line(s) of the template set nothing a device has, ignored: "
+        << keys.join(", ") << (check.unknownLines > check.unknown.size() ? ", ..." : "") << "\n";
   }
-  if (!anySetting) {
+  if (check.refusedLines > 0) {
+    QStringList refused;
+    for (const std::string& r : check.refused) refused << QString::fromStdString(r);
+    if (check.refusedLines > check.refused.size())
+      refused << QString("and %1 more").arg(check.refusedLines - check.refused.size());
+    return refuse("the template holds values no device can take: " + refused.join("; "));
+  }
+  if (check.settings == 0) {
     // Nothing a device could take: no device is touched.
     for (Device& d : devices_) {
       const QString message = "Device(" + d.address + "), " + kNoValidSetting;
@@ -399,37 +553,53 @@ int TemplateRun::run() {
     return report();
   }
   if (!writeWhole(templatePath_, expanded)) return refuse("cannot write " + templatePath_);
+  QString error;
+  if (!checkFtpSettings(&error)) return refuse(error);
   if (!ownFtpServer()) return refuse("apply-template needs this computer's FTP server (orvane settings --ftp-method 0)");
 
-  // One FTP server for the run: devices store their files into the served
-  // folder and fetch the new ones from it, nothing else.
+  // The FTP server of the run: each phase serves its own folder, on the
+  // addresses the devices are told.
   std::vector<std::pair<QString, QString>> listen;
   for (Device& d : devices_) listen.emplace_back(d.address, QString());
-  QString error;
-  if (!serveJob(server_, tempFolder_, FtpServer::Rights::Both, listenAddresses(listen), &error)) return refuse(error);
+  listen_ = listenAddresses(listen);
+  if (listen_.isEmpty()) return refuse("no address of this computer reaches the devices");
   const auto previousProgress = host_.onProgressText;
   host_.onProgressText = [this, previousProgress](const QString& text) {
     if (text.startsWith("Device(")) lastProgress_[text.mid(7).section(')', 0, 0)] = text.section("), ", 1);
-    if (previousProgress) previousProgress(text);
+    if (previousProgress) previousProgress(shown(text, 400));
   };
-  host_.homeFolder = [this] { return tempFolder_; };
+  // The host's own answers to the module's folder messages come back after
+  // the run (the window serves other jobs with them).
+  const auto previousHome = host_.homeFolder;
+  const auto previousMove = host_.moveHomeFolder;
+  host_.homeFolder = [this] { return served_; };
   host_.moveHomeFolder = [this](const QString& dir) {
-    if (QDir::cleanPath(dir) != QDir::cleanPath(tempFolder_))
+    if (QDir::cleanPath(dir) != QDir::cleanPath(served_))
       QTextStream(stderr) << "orvane: not serving " << dir << ": this job serves only its own folder\n";
+    // Whatever wrote the account since (another orvane), the module reads
+    // it next: it is this run's again.
+    QString why;
+    if (!publishRunPassword(&why)) QTextStream(stderr) << "orvane: " << why << "\n";
   };
   struct Unpin {
     HostMessageWindow& host;
     std::function<void(const QString&)> progress;
+    std::function<QString()> home;
+    std::function<void(const QString&)> move;
     ~Unpin() {
-      host.homeFolder = nullptr;
-      host.moveHomeFolder = nullptr;
+      host.homeFolder = home;
+      host.moveHomeFolder = move;
       host.onProgressText = progress;
     }
-  } unpin{host_, previousProgress};
+  } unpin{host_, previousProgress, previousHome, previousMove};
 
+  const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
+  // A server that cannot start stops the run before any device is touched.
+  if (!serve(needBackup ? incomingFolder_ : tempFolder_,
+             needBackup ? FtpServer::Rights::Store : FtpServer::Rights::Both, &error))
+    return refuse(error);
   std::vector<Device*> all;
   for (Device& d : devices_) all.push_back(&d);
-  const bool needBackup = o_.dryRun || o_.verify || o_.rollback;
   std::vector<Device*> toApply = all;
   if (needBackup) {
     // Backups name the device's own mask: the devices answer all at once
@@ -447,75 +617,92 @@ int TemplateRun::run() {
       live.push_back(all[i]);
     }
     backupAll(live, "before");
+    std::vector<Device*> backedUp;
+    for (Device* d : live) {
+      if (!d->readError.isEmpty()) d->failure = d->readError;
+      if (d->failure.isEmpty()) backedUp.push_back(d);
+    }
+    readChannelLists(backedUp);
     toApply.clear();
     for (Device* d : all) {
       if (!d->failure.isEmpty()) continue;
       preview(*d);
+      d->beforeXml = d->configXml;
       if (o_.rollback && !d->backupFile.isEmpty()) {
-        // The way back: a template made from the device's own file.
+        // The way back: a template of every setting of the device's own
+        // file (without the rules that leave out, say, the WEP keys of a
+        // device whose WEP is off: a template may still change them).
         const QString made = QDir(root_.path()).filePath("rollback/" + d->address + ".extracted");
         const QString path = QDir(root_.path()).filePath("rollback/" + d->address + ".tpl");
+        tmpl::CTemplateExtractor extractor;
         const std::string extracted =
-            api_.parseFile(QFile::encodeName(d->backupFile).constData(), QFile::encodeName(made).constData()) == 1
+            extractor.Extract(QFile::encodeName(d->backupFile).toStdString(), QFile::encodeName(made).toStdString(),
+                              /*applyRules=*/false) == 1
                 ? readWhole(made).value_or("")
                 : std::string();
         if (!extracted.empty() && writeWhole(path, tmpl::ExpandTemplateKeys(extracted))) d->rollbackTemplate = path;
       }
-      if (d->failure.isEmpty()) toApply.push_back(d);
+      // A device the template does not change is not rewritten and
+      // restarted for nothing.
+      if (d->failure.isEmpty() && !d->expected.empty()) toApply.push_back(d);
     }
   }
   if (o_.dryRun) return report();
 
   applyAll(toApply, false);
+  for (Device* d : toApply) d->applied = true;
 
-  std::vector<Device*> failed;
-  for (Device* d : toApply)
-    if (!d->over) failed.push_back(d);
-  if (o_.verify) {
-    std::vector<Device*> done;
-    for (Device* d : toApply)
-      if (d->over) done.push_back(d);
-    waitUntilBack(done);
+  if (o_.verify || o_.rollback) {
+    // Every device the job ran on is read back, whatever it reported: a
+    // report can be lost while the device took the file, and a job that
+    // failed may have left the device as it was.
+    waitUntilBack(toApply);
     std::vector<Device*> back;
-    for (Device* d : done) {
+    for (Device* d : toApply)
       if (d->answered) back.push_back(d);
-      else d->differences << "the device did not answer after its restart";
-    }
     backupAll(back, "after");
-    for (Device* d : done) {
-      if (d->answered && d->configXml.empty() && d->differences.isEmpty())
-        d->differences << (d->failure.isEmpty() ? QString("no configuration read back") : d->failure);
-      else if (d->answered && !d->configXml.empty())
-        d->differences << differences(*d, false);
-      d->verified = d->differences.isEmpty();
-      if (!d->verified) failed.push_back(d);
-    }
+    for (Device* d : toApply) judge(*d);
   }
   if (o_.rollback) {
+    // The way back for a device that holds neither the new values nor
+    // all of its old ones.
     std::vector<Device*> back;
-    for (Device* d : failed)
-      if (!d->rollbackTemplate.isEmpty()) back.push_back(d);
+    for (Device* d : toApply)
+      if (!succeeded(*d) && d->answered && !d->unchanged && !d->rollbackTemplate.isEmpty()) back.push_back(d);
     if (!back.empty()) {
-      // A device that failed mid-job may be restarting: wait for it first.
-      waitUntilBack(back);
       applyAll(back, true);
-      if (o_.verify) {
-        std::vector<Device*> held;
-        for (Device* d : back)
-          if (d->rollbackHeld) held.push_back(d);
-        waitUntilBack(held);
-        backupAll(held, "restored");
-        for (Device* d : held) {
-          const QStringList left = d->configXml.empty() ? QStringList{"no configuration read back"} : differences(*d, true);
-          if (!left.isEmpty()) {
-            d->rollbackHeld = false;
-            d->rollbackFailure = "still differs: " + left.join("; ");
-          }
+      // What the devices hold now decides, whatever the way back reported.
+      waitUntilBack(back);
+      std::vector<Device*> answering;
+      for (Device* d : back)
+        if (d->answered) answering.push_back(d);
+      backupAll(answering, "restored");
+      for (Device* d : back) {
+        const QStringList left = !d->answered          ? QStringList{"the device did not answer"}
+                                 : d->configXml.empty() ? QStringList{d->readError.isEmpty() ? "no configuration read back"
+                                                                                             : d->readError}
+                                                        : restoredDifferences(*d);
+        d->rollbackHeld = left.isEmpty();
+        if (d->rollbackHeld) {
+          d->rollbackFailure.clear();
+        } else {
+          d->rollbackFailure += QString(d->rollbackFailure.isEmpty() ? "" : "; ") + "still differs: " + left.join("; ");
         }
       }
     }
   }
   return report();
+}
+
+bool TemplateRun::serve(const QString& folder, FtpServer::Rights rights, QString* error) {
+  if (served_ == folder && server_.running()) return true;
+  served_.clear();
+  server_.stop();
+  JobServing how;
+  how.workers = workersFor(std::min<int>(parallel(), static_cast<int>(devices_.size())));
+  if (!serveJob(server_, folder, rights, listen_, error, how)) return false;
+  served_ = folder;
+  return true;
 }
 
 int TemplateRun::refuse(const QString& error) {
@@ -536,9 +723,9 @@ int TemplateRun::report() {
       allOver = allOver && ok;
       QJsonArray changes;
       for (const tmpl::ConfigChange& c : d.expected)
-        changes.append(QJsonObject{{"path", QString::fromStdString(c.path)},
-                                   {"old", c.before ? QJsonValue(QString::fromStdString(*c.before)) : QJsonValue()},
-                                   {"new", c.after ? QJsonValue(QString::fromStdString(*c.after)) : QJsonValue()}});
+        changes.append(QJsonObject{{"path", shown(c.path)},
+                                   {"old", c.before ? QJsonValue(shown(*c.before)) : QJsonValue()},
+                                   {"new", c.after ? QJsonValue(shown(*c.after)) : QJsonValue()}});
       o["result"] = ok ? "PREVIEW" : "FAIL";
       o["changes"] = changes;
       o["messages"] = QJsonArray::fromStringList(d.previewMessages);
@@ -546,8 +733,8 @@ int TemplateRun::report() {
       if (results_) {
         QStringList changed;
         for (const tmpl::ConfigChange& c : d.expected)
-          changed << QString::fromStdString(c.path + ": " + (c.before ? "\"" + *c.before + "\"" : "(none)") + " -> " +
-                                            (c.after ? "\"" + *c.after + "\"" : "(none)"));
+          changed << shown(c.path) + ": " + (c.before ? "\"" + shown(*c.before) + "\"" : QString("(none)")) + " -> " +
+                         (c.after ? "\"" + shown(*c.after) + "\"" : QString("(none)"));
         results_->push_back({d.address, ok,
                              ok ? QStringLiteral("would change %1 setting(s)").arg(d.expected.size()) +
                                       (changed.isEmpty() ? QString() : ": " + changed.join("; "))
@@ -560,19 +747,34 @@ int TemplateRun::report() {
         }
         out << d.address << ": would change " << d.expected.size() << " setting(s)\n";
         for (const tmpl::ConfigChange& c : d.expected)
-          out << "  " << QString::fromStdString(c.path) << ": "
-              << (c.before ? "\"" + QString::fromStdString(*c.before) + "\"" : QString("(none)")) << " -> "
-              << (c.after ? "\"" + QString::fromStdString(*c.after) + "\"" : QString("(none)")) << "\n";
+          out << "  " << shown(c.path) << ": " << (c.before ? "\"" + shown(*c.before) + "\"" : QString("(none)"))
+              << " -> " << (c.after ? "\"" + shown(*c.after) + "\"" : QString("(none)")) << "\n";
         for (const QString& m : d.previewMessages) out << "  message: " << m << "\n";
       }
       json.append(o);
       continue;
     }
-    const bool ok = d.over && (!o_.verify || d.verified);
+    const bool ok = succeeded(d);
     allOver = allOver && ok;
     QString line = d.address + ": " + (ok ? "OVER" : "FAIL");
-    if (!ok) {
-      const QString why = !d.over ? d.failure : "verification failed: " + d.differences.join("; ");
+    if (!d.applied && ok) {
+      line += ": nothing to change";
+      o["note"] = "nothing to change";
+    } else if (ok && d.checked && !d.over) {
+      const QString note = "holds every new value, although the job reported: " + d.failure;
+      line += ": " + note;
+      o["note"] = note;
+    } else if (!ok) {
+      QString why;
+      if (!d.applied || !d.checked) {
+        why = d.failure;
+      } else if (d.unchanged) {
+        why = (d.over ? QString("verification failed: ") + d.differences.join("; ") : d.failure) +
+              "; the device is unchanged";
+        o["unchanged"] = true;
+      } else {
+        why = (d.over ? QString() : d.failure + "; ") + "verification failed: " + d.differences.join("; ");
+      }
       line += ": " + why;
       o["reason"] = why;
     }

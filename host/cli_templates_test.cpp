@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,35 +140,199 @@ TEST_F(ApplyTemplate, DryRunWritesNothingAndShowsWhatTheJobThenDoes) {
   EXPECT_EQ(shown, done);
 }
 
-TEST_F(ApplyTemplate, VerifyCatchesADeviceThatKeepsItsOldValuesAndRollbackPutsItBack) {
+// The line of the run's output that reports a device.
+std::string lineOf(const std::string& out, const std::string& address) {
+  const size_t at = out.find("\n" + address + ": ");
+  const size_t start = at == std::string::npos ? (out.rfind(address + ": ", 0) == 0 ? 0 : std::string::npos) : at + 1;
+  if (start == std::string::npos) return "(no line for " + address + ")";
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+TEST_F(ApplyTemplate, VerifyCatchesADeviceThatKeepsItsOldValuesAndDoesNotRollItBack) {
   SimProcess sim(fleet(2, "[${1}]\nignore_config = 1\n"));
   const std::string before1 = sim.configXml(1);
   CliRun r = apply(sim, {"--verify", "--rollback"});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  const std::string good = sim.address(0), stubborn = sim.address(1);
-  EXPECT_NE(r.out.find(good + ": OVER\n"), std::string::npos) << r.out;
-  const size_t line = r.out.find(stubborn + ": FAIL: verification failed: ");
-  ASSERT_NE(line, std::string::npos) << r.out;
-  const std::string rest = r.out.substr(line, r.out.find('\n', line) - line);
+  EXPECT_EQ(lineOf(r.out, sim.address(0)), sim.address(0) + ": OVER") << r.out;
+  const std::string rest = lineOf(r.out, sim.address(1));
+  EXPECT_EQ(rest.rfind(sim.address(1) + ": FAIL: verification failed: ", 0), 0u) << rest;
   EXPECT_NE(rest.find("wlan/inf[id=1]/ssid (expected \"Fleet\", found \"kav7420\")"), std::string::npos) << rest;
-  EXPECT_NE(rest.find("; rolled back (held)"), std::string::npos) << rest;
+  // It holds all its old values: nothing to put back.
+  EXPECT_NE(rest.find("; the device is unchanged"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("rolled back"), std::string::npos) << rest;
   EXPECT_EQ(sim.configXml(1), before1);
+}
+
+TEST_F(ApplyTemplate, PreviewVerifyAndRollbackSeeWhatTheJobDoes) {
+  // Device 0 takes the template; device 1 ignores every file it is given;
+  // device 2 takes everything but the user name.
+  struct Case {
+    const char* what;
+    QByteArray tpl;
+    std::vector<std::string> shown;    // preview lines of device 0
+    std::vector<std::string> notShown;
+    std::string device2;               // how device 2's line ends: it takes all but the user name
+    std::string checked;               // a path the check of device 1 names
+  } cases[] = {
+      {"a WEP key",
+       "[System]\r\nUsername=fleetadmin\r\n[2.4GHz_SecuritySettings]\r\nkey1=1234567890\r\n",
+       {"  wlan/inf[id=1]/wepkey[id=1]: \"0000000000\" -> \"1234567890\"\n"},
+       {},
+       "; rolled back (held)",
+       "wlan/inf[id=1]/wepkey[id=1] (expected \"1234567890\", found \"0000000000\")"},
+      {"a channel the device does not have",
+       "[System]\r\nUsername=fleetadmin\r\n[2.4GHz_WirelessSettings]\r\nChannel=13\r\n",
+       {"  message: Device(${0}), Device's channel range is 1~11, but current value of template is 13 in 2.4G, so "
+        "program will skip this parameter.\n"},
+       {"autochannel", "/channel:"},
+       "; the device is unchanged",
+       "sys/user[id=1]/name (expected \"fleetadmin\", found \"admin\")"},
+      {"an empty password, alone", "[System]\r\nPassword=\r\n",
+       {"would change 1 setting(s)\n", "  sys/user[id=1]/password: \"admin\" -> \"\"\n"},
+       {},
+       ": OVER",
+       "sys/user[id=1]/password (expected \"\", found \"admin\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An 802.11g radio (wireless mode 3) in the United States: channels 1 to 11.
+    SimProcess sim(fleet(3, "xml.wlan/inf[id=1]/wlmode = 3\n[${1}]\nignore_config = 1\n[${2}]\n"
+                            "keep_setting = sys/user[id=1]/name\n"));
+    const std::string a0 = sim.address(0);
+    const std::string before0 = sim.configXml(0), before1 = sim.configXml(1), before2 = sim.configXml(2);
+    write(templatePath_, c.tpl);
+
+    CliRun preview = apply(sim, {"--dry-run"});
+    EXPECT_EQ(preview.status, 0) << preview.out << preview.err;
+    const std::string p0 = preview.out.substr(preview.out.find(a0 + ": would change"));
+    const std::string first = p0.substr(0, p0.find("\n" + sim.address(1) + ": ") + 1);
+    for (std::string line : c.shown) {
+      if (size_t at = line.find("${0}"); at != std::string::npos) line.replace(at, 4, a0);
+      EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    }
+    for (const std::string& part : c.notShown) EXPECT_EQ(first.find(part), std::string::npos) << part << "\n" << first;
+    EXPECT_EQ(sim.configXml(0), before0);
+
+    CliRun r = apply(sim, {"--verify", "--rollback"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    // What the preview showed is what device 0 now holds.
+    EXPECT_EQ(lineOf(r.out, a0), a0 + ": OVER") << r.out << r.err;
+    auto diff = kav::tmpl::DiffConfigXml(before0, sim.configXml(0));
+    ASSERT_TRUE(diff);
+    for (const auto& change : *diff)
+      EXPECT_NE(first.find("  " + change.path + ": "), std::string::npos) << change.path << "\n" << first;
+    size_t shownChanges = 0;
+    for (size_t at = first.find("\n  "); at != std::string::npos; at = first.find("\n  ", at + 1))
+      shownChanges += first.compare(at + 1, 11, "  message: ") != 0;
+    EXPECT_EQ(diff->size(), shownChanges) << first;
+    // Device 1 kept everything: a failure, and nothing to roll back.
+    const std::string line1 = lineOf(r.out, sim.address(1));
+    EXPECT_NE(line1.find(": FAIL: verification failed: "), std::string::npos) << line1;
+    EXPECT_NE(line1.find(c.checked), std::string::npos) << line1;
+    EXPECT_NE(line1.find("; the device is unchanged"), std::string::npos) << line1;
+    EXPECT_EQ(line1.find("rolled back"), std::string::npos) << line1;
+    EXPECT_EQ(sim.configXml(1), before1);
+    // Device 2 took part of it and was put back, took nothing, or took all
+    // there was.
+    const std::string line2 = lineOf(r.out, sim.address(2));
+    EXPECT_EQ(line2.substr(line2.size() - std::min(line2.size(), c.device2.size())), c.device2) << line2;
+    if (c.device2 != ": OVER") {
+      EXPECT_NE(line2.find("sys/user[id=1]/name (expected \"fleetadmin\", found \"admin\")"), std::string::npos) << line2;
+      EXPECT_TRUE(changedPaths(before2, sim.configXml(2)).empty()) << sim.configXml(2);
+    }
+  }
+}
+
+TEST_F(ApplyTemplate, EveryFinalReportIsWhatTheDeviceHolds) {
+  // Device 1 takes the file but its report is lost; device 2 loses its
+  // report and does not take the file either.
+  SimProcess sim(fleet(3, "[${1}]\nlose_config_report = 1\n[${2}]\nlose_config_report = 1\nignore_config = 1\n"));
+  const std::string before2 = sim.configXml(2);
+  CliRun r = apply(sim, {"--verify", "--rollback"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(lineOf(r.out, sim.address(0)), sim.address(0) + ": OVER") << r.out;
+  const std::string line1 = lineOf(r.out, sim.address(1));
+  EXPECT_EQ(line1.rfind(sim.address(1) + ": OVER: holds every new value, although the job reported: ", 0), 0u) << line1;
+  EXPECT_NE(sim.configXml(1).find("<ssid>Fleet</ssid>"), std::string::npos);
+  const std::string line2 = lineOf(r.out, sim.address(2));
+  EXPECT_EQ(line2.rfind(sim.address(2) + ": FAIL: ", 0), 0u) << line2;
+  EXPECT_NE(line2.find("; the device is unchanged"), std::string::npos) << line2;
+  EXPECT_EQ(line2.find("rolled back"), std::string::npos) << line2;
+  EXPECT_EQ(line2.find("FAIL|"), std::string::npos) << line2;
+  EXPECT_EQ(sim.configXml(2), before2);
+
+  // Without the check the job's own reports stand.
+  SimProcess plain(fleet(2, "[${1}]\nlose_config_report = 1\n"));
+  CliRun unchecked = apply(plain, {});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_EQ(lineOf(unchecked.out, plain.address(1)).rfind(plain.address(1) + ": FAIL: ", 0), 0u) << unchecked.out;
+}
+
+TEST_F(ApplyTemplate, ValuesNoDeviceCanHoldAreRefusedBeforeAnyDeviceIsTouched) {
+  SimProcess sim(fleet(1));
+  const std::string before = sim.configXml(0);
+  struct Case {
+    QByteArray tpl;
+    std::string refused;  // "KEY: reason" as the run names it
+  } cases[] = {
+      {"[2.4GHz_WirelessSettings]\r\nSSID=" + QByteArray(10 << 20, 'x') + "\r\n",
+       "AWS_80211g_SSID: longer than 32 bytes"},
+      {"[2.4GHz_WirelessSettings]\r\nSSID=" + QByteArray(64, 'x') + "\r\n", "AWS_80211g_SSID: longer than 32 bytes"},
+      {"[2.4GHz_WirelessSettings]\r\nSSID=ok\r\nChannel=200\r\n", "AWS_80211g_Channel: not \"Auto\" or a 2.4 GHz channel"},
+      {"[System]\r\nTelnet_timeout=banana\r\n", "SYS_Telnet_timeout: not one of: Never, 1 Min, 3 Mins"},
+      {"[2.4GHz_SecuritySettings]\r\nactive_key_index=third\r\nkey1=12345\r\n",
+       "SCR_80211g_active_key_index: not one of: First, Second, Third, Fourth"},
+      {"[2.4GHz_Filter]\r\nfilter_mac_acl=Reject\r\nfilter_mac_add0=00:11:22:33:44:55\r\n",
+       "Flt_80211g_filter_mac_add0: the entry number must be 1 to 256"},
+      {"[2.4GHz_WirelessSettings]\r\nDTIM=16\r\n", "AWS_80211g_DTIM: not a whole number from 1 to 15"},
+      {"[System]\r\nUsername=admin\r\nPassword= lead\r\n", "SYS_Password: begins or ends with a blank"},
+  };
+  for (const Case& c : cases) {
+    write(templatePath_, c.tpl);
+    for (const QStringList& flags : {QStringList{}, QStringList{"--dry-run"}, QStringList{"--verify"}}) {
+      CliRun r = apply(sim, flags);
+      EXPECT_EQ(r.status, 2) << c.refused;
+      EXPECT_NE(r.err.find("the template holds values no device can take: " + c.refused), std::string::npos)
+          << c.refused << "\n" << r.err.substr(0, 2000);
+      EXPECT_EQ(r.out.find("Device("), std::string::npos) << r.out.substr(0, 2000);
+      EXPECT_EQ(r.out.find("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), std::string::npos);
+      EXPECT_LT(r.err.size(), 4096u);
+    }
+  }
+  EXPECT_EQ(sim.configXml(0), before);
 }
 
 TEST_F(ApplyTemplate, ATemplateWithNothingToApplyTouchesNoDevice) {
   SimProcess sim(fleet(2));
   const std::string before = sim.configXml(0);
-  for (const QByteArray& text : {QByteArray(""), QByteArray("[System]\r\nUsername\r\nMask=\r\n")}) {
+  QByteArray noise;
+  for (int i = 0; i < 4096; ++i) noise.append(static_cast<char>((i * 7919 + 13) % 251));
+  const QByteArray pathTricks =
+      "e=ASCII\r\n<wlan>=1\r\nxFlt_80211g_filter_mac_add1=00:11:22:33:44:55\r\n]:<sys><user[id=1]><name>=root\r\n"
+      "\x1b]0;owned\x07\x1b[2J=1\r\n";
+  for (const QByteArray& text :
+       {QByteArray(""), QByteArray("[System]\r\nUsername\r\nMask=\r\n"), noise, pathTricks, noise + "\n" + pathTricks}) {
     write(templatePath_, text);
-    CliRun r = apply(sim, {});
-    EXPECT_EQ(r.status, 1);
-    const std::string a = sim.address(0);
-    EXPECT_NE(r.out.find(a + ": FAIL: Device(" + a +
-                         "), No valid setting in template, the program will skip Multi-config setting.\n"),
-              std::string::npos)
-        << r.out << r.err;
-    EXPECT_EQ(r.out.find("Put File..."), std::string::npos);
+    for (const QStringList& flags : {QStringList{}, QStringList{"--verify", "--rollback"}}) {
+      CliRun r = apply(sim, flags);
+      EXPECT_EQ(r.status, 1);
+      const std::string a = sim.address(0);
+      EXPECT_NE(r.out.find(a + ": FAIL: Device(" + a +
+                           "), No valid setting in template, the program will skip Multi-config setting.\n"),
+                std::string::npos)
+          << r.out << r.err;
+      EXPECT_EQ(r.out.find("Put File..."), std::string::npos);
+      // Nothing of the template reaches the terminal raw.
+      for (const std::string& printed : {r.out, r.err})
+        for (char ch : printed) EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F));
+    }
   }
+  // A template the devices already hold: read, and left alone.
+  write(templatePath_, "[System]\r\nUsername=admin\r\n");
+  CliRun same = apply(sim, {"--verify"});
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  EXPECT_NE(same.out.find(sim.address(1) + ": OVER: nothing to change\n"), std::string::npos) << same.out;
+  EXPECT_EQ(same.out.find("Put File..."), std::string::npos);
   QFile::remove(templatePath_);
   CliRun missing = apply(sim, {});
   EXPECT_EQ(missing.status, 1);

@@ -75,6 +75,7 @@ TEST(HostCli, ArgumentErrorsAreClearAndExitTwo) {
       {{"settings", "--ftp-method", "7"}, "--ftp-method takes 0"},
       {{"settings", "--remote-ftp", "ftp.example"}, "--remote-ftp takes the server's IPv4 address"},
       {{"settings", "--home", files.filePath("missing").toStdString()}, "--home takes an existing folder"},
+      {{"settings", "--tftp-port", "65536"}, "--tftp-port takes a port from 0 (any free port) to 65535"},
       {{"parse-file", files.filePath("x.dcf").toStdString(), files.filePath("x.dcf").toStdString()},
        "would replace the configuration file it is made from"},
       {{"parse-file", files.filePath("x.dcf").toStdString(), files.filePath("./x.dcf").toStdString()},
@@ -91,6 +92,11 @@ TEST(HostCli, ArgumentErrorsAreClearAndExitTwo) {
   CliRun shown = orvane(home.path(), {"settings", "--json"});
   EXPECT_NE(shown.out.find("\"FtpMethod\": 0"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("\"RemoteFtpIpAddress\": \"\""), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\"TftpPort\": 69"), std::string::npos) << shown.out;
+  // The log page's port, once chosen, is what the module reads.
+  CliRun chosen = orvane(home.path(), {"settings", "--tftp-port", "6969"});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("TftpPort: 6969"), std::string::npos) << chosen.out;
   EXPECT_EQ(contents(files.filePath("x.dcf")), "junk");
   // Only "gui", or no command, opens the window.
   EXPECT_TRUE(kav::host::isCliCommand({"frobnicate", "127.0.0.1"}));

@@ -167,6 +167,10 @@ void pinHomeFolder(HostMessageWindow& host, const QString& folder) {
   host.moveHomeFolder = [folder](const QString& dir) {
     if (QDir::cleanPath(dir) != QDir::cleanPath(folder))
       QTextStream(stderr) << "orvane: not serving " << dir << ": this job serves only its own folder\n";
+    // The module reads the account next: whatever wrote it since (another
+    // orvane), it is this run's again.
+    QString why;
+    if (!publishRunPassword(&why)) QTextStream(stderr) << "orvane: " << why << "\n";
   };
 }
 
@@ -278,6 +282,7 @@ void fillMacAddresses(ModuleApi& api, QTableWidget& list, const std::vector<bool
 
 bool backupDevices(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o,
                    std::vector<TransferResult>* results, QString* error) {
+  if (!checkFtpSettings(error)) return false;
   const QString folder = QDir(o.folder).absolutePath();
   if (!QDir().mkpath(folder)) {
     *error = "cannot make the folder " + folder;
@@ -333,7 +338,16 @@ int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o)
   return report(batch, o.json, "backedUp");
 }
 
+// The settings' FTP values as a job uses them; false after saying why.
+static bool ftpSettingsUsable() {
+  QString error;
+  if (checkFtpSettings(&error)) return true;
+  QTextStream(stderr) << "orvane: " << error << "\n";
+  return false;
+}
+
 int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
+  if (!ftpSettingsUsable()) return 2;
   QTemporaryDir jobDir;
   QString copy;
   if (!copyImage(QFileInfo(o.image), jobDir, &copy)) return 2;
@@ -361,6 +375,7 @@ int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o
 }
 
 int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o) {
+  if (!ftpSettingsUsable()) return 2;
   QTemporaryDir jobDir;
   QString copy;
   if (!copyImage(QFileInfo(o.image), jobDir, &copy)) return 2;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTextStream>
 
 #include <sys/prctl.h>
 
@@ -41,6 +42,14 @@ bool FtpServer::start(const Settings& s, QString* error) {
     *error = "no FTP account set (orvane settings --ftp-user NAME --ftp-password-stdin)";
     return false;
   }
+  if (s.port < 0 || s.port > 65535) {
+    *error = QStringLiteral("the FTP port %1 is not a port (1 to 65535)").arg(s.port);
+    return false;
+  }
+  if (s.workers < 1 || s.workers > kMaxWorkers) {
+    *error = QStringLiteral("%1 FTP server processes asked for; 1 to %2 can run").arg(s.workers).arg(kMaxWorkers);
+    return false;
+  }
   settings_ = s;
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -66,7 +75,9 @@ bool FtpServer::start(const Settings& s, QString* error) {
                   {"password", s.password},
                   {"addresses", QJsonArray::fromStringList(s.addresses)},
                   {"port", s.port},
-                  {"rights", kRights[static_cast<int>(s.rights)]}};
+                  {"rights", kRights[static_cast<int>(s.rights)]},
+                  {"workers", s.workers}};
+  if (!s.only.isEmpty()) cfg["only"] = s.only;
   process_->write(QJsonDocument(cfg).toJson(QJsonDocument::Compact) + "\n");
   process_->closeWriteChannel();
   QElapsedTimer t;
@@ -76,6 +87,7 @@ bool FtpServer::start(const Settings& s, QString* error) {
       QByteArray line = process_->readLine().trimmed();
       if (line.startsWith("ready ")) {
         port_ = line.mid(6).toInt();
+        forwardErrors();
         return true;
       }
       if (line.startsWith("error ")) {
@@ -90,6 +102,15 @@ bool FtpServer::start(const Settings& s, QString* error) {
   *error = "the FTP server did not start: " + QString::fromLocal8Bit(process_->readAllStandardError()).trimmed();
   stop();
   return false;
+}
+
+void FtpServer::forwardErrors() {
+  auto forward = [p = process_] {
+    const QByteArray text = p->readAllStandardError();
+    if (!text.isEmpty()) QTextStream(stderr) << "orvane FTP server: " << QString::fromLocal8Bit(text);
+  };
+  connect(process_, &QProcess::readyReadStandardError, process_, forward);
+  forward();
 }
 
 bool FtpServer::moveHome(const QString& home, QString* error) {

@@ -3,7 +3,9 @@
 // folder with the account of the host's settings, on the addresses the
 // devices are told, with only the rights the job needs: downloads by name,
 // uploads of new files, or both; never a listing, a delete, a rename or an
-// overwrite.  Uploads take their names only once complete.
+// overwrite.  Uploads take their names only once complete.  A job may
+// narrow it to one file name, and spread it over several worker processes
+// when many devices come at once.
 #pragma once
 
 #include <QObject>
@@ -24,7 +26,13 @@ class FtpServer : public QObject {
     QStringList addresses = {"127.0.0.1"};  // where devices are told to connect
     int port = 2121;
     Rights rights = Rights::Both;
+    // When set, the one file of this name is all that can be fetched or
+    // stored.
+    QString only;
+    // Processes sharing the connections (1 to kMaxWorkers).
+    int workers = 1;
   };
+  static constexpr int kMaxWorkers = 8;
 
   ~FtpServer() override;
   // Starts serving; false with *error set when the server did not come up.
@@ -44,6 +52,10 @@ class FtpServer : public QObject {
   static QString runPassword();
 
  private:
+  // What the server says on its error channel goes to the host's own, so
+  // that it never piles up unread.
+  void forwardErrors();
+
   Settings settings_;
   QProcess* process_ = nullptr;
   int port_ = 0;

@@ -2,7 +2,8 @@
 
 Reads one JSON line on standard input (so the password never shows in a
 process list): {"home": DIR, "user": NAME, "password": TEXT,
-"addresses": [ADDR, ...], "port": N, "rights": "fetch" | "store" | "both"}.
+"addresses": [ADDR, ...], "port": N, "rights": "fetch" | "store" | "both",
+"only": NAME (optional), "workers": N (optional, default 1)}.
 Prints "ready PORT" once it listens on every address, or one line
 "error TEXT" and exits 1 when it cannot; then serves until killed.
 
@@ -10,25 +11,42 @@ The account gets only what the job needs:
 - fetch: download files of the folder by name (no listing, no writes);
 - store: upload new files (no download, listing, deleting or renaming);
 - both: the two together.
-Nobody may overwrite or append to an existing file.  An upload is written
-under a temporary name and takes its own name only when it is complete, so
-an upload cut short never leaves a truncated file under a good name.
+Only files directly in the folder are reachable, never a subfolder; with
+"only", the one file of that name and nothing else.  Nobody may overwrite
+or append to an existing file.  An upload is written under a temporary name
+and takes its own name only when it is complete, so an upload cut short
+never leaves a truncated file under a good name.
+
+With several workers, that many processes share the listening sockets, each
+with its own event loop, so that many devices are served at once; they end
+with this process.
 """
+import ctypes
 import errno
+import hashlib
 import json
 import logging
 import os
 import secrets
+import signal
 import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
 RIGHTS = {"fetch": "r", "store": "w", "both": "rw"}
+# Names of the server's own bookkeeping in the folder: never served.
 PART_PREFIX = ".upload-"
 PART_SUFFIX = ".part"
+CLAIM_PREFIX = ".claim-"
+# Connections a listening socket keeps waiting: a whole fleet may knock at
+# once, and a refused connection costs a device a second or more.
+BACKLOG = 1024
+MAX_WORKERS = 8
+PR_SET_PDEATHSIG = 1
 
 
 def peer_gone(channel):
@@ -84,6 +102,13 @@ class Dtp(DTPHandler):
         self.close()
 
 
+def claim_path(final):
+    """The file whose exclusive creation reserves an upload's final name, over
+    every worker process (a hash keeps it within the length of a name)."""
+    digest = hashlib.sha256(os.path.basename(final).encode("utf-8", "surrogateescape")).hexdigest()[:32]
+    return os.path.join(os.path.dirname(final), CLAIM_PREFIX + digest)
+
+
 class Handler(FTPHandler):
     dtp_handler = Dtp
     banner = "Orvane FTP server ready."
@@ -92,23 +117,66 @@ class Handler(FTPHandler):
     proto_cmds = dict(FTPHandler.proto_cmds)
     proto_cmds["SIZE"] = dict(proto_cmds["SIZE"], perm="r")
     proto_cmds["MDTM"] = dict(proto_cmds["MDTM"], perm="r")
-    # Final names of the uploads under way, over every connection.
+    # The folder served, and the one name served when the job names one.
+    root = None
+    only = None
+    # Uploads under way in this process: temporary name -> (final name, claim).
     incoming = {}
+
+    def reachable(self, file):
+        """Whether a path may be fetched or stored: a file directly in the
+        folder, not one of the server's own, and the job's one name when it
+        has one."""
+        name = os.path.basename(file)
+        if os.path.dirname(os.path.realpath(file)) != Handler.root or not name:
+            return False
+        if name.startswith(PART_PREFIX) or name.startswith(CLAIM_PREFIX):
+            return False
+        return Handler.only is None or name == Handler.only
+
+    def refuse(self):
+        self.respond("550 No such file.")
+
+    def ftp_RETR(self, file):
+        if not self.reachable(file):
+            return self.refuse()
+        return super().ftp_RETR(file)
+
+    def ftp_SIZE(self, path):
+        if not self.reachable(path):
+            return self.refuse()
+        return super().ftp_SIZE(path)
+
+    def ftp_MDTM(self, path):
+        if not self.reachable(path):
+            return self.refuse()
+        return super().ftp_MDTM(path)
 
     def ftp_STOR(self, file, mode="w"):
         if "a" in mode:
             self.respond("550 Appending is not allowed.")
             return None
-        name = os.path.basename(file)
-        if (name.startswith(PART_PREFIX) or os.path.lexists(file)
-                or file in Handler.incoming.values()):
+        if not self.reachable(file):
+            self.respond("550 Not allowed.")
+            return None
+        if os.path.lexists(file):
             self.respond("550 The file exists already.")
+            return None
+        claim = claim_path(file)
+        try:
+            os.close(os.open(claim, os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o600))
+        except FileExistsError:
+            self.respond("550 The file exists already.")
+            return None
+        except OSError as err:
+            self.respond("550 %s." % (err.strerror or "Cannot store the file"))
             return None
         part = os.path.join(os.path.dirname(file),
                             PART_PREFIX + secrets.token_hex(8) + PART_SUFFIX)
-        Handler.incoming[part] = file
+        Handler.incoming[part] = (file, claim)
         if super().ftp_STOR(part, mode) is None:
             Handler.incoming.pop(part, None)
+            remove(claim)
             return None
         return file
 
@@ -119,9 +187,10 @@ class Handler(FTPHandler):
         self.respond("550 Appending is not allowed.")
 
     def on_file_received(self, file):
-        final = Handler.incoming.pop(file, None)
-        if final is None:
+        entry = Handler.incoming.pop(file, None)
+        if entry is None:
             return
+        final, claim = entry
         try:
             # A link never replaces a file that appeared meanwhile.
             os.link(file, final)
@@ -129,14 +198,21 @@ class Handler(FTPHandler):
             if err.errno != errno.EEXIST:
                 logging.warning("cannot keep the upload %s: %s", final, err)
         finally:
-            os.unlink(file)
+            remove(file)
+            remove(claim)
 
     def on_incomplete_file_received(self, file):
-        Handler.incoming.pop(file, None)
-        try:
-            os.unlink(file)
-        except OSError:
-            pass
+        entry = Handler.incoming.pop(file, None)
+        remove(file)
+        if entry is not None:
+            remove(entry[1])
+
+
+def remove(path):
+    try:
+        os.unlink(path)
+    except OSError:
+        pass
 
 
 def fail(text):
@@ -144,33 +220,118 @@ def fail(text):
     sys.exit(1)
 
 
+def listen(addresses, port):
+    """One listening socket per address, all on one port (port 0: the first
+    address picks it)."""
+    sockets = []
+    for address in addresses:
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        sock.set_inheritable(True)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            sock.bind((address, port))
+            sock.listen(BACKLOG)
+        except OSError as err:
+            fail("cannot listen on %s port %d: %s" % (address, port, err.strerror or err))
+        sockets.append(sock)
+        port = sock.getsockname()[1]
+    return sockets, port
+
+
+def serve(sockets):
+    """Serves the listening sockets on an event loop of this process's own."""
+    ioloop = IOLoop()
+    servers = [FTPServer(sock, Handler, ioloop=ioloop, backlog=BACKLOG) for sock in sockets]
+    for server in servers:
+        server.max_cons = 1024
+    try:
+        ioloop.loop()
+    except (KeyboardInterrupt, SystemExit):
+        pass
+
+
+def end_with_parent(parent):
+    """A worker ends when the process that started it does, however it ends."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+    if os.getppid() != parent:
+        os._exit(0)
+
+
+def run_workers(sockets, count):
+    parent = os.getpid()
+    workers = {}
+    stopping = []
+
+    def start():
+        pid = os.fork()
+        if pid == 0:
+            signal.signal(signal.SIGTERM, signal.SIG_DFL)
+            end_with_parent(parent)
+            serve(sockets)
+            os._exit(0)
+        workers[pid] = True
+
+    def stop(signum, frame):
+        stopping.append(signum)
+        for pid in list(workers):
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    for _ in range(count):
+        start()
+    restarts = 0
+    while workers:
+        try:
+            pid, status = os.wait()
+        except ChildProcessError:
+            break
+        except InterruptedError:
+            continue
+        if workers.pop(pid, None) is None or stopping:
+            continue
+        # A worker that died takes its connections with it; the others and
+        # a replacement carry on with the listening sockets.
+        logging.warning("FTP worker %d ended (status %d)", pid, status)
+        if restarts < 10 * count:
+            restarts += 1
+            start()
+
+
 def main():
     cfg = json.loads(sys.stdin.readline())
     rights = RIGHTS.get(cfg.get("rights", "both"))
     if rights is None:
         fail("unknown rights %r" % cfg.get("rights"))
+    only = cfg.get("only") or None
+    if only is not None and (os.path.basename(only) != only or only in (".", "..")):
+        fail("not a file name: %r" % only)
+    try:
+        workers = int(cfg.get("workers", 1))
+    except (TypeError, ValueError):
+        fail("not a number of workers: %r" % cfg.get("workers"))
+    workers = max(1, min(workers, MAX_WORKERS))
     # Backups hold the devices' secrets: files are private to this user.
     os.umask(0o077)
+    home = os.path.realpath(cfg["home"])
     authorizer = DummyAuthorizer()
-    authorizer.add_user(cfg["user"], cfg["password"], cfg["home"], perm=rights)
+    authorizer.add_user(cfg["user"], cfg["password"], home, perm=rights)
     Handler.authorizer = authorizer
+    Handler.root = home
+    Handler.only = only
     # Commands are not logged: a log of them would hold the account.
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     addresses = cfg.get("addresses") or [cfg.get("address", "127.0.0.1")]
-    port = int(cfg.get("port", 2121))
-    servers = []
-    for address in addresses:
-        try:
-            server = FTPServer((address, port), Handler)
-        except OSError as err:
-            fail("cannot listen on %s port %d: %s" % (address, port, err.strerror or err))
-        server.max_cons = 512
-        servers.append(server)
-        # Port 0: the first address picks a port, the others take the same.
-        port = server.socket.getsockname()[1]
+    sockets, port = listen(addresses, int(cfg.get("port", 2121)))
     print("ready", port, flush=True)
-    # The servers share one loop: serving one serves all.
-    servers[0].serve_forever(handle_exit=True)
+    if workers == 1:
+        serve(sockets)
+    else:
+        run_workers(sockets, workers)
 
 
 if __name__ == "__main__":

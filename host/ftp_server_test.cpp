@@ -1,15 +1,22 @@
 // The host's FTP server as a device (curl) meets it: the rights of each kind
-// of job, no overwrite, uploads that take their name only when complete, the
-// addresses it listens on, and a clear error for a port in use.
+// of job, what names reach, no overwrite, uploads that take their name only
+// when complete, several worker processes serving a crowd and ending with
+// the server, the addresses it listens on, a clear error for a port in use,
+// and hand-edited settings refused by every job that would use them.
 #include "host/ftp_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "host/host_settings.h"
+#include "host/host_window.h"
+#include "host/page_transfer.h"
 #include "host/testing/host_with_ftp.h"
+#include "platform/win/messages.h"
 #include "platform/testing/qt_wait.h"
 #include "sim/testing/sim_process.h"
 
@@ -23,10 +30,13 @@ struct Served {
   FtpServer server;
   std::string base;  // ftp://device:PASSWORD@127.0.0.1:PORT/
 
-  explicit Served(FtpServer::Rights rights, QStringList addresses = {"127.0.0.1"}) {
+  explicit Served(FtpServer::Rights rights, QStringList addresses = {"127.0.0.1"}, QString only = {},
+                  int workers = 1) {
     kav::testing::ensureApp();
     put("image.bin", "the image");
     FtpServer::Settings s;
+    s.only = only;
+    s.workers = workers;
     s.home = dir.path();
     s.user = "device";
     s.password = FtpServer::runPassword();
@@ -88,6 +98,73 @@ TEST(FtpServer, EachJobGetsOnlyTheRightsItNeeds) {
   }
 }
 
+TEST(FtpServer, OnlyFilesOfTheFolderItselfAndTheJobsOneNameAreReachable) {
+  QTemporaryDir local;
+  const std::string upload = local.filePath("upload").toStdString();
+  {
+    QFile f(QString::fromStdString(upload));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("bytes");
+  }
+  struct Case {
+    const char* only;  // the job's one name, or none
+    const char* name;
+    bool fetch, store;
+  } cases[] = {
+      {"", "image.bin", true, false},
+      {"", "new.dcf", false, true},
+      {"", "sub/inner.bin", false, false},  // a subfolder is not served
+      {"", "sub/new.dcf", false, false},
+      {"", ".upload-0123456789abcdef.part", false, false},  // the server's own names
+      {"", ".claim-0123", false, false},
+      {"image.bin", "image.bin", true, false},
+      {"image.bin", "other.bin", false, false},  // it exists, and is not the job's
+      {"image.bin", "new.dcf", false, false},
+      {"new.dcf", "new.dcf", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.only) + " / " + c.name);
+    Served s(FtpServer::Rights::Both, {"127.0.0.1"}, c.only);
+    s.put("other.bin", "another file");
+    ASSERT_TRUE(QDir(s.dir.path()).mkpath("sub"));
+    s.put("sub/inner.bin", "in a subfolder");
+    EXPECT_EQ(s.curl({"-o", local.filePath("got").toStdString(), s.base + c.name}) == 0, c.fetch);
+    EXPECT_EQ(s.curl({"-T", upload, s.base + c.name}) == 0, c.store);
+    EXPECT_EQ(s.read("sub/inner.bin"), "in a subfolder");
+    EXPECT_EQ(s.read("other.bin"), "another file");
+  }
+}
+
+TEST(FtpServer, WorkerProcessesServeACrowdAndEndWithTheServer) {
+  Served s(FtpServer::Rights::Both, {"127.0.0.1"}, {}, 3);
+  QTemporaryDir local;
+  // Forty devices fetch at once, and eight race to store the same name:
+  // exactly one upload takes it, whole, whichever process served it.
+  const std::string script = "cd " + local.path().toStdString() +
+                             " && for i in $(seq 40); do (curl -sS --max-time 30 -o got$i " + s.base +
+                             "image.bin; echo $? > fetch$i) & done;"
+                             " for i in $(seq 8); do yes $i | head -c 200000 > up$i;"
+                             " (curl -sS --max-time 30 -T up$i " + s.base +
+                             "race.dcf 2>/dev/null; echo $? > store$i) & done;"
+                             " wait; cat fetch* | sort | uniq -c; cat store* | sort | uniq -c";
+  auto r = runCommand({"sh", "-c", script}, std::chrono::seconds(90));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("     40 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("      1 0\n"), std::string::npos) << r.out;
+  const QByteArray raced = s.read("race.dcf");
+  bool whole = false;
+  for (int i = 1; i <= 8; ++i) {
+    QFile f(local.filePath(QStringLiteral("up%1").arg(i)));
+    whole = whole || (f.open(QIODevice::ReadOnly) && f.readAll() == raced);
+  }
+  EXPECT_TRUE(whole) << "one upload, whole, not a mix";
+  EXPECT_EQ(s.files(), (QStringList{"image.bin", "race.dcf"})) << "nothing of the server's own is left";
+  // Stopped, no process of it keeps the port.
+  const int port = s.server.port();
+  s.server.stop();
+  EXPECT_EQ(runCommand({"curl", "-sS", "--max-time", "5", "ftp://127.0.0.1:" + std::to_string(port) + "/"}).status, 7);
+}
+
 TEST(FtpServer, AnUploadCutShortLeavesNoFileBehind) {
   Served s(FtpServer::Rights::Store);
   QTemporaryDir local;
@@ -129,6 +206,60 @@ TEST(FtpServer, APortInUseIsAClearError) {
   EXPECT_FALSE(second.start(s, &error));
   EXPECT_TRUE(error.contains("port " + QString::number(s.port))) << error.toStdString();
   EXPECT_FALSE(error.contains("Traceback")) << error.toStdString();
+}
+
+TEST(FtpServer, HandEditedMethodAndPortAreRefusedWhenAJobUsesThem) {
+  kav::testing::ensureApp();
+  QTemporaryDir home, files;
+  const QByteArray keep = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  {
+    QFile image(files.filePath("fw.bin"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    QFile tpl(files.filePath("a.tpl"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("[2.4GHz_WirelessSettings]\r\nSSID=x\r\n");
+  }
+  const std::string file = kav::host::AdvanceSystem::path().toStdString();
+  struct Case {
+    int method, port;
+    std::string error;
+  } cases[] = {
+      {7, 2121, "FtpMethod is 7 in " + file + ": it is 0 (this computer's FTP server) or 1 (a remote one)"},
+      {0, 999999, "FtpPort is 999999 in " + file + ": it is a port from 1 to 65535"},
+  };
+  const std::string dir = files.path().toStdString();
+  for (const Case& c : cases) {
+    kav::host::AdvanceSystem a;
+    a.ftpMethod = c.method;
+    a.ftpPort = c.port;
+    a.ftpUserName = "device";
+    QString error;
+    ASSERT_TRUE(a.save(&error)) << error.toStdString();
+    for (const std::vector<std::string>& job :
+         {std::vector<std::string>{"backup", "127.0.0.2", "--to", dir + "/backups"},
+          {"upgrade", "127.0.0.2", "--image", dir + "/fw.bin"},
+          {"batch-upgrade", "127.0.0.2", "--image", dir + "/fw.bin"},
+          {"apply-template", "127.0.0.2", "--template", dir + "/a.tpl"}}) {
+      SCOPED_TRACE(job[0] + " with " + std::to_string(c.method) + "/" + std::to_string(c.port));
+      std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + home.path().toStdString(), KAV_BIN_DIR "/orvane",
+                                       "--timeout", "300"};
+      argv.insert(argv.end(), job.begin(), job.end());
+      const auto r = runCommand(argv);
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    // A page's transfer says the same on the page.
+    std::unique_ptr<kav::host::HostMessageWindow> host(kav::host::createHostWindows());
+    kav::host::PageTransfers transfers(*host);
+    kav::win::FileTransferEvent ev(kav::win::kMsgServeFile);
+    ev.path = files.filePath("fw.bin");
+    ev.server = "127.0.0.1";
+    QCoreApplication::sendEvent(host.get(), &ev);
+    EXPECT_FALSE(ev.ok);
+    EXPECT_TRUE(ev.error.startsWith(QString::fromStdString(c.error))) << ev.error.toStdString();
+  }
+  qputenv("XDG_CONFIG_HOME", keep);
 }
 
 TEST(FtpServer, ThePasswordIsFreshRandomAndKeptForTheRun) {

@@ -39,6 +39,16 @@ HostGui::HostGui(ModuleApi& api, int port, int timeoutMs) {
   // The FTP server starts only when the module names a folder for a job.
   host_->homeFolder = [window] { return window->servedFolder(); };
   host_->moveHomeFolder = [window](const QString& folder) { window->serveForModule(folder); };
+  // A page's transfer takes the settings' port from a server left from an
+  // earlier job, never from a running firmware upgrade.
+  pageTransfers_ = std::make_unique<PageTransfers>(*host_, [window](QString* why) {
+    if (window->ftpServer().running() && !window->imageFolder().isEmpty()) {
+      *why = "a firmware upgrade is using it; try again when it has ended";
+      return false;
+    }
+    window->ftpServer().stop();
+    return true;
+  });
   QToolBar* hostBar = window->addToolBar("Host");
   hostBar->addAction("Settings...", window, [window] {
     SettingsDialog dialog(window);

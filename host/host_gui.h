@@ -1,6 +1,7 @@
 // The host's windows as `orvane gui` runs them: the message window the
 // module talks to, the main window below it, the FTP server following the
-// module's folder messages, and the program's life cycle: the program ends
+// module's folder messages and serving the files of its pages' transfers,
+// and the program's life cycle: the program ends
 // when its main window closes (or on SIGTERM and SIGINT, which close it),
 // never when another window (the module's configuration window) does.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "host/host_window.h"
 #include "host/main_window.h"
+#include "host/page_transfer.h"
 
 namespace kav::host {
 
@@ -30,6 +32,7 @@ class HostGui {
  private:
   std::unique_ptr<HostMessageWindow> host_;
   MainWindow* window_ = nullptr;  // owned by host_
+  std::unique_ptr<PageTransfers> pageTransfers_;  // goes before host_
 };
 
 }  // namespace kav::host

@@ -21,6 +21,7 @@ AdvanceSystem AdvanceSystem::load() {
   a.ftpPasswordTmp = s.value("FtpPasswordTmp").toString();
   a.remoteFtpIpAddress = s.value("RemoteFtpIpAddress").toString();
   a.homedir = s.value("homedir").toString();
+  a.tftpPort = s.value("TftpPort", a.tftpPort).toInt();
   return a;
 }
 
@@ -36,6 +37,7 @@ bool AdvanceSystem::save(QString* error) const {
   s.setValue("FtpPasswordTmp", ftpPasswordTmp.left(255));
   s.setValue("RemoteFtpIpAddress", remoteFtpIpAddress.left(255));
   s.setValue("homedir", homedir);
+  s.setValue("TftpPort", tftpPort);
   s.sync();
   umask(old);
   if (s.status() != QSettings::NoError) {
@@ -52,6 +54,7 @@ QString AdvanceSystem::problem() const {
   if (!remoteFtpIpAddress.isEmpty() && !device::parseIpv4(remoteFtpIpAddress.toStdString()))
     return "The remote server address " + remoteFtpIpAddress + " is not an IPv4 address.";
   if (!homedir.isEmpty() && !QFileInfo(homedir).isDir()) return "The home folder " + homedir + " does not exist.";
+  if (tftpPort < 0 || tftpPort > 65535) return "The log's TFTP port is a number from 0 (any free port) to 65535.";
   return {};
 }
 

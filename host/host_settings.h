@@ -15,11 +15,15 @@ struct AdvanceSystem {
   QString ftpPasswordTmp;  // used in every other case, the host's own server among them
   QString remoteFtpIpAddress;
   QString homedir;
+  // Port of the TFTP server the configuration window's log page receives
+  // device logs on; 0: any free port (the device is told which).
+  int tftpPort = 69;
 
   static AdvanceSystem load();
   // What is wrong with the values, for the person who typed them; empty
   // when nothing is: a method other than 0 or 1, a port out of range, a
-  // remote server that is not an IPv4 address, a home folder that is not one.
+  // remote server that is not an IPv4 address, a home folder that is not
+  // one, a TFTP port out of range.
   QString problem() const;
   // Writes every value and makes the file private to its owner.
   bool save(QString* error) const;

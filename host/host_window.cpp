@@ -21,8 +21,11 @@ bool HostMessageWindow::event(QEvent* e) {
   if (e->type() == win::messageType(win::kMsgGetHomeFolder)) {
     QSettings s("Vorna", "Orvane");
     s.beginGroup("AdvanceSystem");
-    s.setValue("homedir", homeFolder ? homeFolder() : s.value("homedir").toString());
-    s.sync();
+    // Rewritten only when it changes: a fleet's jobs ask again and again.
+    if (homeFolder && s.value("homedir").toString() != homeFolder()) {
+      s.setValue("homedir", homeFolder());
+      s.sync();
+    }
     static_cast<win::MessageEvent*>(e)->result = 1;
     return true;
   }
@@ -31,6 +34,13 @@ bool HostMessageWindow::event(QEvent* e) {
     s.beginGroup("AdvanceSystem");
     if (moveHomeFolder) moveHomeFolder(s.value("homedir").toString());
     static_cast<win::MessageEvent*>(e)->result = 1;
+    return true;
+  }
+  if (e->type() == win::messageType(win::kMsgServeFile) ||
+      e->type() == win::messageType(win::kMsgFileTransferEnded)) {
+    // These two always travel as a FileTransferEvent (the module's copy of
+    // the class: its type is known by the message number, not by RTTI).
+    if (onFileTransfer) onFileTransfer(*static_cast<win::FileTransferEvent*>(e));
     return true;
   }
   return QWidget::event(e);

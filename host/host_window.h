@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace kav::win {
+class FileTransferEvent;
+}
+
 namespace kav::host {
 
 class HostMessageWindow : public QWidget {
@@ -20,6 +24,9 @@ class HostMessageWindow : public QWidget {
   // it (1232).
   std::function<QString()> homeFolder;
   std::function<void(const QString&)> moveHomeFolder;
+  // A page's file transfer through the host's FTP server (PageTransfers);
+  // unset, the module falls back to the home folder exchange.
+  std::function<void(win::FileTransferEvent&)> onFileTransfer;
 
  protected:
   bool event(QEvent* e) override;

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -353,9 +355,19 @@ void MainWindow::saveDeviceList() const {
 void MainWindow::restoreDeviceList() {
   QSettings s("Vorna", "Orvane");
   const int n = s.beginReadArray("HostDevices");
+  // The count is only a number in the file: a damaged or hand-edited one
+  // may claim billions of rows.  Only the entries the file holds are read,
+  // in their order.
+  std::vector<int> entries;
+  for (const QString& group : s.childGroups()) {
+    bool number = false;
+    const int entry = group.toInt(&number);
+    if (number && entry >= 1 && entry <= n && group == QString::number(entry)) entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end());
   restoring_ = true;
-  for (int i = 0; i < n; ++i) {
-    s.setArrayIndex(i);
+  for (int entry : entries) {
+    s.setArrayIndex(entry - 1);
     const QString address = s.value("address").toString();
     // Only what parses as an address comes back into the list.
     if (!device::parseIpv4(address.toStdString())) continue;
@@ -659,6 +671,11 @@ void MainWindow::applyTemplate(bool preview) {
   o.templateFile = file;
   o.dryRun = preview;
   o.timeoutMs = pointModuleAt(addresses);
+  // The module holds the parameters of the last address it was pointed at.
+  const SnmpParams snmp = parameters(addresses.last());
+  o.port = snmp.port;
+  o.readCommunity = snmp.readCommunity;
+  o.writeCommunity = snmp.writeCommunity;
   std::vector<TemplateResult> results;
   runApplyTemplate(api_, *host, o, &results);
   host->onProgressText = previous;
@@ -694,6 +711,11 @@ void MainWindow::upgradeFirmware() {
   }
   const QString image = chooseImage();
   if (image.isEmpty()) return;
+  // Hand-edited FTP values would send every device to a wrong server.
+  if (QString ftpError; !checkFtpSettings(&ftpError)) {
+    addResult(QString(), "Firmware upgrade", ftpError);
+    return;
+  }
   beginBusy("Firmware upgrade");
   // The batch takes only rows of this module's model: rows never heard
   // from are asked first, and those that stay silent are left out.
@@ -774,7 +796,14 @@ void MainWindow::serveForModule(const QString& folder) {
   if (ftp_->running() && folder == ftp_->home()) return;
   ftp_->stop();
   if (folder.isEmpty() || !ownFtpServer()) return;
-  const auto rights = folder == imageFolder_ ? FtpServer::Rights::Fetch : FtpServer::Rights::Both;
+  // The one folder served this way is a running batch upgrade's copy of its
+  // image: the pages' transfers name their one file, the other jobs run
+  // servers of their own.
+  if (imageFolder_.isEmpty() || folder != imageFolder_) {
+    addResult(QString(), "FTP server", "not serving " + folder + ": only a running firmware upgrade's image is served");
+    return;
+  }
+  const auto rights = FtpServer::Rights::Fetch;
   // The pages pick the address by the mask the device reported, a batch by
   // the list's mask column: listen on what either gives.
   auto devices = selectedDevices();

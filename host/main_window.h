@@ -76,10 +76,11 @@ class MainWindow : public QMainWindow {
 
   // The FTP server devices use while the settings choose this computer's.
   // It starts only when a job needs it: when the module names the folder a
-  // device is to fetch from or store into (message 1232).  It then serves
-  // that folder alone (a batch upgrade's private copy of the image, for
-  // fetching only), on the addresses the selected devices are told, with
-  // this run's own password.
+  // device is to fetch from (message 1232), which must be a running batch
+  // upgrade's private copy of the image (any other folder is refused with a
+  // line in the results).  It then serves that folder alone, for fetching
+  // only, on the addresses the selected devices are told, with this run's
+  // own password.
   void serveForModule(const QString& folder);
   // What the server serves; empty while it does not run (message 1231).
   QString servedFolder() const;

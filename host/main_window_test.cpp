@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -104,8 +105,9 @@ TEST_F(HostWindow, ClosingTheModuleWindowKeepsTheProgramClosingTheMainWindowEnds
     EXPECT_EQ(window.deviceList()->rowCount(), 1);
 
     // The main window ends the program and the FTP server with it.
-    window.serveForModule(folder.path());
-    ASSERT_TRUE(window.ftpServer().running());
+    QString why;
+    ASSERT_TRUE(window.ftpServer().start({folder.path(), "device", "pw", {"127.0.0.1"}, settings.ftpPort}, &why))
+        << why.toStdString();
     if (bySignal) {
       gui.closeOnSignals();
       QTimer::singleShot(0, [] { raise(SIGTERM); });
@@ -257,6 +259,9 @@ TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
   EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: OVER");
   EXPECT_NE(sim.configXml(0).find("<ssid>Window</ssid>"), std::string::npos);
   EXPECT_FALSE(window->busy());
+  // The host answers the module's folder messages again, as before the job
+  // (a firmware upgrade afterwards gets its server).
+  EXPECT_TRUE(host.window().homeFolder && host.window().moveHomeFolder);
 }
 
 TEST_F(HostWindow, CsvQuotesWhatWouldBreakAFieldOrRunAsAFormula) {
@@ -309,6 +314,25 @@ TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
   // The settings file holds communities: its owner's alone.
   EXPECT_EQ(QFile::permissions(kav::host::AdvanceSystem::path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
             QFileDevice::Permissions());
+}
+
+TEST_F(HostWindow, ADamagedDeviceListComesBackAsTheEntriesItHolds) {
+  {
+    QSettings s("Vorna", "Orvane");
+    s.remove("HostDevices");  // Qt may keep one settings file for every test of the run
+    s.setValue("HostDevices/size", 2147483647);  // far more rows than the file holds
+    s.setValue("HostDevices/3/address", "127.0.1.3");
+    s.setValue("HostDevices/1/address", "127.0.1.1");
+    s.setValue("HostDevices/0/address", "127.0.1.8");
+    s.setValue("HostDevices/03/address", "127.0.1.7");
+    s.setValue("HostDevices/x/address", "127.0.1.9");
+  }
+  MainWindow window(api_, 161, 2000);
+  window.restoreDeviceList();
+  QTableWidget* list = window.deviceList();
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(cell(list, 0, MainWindow::kAddress), "127.0.1.1");
+  EXPECT_EQ(cell(list, 1, MainWindow::kAddress), "127.0.1.3");
 }
 
 TEST_F(HostWindow, AddDialogKeepsWhatWasTypedWhenItReportsABadAddressAndFilterNarrowsTheRows) {
@@ -460,29 +484,57 @@ TEST_F(HostWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
   }
 }
 
-TEST_F(HostWindow, TheFtpServerStartsOnlyWhenTheModuleNamesAFolder) {
+TEST_F(HostWindow, TheModuleGetsNoFolderServedButARunningUpgradesImage) {
   QTemporaryDir folder;
   kav::host::AdvanceSystem settings;
   settings.ftpPort = kav::host::testing::freeTcpPort();
   settings.ftpUserName = "device";
-  settings.ftpPasswordTmp = "a password kept for months";
   settings.homedir = folder.path();
   QString error;
   ASSERT_TRUE(settings.save(&error)) << error.toStdString();
   MainWindow window(api_, kav::host::testing::freeTcpPort(), 200);
   window.addDevices({"127.0.0.1"});
   window.deviceList()->selectRow(0);
-  // Nothing serves the stored home folder before a job: the module hears
-  // of no folder, so it names its own.
+  // Nothing serves the stored home folder before a job, and a folder the
+  // module names is not served (the batch upgrade's own is, while it runs).
   EXPECT_FALSE(window.ftpServer().running());
   EXPECT_EQ(window.servedFolder(), "");
+  const int first = window.results()->rowCount();
   window.serveForModule(folder.path());
-  EXPECT_TRUE(window.ftpServer().running());
-  EXPECT_EQ(window.servedFolder(), folder.path());
-  EXPECT_EQ(window.ftpServer().settings().addresses, QStringList{"127.0.0.1"});
-  // The run's own password, where the module reads the account.
+  EXPECT_FALSE(window.ftpServer().running());
+  EXPECT_EQ(resultsFrom(&window, first),
+            QStringList{"|FTP server|not serving " + folder.path() + ": only a running firmware upgrade's image is served"});
+}
+
+TEST_F(HostWindow, TheFirstUpgradeAfterTheHostStartsLogsIn) {
+  // A host that has just started: the settings hold the password of an
+  // earlier run, and no server runs yet.
+  kav::host::AdvanceSystem settings;
+  settings.ftpPort = kav::host::testing::freeTcpPort();
+  settings.ftpUserName = "device";
+  settings.ftpPasswordTmp = "the password of an earlier run";
+  QString error;
+  ASSERT_TRUE(settings.save(&error)) << error.toStdString();
+  SimProcess sim({.devices = 1, .scenario = "[*]\nrestart_seconds = 1\nflash_ms = 50\n",
+                  .extraArgs = {"--ftp-port", std::to_string(settings.ftpPort)}});
+  QTemporaryDir images;
+  const QString image = images.filePath("fw.bin");
+  auto made = kav::sim::testing::runCommand(
+      {KAV_BIN_DIR "/kav7420-fwimage", "--version", "1.10.002", "--model", "KAV-7420", image.toStdString()});
+  ASSERT_EQ(made.status, 0) << made.err;
+
+  kav::host::HostGui gui(api_, sim.port(), 1000);
+  MainWindow& window = gui.window();
+  window.upgradeTimes = {.sendMs = 5000, .writeMs = 8000, .extraMs = 1000, .resetMs = 100};
+  window.addDevices({QString::fromStdString(sim.address())});
+  action(&window, "Refresh")->trigger();
+  // This computer's loopback address beside the device.
+  window.deviceList()->item(0, MainWindow::kNetmask)->setText("255.0.0.0");
+  window.deviceList()->selectRow(0);
+  window.chooseImage = [&] { return image; };
+  action(&window, "Upgrade firmware...")->trigger();
+  EXPECT_EQ(cell(window.deviceList(), 0, MainWindow::kProgress).toStdString(), "OK");
   EXPECT_EQ(kav::host::AdvanceSystem::load().ftpPasswordTmp, kav::host::FtpServer::runPassword());
-  EXPECT_EQ(window.ftpServer().settings().password, kav::host::FtpServer::runPassword());
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent), loaded_(Advan
   form->addRow("Remote server address", remote_);
   form->addRow("Remote server password (batch upgrade)", remotePassword_);
   form->addRow("Home folder", homeRow);
+  tftpPort_ = new QSpinBox;
+  tftpPort_->setObjectName("tftpPort");
+  tftpPort_->setRange(0, 65535);
+  tftpPort_->setSpecialValueText("any free port");
+  tftpPort_->setValue(loaded_.tftpPort);
+  tftpPort_->setToolTip("Port the log page of a configuration window receives device logs on; "
+                        "69 needs administrator rights on most systems.");
+  form->addRow("Port for device logs (TFTP)", tftpPort_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -60,6 +68,7 @@ AdvanceSystem SettingsDialog::values() const {
   a.remoteFtpIpAddress = remote_->text();
   a.ftpPassword = remotePassword_->text();
   a.homedir = home_->text();
+  a.tftpPort = tftpPort_->value();
   return a;
 }
 

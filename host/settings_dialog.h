@@ -29,6 +29,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* remote_;
   QLineEdit* remotePassword_;
   QLineEdit* home_;
+  QSpinBox* tftpPort_;
 };
 
 }  // namespace kav::host

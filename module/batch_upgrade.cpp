@@ -190,6 +190,10 @@ void CFirmwareBatch::sendImage(const Step& s) {
   shell::ReadFtpMethod();
   // Without a folder there is nothing to move the host's server to.
   if (shell::IsHostFtpServer() && !folder.empty()) shell::SetHostHomeFolder(folder);
+  // The account is read again once the host serves the image: its server
+  // starts with the run's password and writes it where the account lives.
+  Step fetch = s;
+  if (server_.hostServer) shell::ReadFtpAccount(fetch.texts[1], fetch.texts[2]);
   // The host may have changed its list while it took the new folder.
   row = resolveRow(row, s.address);
   if (row < 0) {
@@ -198,7 +202,7 @@ void CFirmwareBatch::sendImage(const Step& s) {
   }
   setCell(row, kColProgress, kRunning);
   setCell(row, kColStep, "Write Config:1");
-  startTransfer(s, kFetchImage, s.time, new Request{serial_, s.code, row, s.address}, server, file);
+  startTransfer(fetch, kFetchImage, s.time, new Request{serial_, s.code, row, s.address}, server, file);
 }
 
 void CFirmwareBatch::startTransfer(const Step& s, int kind, int64_t timeout, Request* request,

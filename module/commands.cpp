@@ -196,8 +196,9 @@ FtpTarget prepareFtpTarget(int command, const std::string& device, const std::st
   const std::string target = command == 3 ? path + device + ".dcf" : path;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
-  shell::ReadFtpAccount(t.user, t.password);
   if (shell::GetHostHomeFolder() != folder) shell::SetHostHomeFolder(folder);
+  // Read once the host serves the folder: it writes its run's password then.
+  shell::ReadFtpAccount(t.user, t.password);
   t.fileName = slash == std::string::npos ? target : target.substr(slash + 1);
   if (command == 3) PickLocalAddress(t.server, device, mask);
   return t;

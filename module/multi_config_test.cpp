@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <fstream>
@@ -138,7 +139,47 @@ TEST_F(MultiConfig, TemplateReachesEveryDeviceWithItsProgressInOrder) {
         << own.join("\n").toStdString();
   }
   // The files of the job stay in the folder Temp beside the template's folder.
-  EXPECT_TRUE(QFile::exists(root_.filePath(QString::fromStdString("Temp/u" + sim.address(0) + "_.dcf"))));
+  EXPECT_EQ(QDir(root_.filePath("Temp")).entryList({QString::fromStdString("u" + sim.address(0) + "_*.dcf")}).size(),
+            1);
+}
+
+TEST_F(MultiConfig, NoDeviceOfAJobCanFetchAnothersFiles) {
+  HostWithFtp host;
+  SimProcess sim(fleet(2, host.port()));
+  useDevices(sim);
+  writeTemplate("AWS_80211g_SSID=Fleet\n");
+  Report first, second;
+  start(sim.address(0), first);
+  start(sim.address(1), second);
+  ASSERT_TRUE(waitUntil([&] { return first.calls && second.calls; }, std::chrono::seconds(60)));
+  ASSERT_EQ(first.result, "OVER|" + fields(sim.address(0)));
+  ASSERT_EQ(second.result, "OVER|" + fields(sim.address(1)));
+
+  // Each device's three files carry a random part of their own.
+  const QDir temp(root_.filePath("Temp"));
+  const QString device = QString::fromStdString(sim.address(0));
+  QStringList own = temp.entryList({device + "_*", "u" + device + "_*"}, QDir::Files);
+  ASSERT_EQ(own.size(), 3) << own.join(",").toStdString();
+  const QRegularExpression shape("^u?" + QRegularExpression::escape(device) + "_[0-9a-f]{32}\\.(dcf|xml)$");
+  for (const QString& name : own) EXPECT_TRUE(shape.match(name).hasMatch()) << name.toStdString();
+  const QString tag = own.first().section('_', -1).section('.', 0, 0);
+  EXPECT_EQ(temp.entryList({"*" + tag + "*"}).size(), 3) << "a tag of one device's job alone";
+
+  // The other device, with the job's account, on the server that still
+  // serves the folder: the names a device could try reach nothing.
+  const std::string base = "ftp://device:secret@127.0.0.1:" + std::to_string(host.port()) + "/";
+  const std::string got = root_.filePath("got").toStdString();
+  const std::string address = sim.address(0);
+  for (const std::string& name : {address + "_.dcf", address + "_.xml", "u" + address + "_.dcf", address + ".dcf",
+                                  std::string()}) {
+    SCOPED_TRACE(name);
+    const auto r = kav::sim::testing::runCommand({"curl", "-sS", "--max-time", "20", "-o", got, base + name});
+    EXPECT_NE(r.status, 0) << "fetched " << name;
+  }
+  // The real name would be served: only not knowing it keeps the file.
+  const auto r = kav::sim::testing::runCommand(
+      {"curl", "-sS", "--max-time", "20", "-o", got, base + temp.entryList({device + "_*.xml"}).value(0).toStdString()});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(MultiConfig, FailuresEndWithOneReportAndLeaveTheDeviceAsItWas) {

@@ -47,6 +47,8 @@
 #include <QLineEdit>
 
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
+#include "shell/ip_address_ctrl.h"
 #include "shell/mac_edit.h"
 #include "shell/record_fields.h"
 #include "shell/value_set.h"
@@ -136,7 +138,9 @@ class CRecordBinder : public CBinderBase {
  public:
   using CBinderBase::CBinderBase;
 
-  // A line edit (or address box) and a text field.
+  // A line edit (or address box) and a text field.  Saving refuses, before
+  // the row's checks, a text the device cannot store (device_text.h) and,
+  // while the row's checks run, an address box holding a number over 255.
   template <std::size_t N>
   Row& Text(const char* name, char (Record::*field)[N]) {
     auto* c = Find<QLineEdit>(name);
@@ -145,7 +149,10 @@ class CRecordBinder : public CBinderBase {
       char* f = (static_cast<Record*>(rec)->*field);
       if (dx.IsLoading()) text = row.shown ? row.shown(FieldText(f, N)) : FieldText(f, N);
       dx.Text(c, text);
-      if (dx.IsSaving()) SetField(f, N, text);
+      if (!dx.IsSaving()) return;
+      ValidateDeviceText(dx, text, FieldName(c));
+      if (!row.checkWhen || row.checkWhen()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(c));
+      SetField(f, N, text);
     });
   }
   // A line edit holding a decimal number and an integer field.

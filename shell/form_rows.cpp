@@ -18,6 +18,8 @@ void CFormRows::Place(QWidget* control, int x, int width, int height) {
 QLabel* CFormRows::Row(const QString& label, QWidget* control, int width, int height) {
   auto* l = new QLabel(label, page_);
   l->setObjectName(QStringLiteral("label_") + control->objectName());
+  // The label names the field in messages about it (FieldName).
+  l->setBuddy(control);
   l->setGeometry(layout_.left, y_, layout_.labelWidth, std::min(layout_.height, 22));
   Place(control, layout_.fieldX, width, height);
   return l;

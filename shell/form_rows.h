@@ -12,7 +12,8 @@
 //
 // Every row starts `step` pixels below the previous one (or its height plus
 // `spacing`, when taller).  A label is a QLabel named "label_" + the
-// control's object name, so tests and binders find it.
+// control's object name, so tests and binders find it, and has the control
+// as its buddy, so messages about the control name the field by it.
 #pragma once
 
 #include <QString>

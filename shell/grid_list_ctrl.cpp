@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/win/messages.h"
 #include "shell/grid_cell_delegate.h"
@@ -11,6 +13,7 @@ namespace {
 constexpr int kGroupRole = Qt::UserRole + 1;
 const QColor kGridLine(233, 233, 200);
 constexpr int kIconArea = 16;
+constexpr int kTextRightMargin = 6;
 
 int LineCount(const QString& text) { return int(text.count(u'\n')) + 1; }
 }  // namespace
@@ -36,8 +39,33 @@ int CGridListCtrl::InsertColumn(int column, const QString& heading, int width) {
   if (column < 0 || column > columnCount()) column = columnCount();
   insertColumn(column);
   setHorizontalHeaderItem(column, new QTableWidgetItem(heading));
-  setColumnWidth(column, width);
+  // A shown column is never narrower than its heading; a width of 0 keeps
+  // the column hidden.
+  setColumnWidth(column, width > 0 ? std::max(width, HeadingWidth(heading)) : width);
   return column;
+}
+
+int CGridListCtrl::HeadingWidth(const QString& heading) const {
+  const QHeaderView* header = horizontalHeader();
+  return header->fontMetrics().horizontalAdvance(heading) +
+         2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
+
+int CGridListCtrl::CellTextWidth(int column, const QString& text) const {
+  int widest = 0;
+  for (const QString& line : text.split(u'\n')) widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+  // The text starts 6 pixels into the cell (2 in column 0); as much again
+  // is kept free on the right.
+  return widest + (column == 0 ? 2 : 6) + kTextRightMargin;
+}
+
+void CGridListCtrl::FitColumn(int column) {
+  if (column < 0 || column >= columnCount() || columnWidth(column) == 0) return;
+  int width = columnWidth(column);
+  if (const QTableWidgetItem* h = horizontalHeaderItem(column)) width = std::max(width, HeadingWidth(h->text()));
+  for (int row = 0; row < rowCount(); ++row)
+    if (const QTableWidgetItem* cell = item(row, column)) width = std::max(width, CellTextWidth(column, cell->text()));
+  setColumnWidth(column, width);
 }
 
 int CGridListCtrl::InsertRow(int row, const QString& text) {

@@ -39,6 +39,8 @@ class CGridListCtrl : public QTableWidget {
 
   explicit CGridListCtrl(QWidget* parent = nullptr);
 
+  // Inserts a column `width` pixels wide, widened to its heading when
+  // that needs more (a width of 0 stays 0: a hidden column).
   int InsertColumn(int column, const QString& heading, int width);
   // Inserts at `row` (appends when out of range) and returns the row.
   int InsertRow(int row, const QString& text);
@@ -48,6 +50,13 @@ class CGridListCtrl : public QTableWidget {
   void SetCellImage(int row, int column, const QIcon& image);
   void DeleteRow(int row);
   void DeleteAllRows();
+
+  // Widens a shown column (never narrows it) so that its heading and every
+  // line of its cells fit, measured with the list's fonts.
+  void FitColumn(int column);
+  // What a heading, or a cell text of a column, needs in pixels.
+  int HeadingWidth(const QString& heading) const;
+  int CellTextWidth(int column, const QString& text) const;
 
   void SetActionColumns(int first, int second);  // -1: none
   bool IsActionColumn(int column) const;

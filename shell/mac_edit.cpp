@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "shell/text_checks.h"
 
@@ -21,6 +23,30 @@ CMacEdit::CMacEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(kLength);
   setAcceptDrops(false);  // a drop would insert text past the fixed form
   setAttribute(Qt::WA_InputMethodEnabled, false);
+  setMinimumWidth(WholeAddressWidth());
+}
+
+int CMacEdit::WholeAddressWidth() const {
+  // The widest address: each digit the widest hexadecimal digit of the font.
+  const QFontMetrics fm = fontMetrics();
+  QChar widest = u'0';
+  for (QChar c : QStringLiteral("0123456789ABCDEF"))
+    if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+  QString address;
+  for (int i = 0; i < 6; ++i) address += (i ? QStringLiteral(":") : QString()) + QString(2, widest);
+  // The line edit's own margin (2 pixels each side), its text margins and
+  // the caret after the last digit, then the frame the style adds.
+  const QMargins margins = textMargins();
+  const QSize text(fm.horizontalAdvance(address) + 2 * 2 + margins.left() + margins.right() + 1, fm.height());
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this).width();
+}
+
+void CMacEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    setMinimumWidth(WholeAddressWidth());
 }
 
 void CMacEdit::SetMac(const QString& text) {
@@ -44,7 +70,7 @@ void CMacEdit::InitIfEmpty() {
   setMaxLength(kLength);  // (before placing the caret: it re-sets the text)
   setText(kZeroMac);
   setCursorPosition(0);  // typing starts at the first digit
-  resize(110, 20);
+  resize(110, 20);  // never narrower than a whole address (the minimum width)
 }
 
 void CMacEdit::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,8 @@
 //
 // Editing:
 //   - an empty field that gets a click or a key becomes "00:00:00:00:00:00"
-//     (and is sized 110 by 20);
+//     (and is sized 110 by 20, or wider: the field is never narrower than
+//     a whole address needs in its font, WholeAddressWidth());
 //   - a hexadecimal digit typed before position 17 overwrites the character
 //     at the caret (the one after it when the caret is on a separator), and
 //     the caret moves past it and past a following separator; other
@@ -34,10 +35,13 @@ class CMacEdit : public QLineEdit {
   // 15-16); an empty field, which SetMac shows for "000000000000", gives
   // "000000000000" back.
   QString Compact() const;
+  // The width that shows a whole address in the field's font and style.
+  int WholeAddressWidth() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

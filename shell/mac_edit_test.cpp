@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "platform/testing/qt_wait.h"
@@ -101,7 +105,7 @@ TEST_F(MacEdit, EmptyFieldStartsFromZeros) {
   ASSERT_TRUE(edit.text().isEmpty());
   QTest::keyClick(&edit, 'a');
   EXPECT_EQ(edit.text(), "A0:00:00:00:00:00");
-  EXPECT_EQ(edit.size(), QSize(110, 20));
+  EXPECT_EQ(edit.size(), QSize(std::max(110, edit.WholeAddressWidth()), 20));
   edit.clear();
   QTest::mouseClick(&edit, Qt::LeftButton);
   EXPECT_EQ(edit.text(), "00:00:00:00:00:00");
@@ -114,6 +118,26 @@ TEST_F(MacEdit, PasteTypesOnlyHexDigits) {
   QTest::keySequence(&edit, QKeySequence::Paste);
   EXPECT_EQ(edit.text(), "12:34:BB:CC:DD:EE");
   EXPECT_EQ(edit.cursorPosition(), 6);
+}
+
+// The field is never too narrow for a whole address, whatever width a page
+// or the first click gives it: the text area holds the widest address in
+// the field's font.
+TEST_F(MacEdit, AWholeAddressAlwaysFits) {
+  const QString widest = QStringLiteral("DD:DD:DD:DD:DD:DD");
+  for (int asked : {60, 110, 130}) {
+    SCOPED_TRACE(asked);
+    edit.resize(asked, 22);
+    edit.clear();
+    QTest::mouseClick(&edit, Qt::LeftButton);
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    // The line edit keeps 2 pixels free on each side of its text.
+    for (const QString& text : {widest, QStringLiteral("88:88:88:88:88:88"), QStringLiteral("00:00:00:00:00:00")})
+      EXPECT_LE(edit.fontMetrics().horizontalAdvance(text), contents.width() - 4) << text.toStdString();
+  }
 }
 
 }  // namespace

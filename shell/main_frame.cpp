@@ -234,11 +234,11 @@ void CMainFrame::OnNavigation(intptr_t code, void* record, intptr_t* result) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  // The host's window is usable again once the module's window is gone.
-  if (QWidget* host = kav::win::findHostWindow()) {
+  // The window the host disabled for the module's window, the parent of
+  // its "Orvane2" window, is usable again.  "Orvane2" itself is left as the
+  // host keeps it.
+  if (QWidget* host = kav::win::findHostWindow())
     if (QWidget* parent = host->parentWidget()) parent->setEnabled(true);
-    host->setEnabled(true);
-  }
   QMainWindow::closeEvent(event);
 }
 

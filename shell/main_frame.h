@@ -26,7 +26,8 @@
 // "held" says the same to code that knows it only as a QWidget (the host).
 //
 // Closing (the Close command or the window's close button) enables the
-// host's window "Orvane2" and its parent again, then deletes the frame.
+// parent of the host's window "Orvane2" again (not "Orvane2" itself), then
+// deletes the frame.
 // Deleting the frame deletes the view and every page.
 #pragma once
 

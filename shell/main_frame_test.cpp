@@ -369,7 +369,9 @@ TEST_F(Frame, StatusTextLaysOutNothingElse) {
   EXPECT_GE(line->height(), line->sizeHint().height());
 }
 
-TEST_F(Frame, ClosingEnablesTheHostWindowAndDeletesTheFrame) {
+// Closing enables the parent of "Orvane2", which the host disabled, and
+// leaves "Orvane2" itself (disabled here on its own account) as it is.
+TEST_F(Frame, ClosingEnablesTheHostWindowsParentAndDeletesTheFrame) {
   QWidget hostParent;
   auto* host = new QWidget(&hostParent, Qt::Window);
   host->setWindowTitle("Orvane2");
@@ -379,9 +381,20 @@ TEST_F(Frame, ClosingEnablesTheHostWindowAndDeletesTheFrame) {
   QPointer<CDevicePage> home = frame->View()->Page(kHomePageId);
   frame->RunCommand(kCmdClose);
   EXPECT_TRUE(hostParent.isEnabled());
-  EXPECT_TRUE(host->isEnabled());
+  EXPECT_FALSE(host->isEnabled());
   EXPECT_TRUE(kav::testing::waitUntil([&] { return frame.isNull(); }));
   EXPECT_TRUE(home.isNull());
+}
+
+// An "Orvane2" without a parent: closing enables nothing.
+TEST_F(Frame, ClosingLeavesAHostWindowWithoutParentAsItIs) {
+  QWidget host;
+  host.setWindowTitle("Orvane2");
+  host.setEnabled(false);
+  frame->show();
+  frame->RunCommand(kCmdClose);
+  EXPECT_FALSE(host.isEnabled());
+  EXPECT_TRUE(kav::testing::waitUntil([&] { return frame.isNull(); }));
 }
 
 TEST(AboutBox, Texts) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "shell/device_text.h"
+
 // The text of a zero-terminated field, never reading past its width.
 inline QString FieldText(const char* field, std::size_t width) {
   return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, width)));
@@ -19,10 +21,12 @@ QString FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
-// Copies text into a field of `width` bytes, cut to fit, zero-filled to its end.
+// Copies text into a field of `width` bytes, cut to fit, zero-filled to its
+// end.  Texts the operator typed are checked with IsDeviceText first
+// (device_text.h).
 inline void SetField(char* field, std::size_t width, const QString& text) {
   if (width == 0) return;
-  const QByteArray bytes = text.toLatin1();
+  const QByteArray bytes = DeviceBytes(text);
   const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), width - 1);
   std::memcpy(field, bytes.constData(), n);
   std::memset(field + n, 0, width - n);

@@ -8,6 +8,22 @@
 
 namespace {
 constexpr int kLineStep = 60;
+
+// The thumb darker than its groove.  In the style's own look the thumb is
+// the lighter part; on a page's bar it fills most of the length and the
+// darker rest of the groove reads as the thumb, at the wrong end.  The
+// arrow buttons keep the style's drawing.
+constexpr const char* kBarStyle =
+    "QScrollBar { background: palette(window); }"
+    "QScrollBar:vertical { width: 14px; margin: 14px 0 14px 0; }"
+    "QScrollBar:horizontal { height: 14px; margin: 0 14px 0 14px; }"
+    "QScrollBar::handle { background: palette(mid); border-radius: 3px; }"
+    "QScrollBar::handle:vertical { min-height: 20px; }"
+    "QScrollBar::handle:horizontal { min-width: 20px; }"
+    "QScrollBar::sub-line:vertical { subcontrol-origin: margin; subcontrol-position: top; height: 14px; }"
+    "QScrollBar::add-line:vertical { subcontrol-origin: margin; subcontrol-position: bottom; height: 14px; }"
+    "QScrollBar::sub-line:horizontal { subcontrol-origin: margin; subcontrol-position: left; width: 14px; }"
+    "QScrollBar::add-line:horizontal { subcontrol-origin: margin; subcontrol-position: right; width: 14px; }";
 }  // namespace
 
 CScrollManager::CScrollManager(QObject* parent) : QObject(parent) {}
@@ -19,6 +35,7 @@ void CScrollManager::Attach(QWidget* page) {
     bar->setObjectName(axis == 0 ? QStringLiteral("hscroll") : QStringLiteral("vscroll"));
     bar->hide();
     bar->setSingleStep(kLineStep);
+    bar->setStyleSheet(QLatin1String(kBarStyle));
     connect(bar, &QAbstractSlider::actionTriggered, this,
             [this, axis](int action) { OnBarAction(axis, action); });
     bars_[axis] = bar;

@@ -1,6 +1,8 @@
 #include "shell/transfer_settings.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QWidget>
 
 #include "platform/localaddr/local_address.h"
 #include "platform/win/messages.h"
@@ -10,6 +12,8 @@ namespace kav::shell {
 namespace {
 
 bool gHostServer = true;
+// A transfer the host serves a file for, until the page says it ended.
+bool gServing = false;
 
 constexpr int kMaxText = 255;  // the host writes texts of at most this length
 
@@ -33,6 +37,29 @@ std::string afterLastSlash(const std::string& path) {
 std::string upToLastSlash(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Has the host serve the one file of a transfer.  False, with its message
+// shown, when the host cannot.
+bool ServeOnHost(const std::string& path, int kind, const std::string& server) {
+  QWidget* host = win::hostMessageWindow();
+  if (!host) return true;  // no host: nothing to exchange, the transfer starts all the same
+  win::FileTransferEvent ev(win::kMsgServeFile);
+  ev.path = QString::fromStdString(path);
+  ev.toDevice = kind != kConfigFromDevice && kind != kAclFromDevice;
+  ev.server = QString::fromStdString(server);
+  QCoreApplication::sendEvent(host, &ev);
+  if (!ev.handled) {
+    // A host that knows only the home folder exchange serves the folder.
+    SetHostHomeFolder(upToLastSlash(path));
+    return true;
+  }
+  if (!ev.ok) {
+    CShellUi::Show(nullptr, "The FTP server of this computer cannot serve the file: " + ev.error);
+    return false;
+  }
+  gServing = true;
+  return true;
 }
 
 }  // namespace
@@ -69,9 +96,13 @@ void SetHostHomeFolder(const std::string& folder) {
   QWidget* host = win::hostMessageWindow();
   if (!host) return;
   {
+    // A fleet's jobs name the same folder again and again: the file is
+    // rewritten only when the folder changes.
     std::unique_ptr<QSettings> s(openSettings());
-    s->setValue("homedir", QString::fromStdString(folder));
-    s->sync();
+    if (s->value("homedir").toString() != QString::fromStdString(folder)) {
+      s->setValue("homedir", QString::fromStdString(folder));
+      s->sync();
+    }
   }
   win::sendMessage(host, win::kMsgSetHomeFolder);
 }
@@ -82,7 +113,6 @@ bool PrepareFileTransfer(std::string& path, std::string& user, std::string& pass
     plainMessage("Empty file is not accept!");
     return false;
   }
-  ReadFtpAccount(user, password);
   if (IsHostFtpServer()) {
     const std::string name = afterLastSlash(path);
     auto has = [&](const char* ext) { return name.find(ext) != std::string::npos; };
@@ -105,12 +135,33 @@ bool PrepareFileTransfer(std::string& path, std::string& user, std::string& pass
       plainMessage("File format error! Please try again!");
       return false;
     }
-    SetHostHomeFolder(upToLastSlash(path));
   } else {
     server = ReadRemoteFtpAddress();
   }
   if (server.empty() || server == "0.0.0.0") localaddr::PickLocalAddressForCurrentDevice(server);
+  // Serving first: the host writes its run's password when its server
+  // starts, and the account read after that is the one it accepts.
+  if (IsHostFtpServer() && !ServeOnHost(path, kind, server)) return false;
+  ReadFtpAccount(user, password);
   return true;
+}
+
+QString TransferFailureText(const char* text, const QString& reason) {
+  const QString own = QString::fromLatin1(text);
+  return reason.isEmpty() ? own : own + "\n" + reason;
+}
+
+bool EndFileTransfer(bool succeeded, std::string* why) {
+  if (!gServing) return true;
+  gServing = false;
+  QWidget* host = win::hostMessageWindow();
+  if (!host) return true;
+  win::FileTransferEvent ev(win::kMsgFileTransferEnded);
+  ev.succeeded = succeeded;
+  QCoreApplication::sendEvent(host, &ev);
+  if (!ev.handled || ev.ok) return true;
+  if (why) *why = ev.error.toStdString();
+  return false;
 }
 
 }  // namespace kav::shell

@@ -4,6 +4,7 @@
 // the device is told to fetch or store a file.
 #pragma once
 
+#include <QString>
 #include <string>
 
 namespace kav::shell {
@@ -38,10 +39,25 @@ enum FileKind {
 };
 
 // Checks the file name for its kind, fills the account and the server the
-// device is to use, and points the host's FTP server at the file's folder.
-// Shows its own message and returns false when the transfer may not start.
+// device is to use and, with the host's own server, has the host serve that
+// one file in the kind's direction (a host that knows only the home folder
+// exchange is pointed at the file's folder).  The account is read once the
+// host serves, so it holds the password of the host's running server.
+// Shows its own message and returns false when the transfer may not start,
+// among others when the host cannot serve the file (its reason is shown).
 // Paths use "/" as the folder separator.
 bool PrepareFileTransfer(std::string& path, std::string& user, std::string& password, std::string& server,
                          int kind);
+
+// The device has answered the transfer PrepareFileTransfer prepared last
+// (succeeded: it reported success): the host stops serving and puts a file
+// the device stored at its path.  False, with the reason, when the device
+// reported success for a file that did not arrive or cannot be kept; true
+// when nothing was served for the transfer.
+bool EndFileTransfer(bool succeeded, std::string* why);
+
+// A page's message about a failed transfer: its own text, then on a line of
+// its own why the device (or the host) says it failed, when it says.
+QString TransferFailureText(const char* text, const QString& reason);
 
 }  // namespace kav::shell

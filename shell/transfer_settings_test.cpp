@@ -173,4 +173,75 @@ TEST_F(TransferSettings, ARemoteServerAt0000TakesTheLocalAddressForTheDevice) {
   ReadFtpMethod();
 }
 
+// A host that serves page transfers: it writes its run's password when it
+// starts serving, and answers with what it was asked and whether it could.
+class ServingHost : public QWidget {
+ public:
+  QStringList asked;  // "serve PATH to|from SERVER", "ended ok|failed"
+  bool refuse = false;
+  bool fileArrived = true;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == kav::win::messageType(kav::win::kMsgServeFile)) {
+      auto* t = static_cast<kav::win::FileTransferEvent*>(e);
+      asked << "serve " + t->path + (t->toDevice ? " to " : " from ") + t->server;
+      t->handled = true;
+      t->ok = !refuse;
+      if (refuse) t->error = "cannot listen on 10.0.0.1 port 2121: Address already in use";
+      else QSettings("Vorna", "Orvane").setValue("AdvanceSystem/FtpPasswordTmp", "this run's");
+      return true;
+    }
+    if (e->type() == kav::win::messageType(kav::win::kMsgFileTransferEnded)) {
+      auto* t = static_cast<kav::win::FileTransferEvent*>(e);
+      asked << (t->succeeded ? "ended ok" : "ended failed");
+      t->handled = true;
+      t->ok = !t->succeeded || fileArrived;
+      if (!t->ok) t->error = "the device reported the file stored, but no file arrived";
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST_F(TransferSettings, AHostThatServesPageTransfersIsToldTheFileItsDirectionAndTheirEnd) {
+  write("FtpMethod", 0);
+  write("FtpUserName", "ftpuser");
+  write("FtpPasswordTmp", "an earlier run's");
+  ReadFtpMethod();
+  ServingHost h;
+  auto* main = new QWidget(&h, Qt::Window);
+  main->setWindowTitle("Orvane2");
+  std::string why = "untouched";
+  EXPECT_TRUE(EndFileTransfer(true, &why)) << "nothing served yet";
+
+  std::string path = "/cfg/backup", user, password, server = "10.0.0.1";
+  ASSERT_TRUE(PrepareFileTransfer(path, user, password, server, kConfigFromDevice));
+  EXPECT_EQ(password, "this run's") << "the account is read once the host serves";
+  h.fileArrived = false;
+  EXPECT_FALSE(EndFileTransfer(true, &why));
+  EXPECT_EQ(why, "the device reported the file stored, but no file arrived");
+  EXPECT_TRUE(EndFileTransfer(true, &why)) << "one end per transfer";
+
+  path = "/fw/fw.bin";
+  ASSERT_TRUE(PrepareFileTransfer(path, user, password, server, kFirmwareImage));
+  EXPECT_TRUE(EndFileTransfer(false, &why));
+  EXPECT_EQ(h.asked, (QStringList{"serve /cfg/backup.dcf from 10.0.0.1", "ended ok", "serve /fw/fw.bin to 10.0.0.1",
+                                  "ended failed"}));
+  EXPECT_FALSE(QSettings("Vorna", "Orvane").contains("AdvanceSystem/homedir")) << "no folder is exchanged";
+
+  // A host that cannot serve stops the transfer with its reason.
+  h.refuse = true;
+  ui_.ClearCalls();
+  EXPECT_FALSE(PrepareFileTransfer(path, user, password, server, kFirmwareImage));
+  ASSERT_EQ(ui_.Calls().size(), 1u);
+  EXPECT_EQ(ui_.Calls()[0].text,
+            "The FTP server of this computer cannot serve the file: cannot listen on 10.0.0.1 port 2121: Address "
+            "already in use");
+  EXPECT_TRUE(EndFileTransfer(false, &why)) << "nothing was served";
+  EXPECT_EQ(TransferFailureText("Write file fail!Please try again!", "cannot connect to FTP server"),
+            "Write file fail!Please try again!\ncannot connect to FTP server");
+  EXPECT_EQ(TransferFailureText("Write file fail!Please try again!", ""), "Write file fail!Please try again!");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
+#include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/shell_ui.h"
 #include "shell/text_checks.h"
@@ -41,7 +43,8 @@ bool ValidateTrue(CDataExchange& dx, bool condition, int msg) {
 
 bool ValidateLengthRange(CDataExchange& dx, const QString& value, int min, int max, int msg) {
   if (dx.IsLoading() || dx.Failed()) return true;
-  if (value.size() >= min && value.size() <= max) return true;
+  const qsizetype length = DeviceLength(value);
+  if (length >= min && length <= max) return true;
   dx.Fail(FillMessageArgs(CatalogueText(msg), QString::number(min), QString::number(max)), msg);
   return false;
 }
@@ -49,7 +52,7 @@ bool ValidateLengthRange(CDataExchange& dx, const QString& value, int min, int m
 bool ValidateExactLength(CDataExchange& dx, const QString& value, int n, const QString& what,
                          int msg) {
   if (dx.IsLoading() || dx.Failed()) return true;
-  if (value.size() != n) {
+  if (DeviceLength(value) != n) {
     dx.Fail(FillMessageArgs(CatalogueText(msg), QString::number(n), what), 0);
     return false;
   }
@@ -101,6 +104,7 @@ bool ValidateIntRange(CDataExchange& dx, long long value, long long min, long lo
 
 void ExchangeAddressText(CDataExchange& dx, QLineEdit* control, QString& text) {
   dx.Text(control, text);
+  if (dx.IsSaving()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(control));
 }
 
 bool CheckIpMaskGateway(const QString& ip, const QString& mask, const QString& gateway,

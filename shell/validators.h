@@ -20,6 +20,7 @@ bool ValidateNotBlank(CDataExchange& dx, const QString& value, int msg);
 // Always fails: the page decided the value is wrong.
 bool ValidateFail(CDataExchange& dx, int msg);
 bool ValidateTrue(CDataExchange& dx, bool condition, int msg);
+// Lengths are the text's bytes on the device (device_text.h).
 // Length below min or above max; %1 = min, %2 = max.
 bool ValidateLengthRange(CDataExchange& dx, const QString& value, int min, int max, int msg);
 // Length other than n: %1 = n, %2 = `what`, shown without help context.
@@ -43,8 +44,9 @@ bool ValidateMask(CDataExchange& dx, const QString& value, int msg);
 // context (the range prompt for numeric boxes).
 bool ValidateIntRange(CDataExchange& dx, long long value, long long min, long long max);
 
-// Not a validator: moves an address box's text to (loading) or from
-// (saving) `text`, and makes the box the current control.
+// Moves an address box's text to (loading) or from (saving) `text`, and
+// makes the box the current control; saving an address box (CIpAddressCtrl)
+// also refuses a number over 255 in it (ValidateAddressBox).
 void ExchangeAddressText(CDataExchange& dx, QLineEdit* control, QString& text);
 
 // True when ip, mask and gateway go together (a gateway of "0.0.0.0" means

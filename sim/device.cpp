@@ -1027,7 +1027,7 @@ const Device::Sources::WriteEffect Device::Sources::kEffects[] = {
        if (url.empty()) return;
        std::string text;
        for (const std::string& line : d.log_) text += line + "\r\n";
-       d.logSender_.send(url, std::move(text));
+       d.logSender_.send(url, std::move(text), d.addressText_);
      },
      false},
     {"log.clear",
@@ -1130,6 +1130,20 @@ const Device::Sources::FollowUp Device::Sources::kFollowUps[] = {
        if (mode > 1) d.config_.set("webredirect/enable", "0");
        if (mode == 3 || mode == 4) d.config_.set("vlan/status", "0");
        if (mode > 1) d.config_.set("wlan/inf[id=$]/multi/state", "0", row);
+     }},
+    // Periodical key change switched on: the device makes the key that is
+    // in force until the first change.
+    {"wlan/inf[id=$]/autorekey/ssid/enable",
+     [](Device& d, uint32_t row, long on) {
+       if (on) d.config_.set("wlan/inf[id=$]/autorekey/ssid/key", d.newRenewalKey(row), row);
+     }},
+    {"wlan/inf[id=1]/multi/index[id=$]/autorekey/enable",
+     [](Device& d, uint32_t ssid, long on) {
+       if (on) d.config_.set("wlan/inf[id=1]/multi/index[id=$]/autorekey/key", d.newRenewalKey(ssid), ssid);
+     }},
+    {"wlan/inf[id=2]/multi/index[id=$]/autorekey/enable",
+     [](Device& d, uint32_t ssid, long on) {
+       if (on) d.config_.set("wlan/inf[id=2]/multi/index[id=$]/autorekey/key", d.newRenewalKey(8 + ssid), ssid);
      }},
     // Network access protection is one setting for both radios.
     {"wlan/inf[id=$]/nap",
@@ -1346,6 +1360,24 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
   return SNMP_ERR_NOERROR;
 }
 
+std::string Device::newRenewalKey(uint32_t ssid) {
+  // 20 hexadecimal digits, different for every SSID and every change.
+  uint64_t x = settings_.ethMac ^ (uint64_t{ssid} << 48) ^ (++renewalKeys_ * 0x9E3779B97F4A7C15ull) ^
+               static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+  std::string key;
+  for (int part = 0; part < 2; ++part) {
+    x += 0x9E3779B97F4A7C15ull;
+    uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(z));
+    key += buf;
+  }
+  return key.substr(0, 20);
+}
+
 void Device::runCommand(long command) {
   switch (command) {
     case 0:  // restart
@@ -1521,8 +1553,12 @@ void Device::commitTransfer(TransferOutcome o) {
       o.download.clear();
   }
   if (o.status == kTransferDone && o.config && !settings_.ignoreConfig) {
+    for (const std::string& path : settings_.keptSettings) {
+      if (auto kept = config_.get(path)) o.config->set(path, *kept);
+    }
     if (!replaceConfig(*o.config, nullptr)) fail("cannot save the configuration");
   }
+  if (o.status == kTransferDone && o.config && settings_.loseConfigReport) fail("the transfer's report was lost");
   if (o.status == kTransferDone && o.acl) {
     ConfigDoc changed = config_;
     changed.removeChildren(kAclPath, "mac");

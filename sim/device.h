@@ -157,6 +157,8 @@ class Device {
   Value runtimeValue(const device::ObjectDef& def, uint32_t row) const;
   Value derivedValue(const device::ObjectDef& def, uint32_t row) const;
   void runCommand(long command);
+  // A key for a periodical key change just switched on.
+  std::string newRenewalKey(uint32_t ssid);
   void startTransfer();
   void commitTransfer(TransferOutcome outcome);
   void setTransferResult(long status, std::string message);
@@ -179,6 +181,7 @@ class Device {
   // intrusion page: the classes given to access points, by BSSID
   std::map<std::string, std::string> intrusionClasses_;
   long scanBand_ = 0;
+  uint64_t renewalKeys_ = 0;  // keys made so far
   // Writable runtime values without an action of their own keep what was
   // last written (until the simulator stops), keyed by "where" and row.
   std::map<std::pair<std::string, uint32_t>, Value> written_;

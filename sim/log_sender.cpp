@@ -48,9 +48,9 @@ LogSender::~LogSender() {
   if (thread_.joinable()) thread_.join();
 }
 
-void LogSender::send(std::string url, std::string text) {
+void LogSender::send(std::string url, std::string text, std::string source) {
   if (thread_.joinable()) thread_.join();
-  thread_ = std::thread([this, url = std::move(url), text = std::move(text)] {
+  thread_ = std::thread([this, url = std::move(url), text = std::move(text), source = std::move(source)] {
     CURL* curl = curl_easy_init();
     bool ok = false;
     if (curl) {
@@ -62,6 +62,8 @@ void LogSender::send(std::string url, std::string text) {
       curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
       curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
       curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+      const std::string iface = "host!" + source;
+      if (!source.empty()) curl_easy_setopt(curl, CURLOPT_INTERFACE, iface.c_str());
       ok = curl_easy_perform(curl) == CURLE_OK;
       curl_easy_cleanup(curl);
     }

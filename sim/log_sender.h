@@ -22,8 +22,9 @@ class LogSender {
   LogSender(const LogSender&) = delete;
   LogSender& operator=(const LogSender&) = delete;
 
-  // Uploads text to url; a transfer still running is waited for first.
-  void send(std::string url, std::string text);
+  // Uploads text to url from the address source (the device's own; empty:
+  // the system's choice); a transfer still running is waited for first.
+  void send(std::string url, std::string text, std::string source = {});
   // Transfers finished, and of them the ones that failed (for tests).
   int sent() const { return sent_; }
   int failed() const { return failed_; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "device/addresses.h"
@@ -106,18 +107,102 @@ std::string parseSurvey(std::string_view value, SurveyEntry& e) {
   return {};
 }
 
+void setXml(DeviceSettings& d, std::string_view path, std::string_view value) {
+  auto [at, added] = d.xmlIndex.try_emplace(std::string(path), d.xml.size());
+  if (added)
+    d.xml.emplace_back(path, value);
+  else
+    d.xml[at->second].second = value;
+}
+
+// One "{id...}" field of a row range's value: the row number, divided or
+// taken modulo a number, plus a number, printed in decimal or hexadecimal
+// with leading zeros to a width.  Empty when the field is malformed.
+std::optional<std::string> rowField(std::string_view field, uint32_t id) {
+  if (!field.starts_with("id")) return std::nullopt;
+  field.remove_prefix(2);
+  uint32_t n = id;
+  // "/K", "%K" and "+C" in that order, each optional.
+  for (const char op : {'/', '%', '+'}) {
+    if (field.empty() || field.front() != op) continue;
+    const size_t end = field.find_first_of(op == '/' ? "%+:" : op == '%' ? "+:" : ":");
+    uint32_t k = 0;
+    if (!parseNumber(field.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1), k,
+                     op == '+' ? 0u : 1u, 1000000u))
+      return std::nullopt;
+    n = op == '/' ? n / k : op == '%' ? n % k : n + k;
+    field = end == std::string_view::npos ? std::string_view() : field.substr(end);
+  }
+  bool hex = false;
+  uint32_t width = 0;
+  if (!field.empty()) {
+    if (field.front() != ':') return std::nullopt;
+    field.remove_prefix(1);
+    if (!field.empty() && field.front() == 'x') {
+      hex = true;
+      field.remove_prefix(1);
+    }
+    if (!parseNumber(field, width, 1u, 12u)) return std::nullopt;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, hex ? "%0*X" : "%0*u", static_cast<int>(width), n);
+  return std::string(buf);
+}
+
+// The value of row `id` of a row range: every "{id...}" field replaced.
+std::optional<std::string> rowValue(std::string_view value, uint32_t id) {
+  std::string out;
+  while (!value.empty()) {
+    const size_t open = value.find('{');
+    out += value.substr(0, open);
+    if (open == std::string_view::npos) break;
+    const size_t close = value.find('}', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    auto field = rowField(value.substr(open + 1, close - open - 1), id);
+    if (!field) return std::nullopt;
+    out += *field;
+    value.remove_prefix(close + 1);
+  }
+  return out;
+}
+
+// "xml.PATH" lines whose path names a range of rows in one segment,
+// "[id=FIRST..LAST]", set that element in every row of the range; the value
+// may use the row number (rowField).  At most this many rows per line:
+constexpr uint32_t kMaxRangeRows = 4096;
+
+std::string applyXmlRange(DeviceSettings& d, std::string_view path, std::string_view value) {
+  const size_t dots = path.find("..");
+  const size_t open = path.rfind("[id=", dots);
+  const size_t close = path.find(']', dots);
+  if (open == std::string_view::npos || close == std::string_view::npos) return "bad row range";
+  uint32_t first = 0, last = 0;
+  if (!parseNumber(path.substr(open + 4, dots - open - 4), first, 1u, 1000000u) ||
+      !parseNumber(path.substr(dots + 2, close - dots - 2), last, first, 1000000u) || last - first >= kMaxRangeRows)
+    return "bad row range";
+  const std::string before(path.substr(0, open)), after(path.substr(close + 1));
+  if (after.find("..") != std::string::npos) return "bad row range";
+  if (!rowValue(value, first)) return "bad {id} field in the value";
+  for (uint32_t id = first; id <= last; ++id) {
+    const std::string rowPath = before + "[id=" + std::to_string(id) + "]" + after;
+    if (!validXmlPath(rowPath)) return "bad element path";
+    setXml(d, rowPath, *rowValue(value, id));
+  }
+  return {};
+}
+
 // Applies one key to the settings; returns an error text or "".
 std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key, std::string_view value) {
   auto bad = [&](const char* what) { return std::string(key) + ": " + what; };
   if (key.starts_with("xml.")) {
     std::string_view path = key.substr(4);
-    if (!validXmlPath(path) || path.find('$') != std::string_view::npos) return bad("bad element path");
-    for (auto& [p, v] : d.xml)
-      if (p == path) {
-        v = value;
-        return {};
-      }
-    d.xml.emplace_back(path, value);
+    if (path.find('$') != std::string_view::npos) return bad("bad element path");
+    if (path.find("..") != std::string_view::npos) {
+      std::string why = applyXmlRange(d, path, value);
+      return why.empty() ? why : bad(why.c_str());
+    }
+    if (!validXmlPath(path)) return bad("bad element path");
+    setXml(d, path, value);
     return {};
   }
   if (const RuntimeKey* r = findRuntimeKey(key)) {
@@ -143,6 +228,12 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
   if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
   if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
+  if (key == "keep_setting") {
+    if (!validXmlPath(value) || value.find('$') != std::string_view::npos) return bad("bad element path");
+    d.keptSettings.emplace_back(value);
+    return {};
+  }
+  if (key == "lose_config_report") return parseBool(value, d.loseConfigReport) ? "" : bad("must be 0 or 1");
   if (key == "client") {
     if (!st.clientsStarted) d.clients.clear();
     st.clientsStarted = true;

@@ -37,10 +37,22 @@
 //   flash_ms          how long writing a firmware image takes           [300]
 //   ignore_config     1: a configuration file the device is given is      [0]
 //                     reported taken but silently not used (a faulty device)
+//   keep_setting = PATH  a configuration file the device is given is taken, but
+//                     this element (PATH as in xml.PATH) keeps the device's value
+//                     (a device that refuses one setting; repeatable)
+//   lose_config_report 1: a configuration file the device is given is     [0]
+//                     taken, but the transfer is reported failed (its report lost)
 //   country           country code the device was made for              [US]
 //   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
 //   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
-//                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed
+//                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed.
+//                     One segment of PATH may name a range of rows, "[id=FIRST..LAST]"
+//                     (at most 4096): the line sets that element in every row, and
+//                     VALUE may hold the row number as "{id}", optionally divided
+//                     by K ("{id/K}") or modulo K ("{id%K}"), plus C ("{id%250+1}"),
+//                     printed with leading zeros to a width (":W") or in
+//                     hexadecimal (":xW"):
+//                     xml.wlan/inf[id=1]/acl/mac[id=1..256] = 02000000{id:x4}
 //   client = MAC BAND AUTH RSSI PSM SSID_INDEX
 //                     one associated client (repeatable): BAND 0 2.4 GHz / 1 5 GHz,
 //                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
@@ -86,6 +98,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kav::sim {
@@ -168,9 +181,12 @@ struct DeviceSettings {
   uint32_t ftpTimeoutSeconds = 10;
   uint32_t flashMs = 300;
   bool ignoreConfig = false;
+  std::vector<std::string> keptSettings;
+  bool loseConfigReport = false;
   std::string country = "US";
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
+  std::unordered_map<std::string, size_t> xmlIndex;       // path -> its place in xml
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
   // DHCP server

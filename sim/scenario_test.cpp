@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -103,6 +104,26 @@ xml.wlan/inf[id=1]/ssid = Lab
   EXPECT_EQ(settingsOf(text, kDev2).xml[0].second, "Office");
 }
 
+TEST(Scenario, XmlRowRangesSetEveryRow) {
+  const std::string text = R"([*]
+xml.qos/rules/rule[id=1..3]/name = rule {id:2}
+xml.wlan/inf[id=1]/acl/mac[id=255..257]/x = 0200{id:x4}
+xml.dhcp/static/entry[id=300..300]/ip = 10.0.{id/256}.{id%256}.{id/100%2+7}
+xml.qos/rules/rule[id=2]/name = second
+)";
+  const DeviceSettings d = settingsOf(text, kDev1);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"qos/rules/rule[id=1]/name", "rule 01"},
+      {"qos/rules/rule[id=2]/name", "second"},
+      {"qos/rules/rule[id=3]/name", "rule 03"},
+      {"wlan/inf[id=1]/acl/mac[id=255]/x", "020000FF"},
+      {"wlan/inf[id=1]/acl/mac[id=256]/x", "02000100"},
+      {"wlan/inf[id=1]/acl/mac[id=257]/x", "02000101"},
+      {"dhcp/static/entry[id=300]/ip", "10.0.1.44.8"},
+  };
+  EXPECT_EQ(d.xml, want);
+}
+
 TEST(Scenario, ErrorsNameTheLine) {
   struct Case {
     const char* text;
@@ -123,6 +144,14 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"xml.wlan/inf[id=1]]/ssid = x", "line 1: xml.wlan/inf[id=1]]/ssid: bad element path"},
       {"neighbour = 1|6|x|2.4GHz|Cafe | Bar|12:00|Rogue|Active", "line 1: neighbour: needs 8 fields separated by '|'"},
       {"xml.wlan/inf[id=$]/ssid = x", "line 1: xml.wlan/inf[id=$]/ssid: bad element path"},
+      {"keep_setting = wlan/inf[id=1/ssid", "line 1: keep_setting: bad element path"},
+      {"lose_config_report = 2", "line 1: lose_config_report: must be 0 or 1"},
+      {"xml.a/b[id=3..2]/c = x", "line 1: xml.a/b[id=3..2]/c: bad row range"},
+      {"xml.a/b[id=1..5000]/c = x", "line 1: xml.a/b[id=1..5000]/c: bad row range"},
+      {"xml.a/b[id=1..2]/c[id=1..2] = x", "line 1: xml.a/b[id=1..2]/c[id=1..2]: bad row range"},
+      {"xml.a/b[id=1..2]/c = {row}", "line 1: xml.a/b[id=1..2]/c: bad {id} field in the value"},
+      {"xml.a/b[id=1..2]/c = {id%0}", "line 1: xml.a/b[id=1..2]/c: bad {id} field in the value"},
+      {"xml.a/b[id=1..2]/c = {id", "line 1: xml.a/b[id=1..2]/c: bad {id} field in the value"},
       {"root = 7420", "line 1: root: not an element name"},
       // DHCP server
       {"dhcp_lease = pc|001122334455|10.0.0.2", "line 1: dhcp_lease: needs HOST|MAC|IP|LEASE"},
@@ -149,6 +178,66 @@ TEST(Scenario, ErrorsNameTheLine) {
     EXPECT_FALSE(Scenario::parse(c.text, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// The device profiles tests ask for by name: each file is one device, and
+// each is the kind of device its name says.
+TEST(Scenario, ProfilesAreTheDevicesTheyName) {
+  struct Expected {
+    const char* name;
+    int32_t bands;
+    const char* country;
+    std::vector<std::pair<std::string, std::string>> xml;  // some of its settings
+    size_t leastXml;                                         // at least this many settings
+  };
+  const Expected kProfiles[] = {
+      {"band24", 1, "US", {{"wlan/inf[id=1]/ap_mode", ""}}, 1},
+      {"band5", 1, "US", {{"wlan/inf[id=1]/wlmode", "9"}, {"features/aparray", "1"}}, 1},
+      {"client", 1, "US", {{"wlan/inf[id=1]/ap_mode", "3"}}, 1},
+      {"dual-band", 2, "US", {{"wlan/inf[id=2]/authentication", "5"}}, 1},
+      {"enterprise-ssids", 1, "US", {{"wlan/inf[id=1]/multi/index[id=3]/auth", "9"}}, 1},
+      {"jp", 2, "JP", {{"wlan/application", "2"}}, 1},
+      {"periodic-key", 1, "US", {{"wlan/inf[id=1]/autorekey/ssid/enable", "1"}}, 1},
+      {"repeater", 1, "US", {{"wlan/inf[id=1]/ap_mode", "4"}}, 1},
+      {"shared-wep-off", 1, "US", {{"wlan/inf[id=1]/authentication", "1"}, {"wlan/inf[id=1]/enable", "0"}}, 1},
+      {"tables-empty", 1, "US", {{"qos/enable", "1"}}, 1},
+      {"tables-full",
+       2,
+       "US",
+       {{"wlan/inf[id=1]/acl/mac[id=256]", "02AA00000100"},
+        {"qos/rules/rule[id=512]/host1/start", "10.1.2.13"},
+        {"vlan/entry[id=18]/vid", "118"},
+        {"schedule/rule[id=16]/ssid_index", "0"},
+        {"dhcp/static/entry[id=512]/ip", "10.2.2.13"}},
+       256 + 512 * 11 + 18 * 4 + 16 * 5 + 512 * 4},
+      {"wds", 1, "US", {{"wlan/inf[id=1]/ap_mode", "2"}}, 1},
+      {"wds-ap", 1, "US", {{"wlan/inf[id=1]/ap_mode", "1"}}, 1},
+  };
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KAV_SOURCE_DIR) + "/sim/scenarios/profiles"))
+    files.insert(entry.path().filename().string());
+  std::set<std::string> named;
+  for (const Expected& e : kProfiles) {
+    SCOPED_TRACE(e.name);
+    named.insert(std::string(e.name) + ".ini");
+    std::string error;
+    auto s = Scenario::load(std::string(KAV_SOURCE_DIR) + "/sim/scenarios/profiles/" + e.name + ".ini", &error);
+    ASSERT_TRUE(s) << error;
+    const DeviceSettings d = s->forDevice(kDev1);
+    EXPECT_EQ(d.bandCount, e.bands);
+    EXPECT_EQ(d.country, e.country);
+    EXPECT_GE(d.xml.size(), e.leastXml);
+    for (const auto& [path, value] : e.xml) {
+      auto it = d.xmlIndex.find(path);
+      if (value[0] == 0) {
+        EXPECT_TRUE(it == d.xmlIndex.end()) << path;
+        continue;
+      }
+      ASSERT_TRUE(it != d.xmlIndex.end()) << path;
+      EXPECT_EQ(d.xml[it->second].second, value) << path;
+    }
+  }
+  EXPECT_EQ(files, named);
 }
 
 TEST(Scenario, DemoFleetIsVaried) {

@@ -1,6 +1,8 @@
 #include "template/config_diff.h"
 
 #include <map>
+#include <optional>
+#include <set>
 
 #include "template/xml_text.h"
 
@@ -9,25 +11,32 @@ namespace {
 
 using Leaves = std::vector<std::pair<std::string, std::string>>;
 
+// The text an element holds itself, beside any child elements (a WEP key
+// sits in <wepkey> before its <keyformat> and <keylength>); nullopt when an
+// element with child elements has none.
+std::optional<std::string> ownText(const TiXmlElement* element) {
+  std::optional<std::string> text;
+  for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling())
+    if (const TiXmlText* t = node->ToText()) text = text.value_or("") + t->Value();
+  if (!text && !element->FirstChildElement()) text = "";
+  return text;
+}
+
 // "inf[id=1]" for an element with an id attribute, the tag otherwise; a
-// second sibling of the same name without an id gets "[2]" and so on, so
-// that every leaf has a path of its own.
+// second sibling with the same of these gets "[2]" and so on (a device may
+// hold two <inf id="1">), so that every setting has a path of its own.
 void collect(const TiXmlElement* element, const std::string& prefix, Leaves& out) {
   std::map<std::string, int> seen;
+  std::set<std::string> used;
   for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    std::string step = child->Value() ? child->Value() : "";
-    if (const char* id = child->Attribute("id")) {
-      step += std::string("[id=") + id + "]";
-    } else if (int n = ++seen[step]; n > 1) {
-      step += "[" + std::to_string(n) + "]";
-    }
+    std::string base = child->Value() ? child->Value() : "";
+    if (const char* id = child->Attribute("id")) base += std::string("[id=") + id + "]";
+    const int n = ++seen[base];
+    std::string step = n > 1 ? base + "[" + std::to_string(n) + "]" : base;
+    while (!used.insert(step).second) step = base + "[" + std::to_string(++seen[base]) + "]";
     const std::string path = prefix.empty() ? step : prefix + "/" + step;
-    if (child->FirstChildElement()) {
-      collect(child, path, out);
-    } else {
-      const char* text = child->GetText();
-      out.emplace_back(path, text ? text : "");
-    }
+    if (auto text = ownText(child)) out.emplace_back(path, std::move(*text));
+    if (child->FirstChildElement()) collect(child, path, out);
   }
 }
 

@@ -17,12 +17,14 @@ struct ConfigChange {
   std::optional<std::string> after;   // nullopt: the element is gone
 };
 
-// Leaf elements (no child elements) compared by path; in document order of
-// `after`, then what only `before` has.  Nullopt when either text is no
-// XML document.
+// Settings compared by path: the text of every element without child
+// elements, and the text of an element that has child elements beside them
+// (nullopt before or after: no such element, or no such text).  In document
+// order of `after`, then what only `before` has.  Nullopt when either text
+// is no XML document.
 std::optional<std::vector<ConfigChange>> DiffConfigXml(std::string_view before, std::string_view after);
 
-// The text of every leaf element by path.
+// Those settings' texts by path.
 std::optional<std::vector<std::pair<std::string, std::string>>> ConfigLeaves(std::string_view xml);
 
 }  // namespace kav::tmpl

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -13,6 +16,7 @@
 #include "platform/win/deferred.h"
 #include "platform/win/named_lock.h"
 #include "template/config_file.h"
+#include "template/device_channels.h"
 
 namespace kav::tmpl {
 namespace {
@@ -27,8 +31,12 @@ constexpr int kRestart = 9;
 constexpr int kSaveForTransfer = 10;
 constexpr int kPutConfiguration = 11;
 constexpr int kTakeNewFile = 12;
+// A device's transfer through the host's FTP server: 4 s for one device,
+// and a little more for each other job that shares the server meanwhile,
+// whose transfers go before (at most two minutes).
 constexpr int kTransferTimeoutMs = 4000;
-constexpr int kWirelessListsMask = 1;
+constexpr int kTransferWaitPerJobMs = 50;
+constexpr int kTransferWaitMaxMs = 120000;
 
 constexpr const char* kFtpAddressFail = "Get FTP SERVER IP Address fail.";
 constexpr const char* kBusyDevice = "A configuration job for this device is still running.";
@@ -38,6 +46,22 @@ int gLiveTasks = 0;
 std::set<std::string>& runningAddresses() {
   static std::set<std::string>* s = new std::set<std::string>;
   return *s;
+}
+
+int transferWaitMs() {
+  const int others = std::max<int>(1, static_cast<int>(runningAddresses().size())) - 1;
+  return std::min(kTransferWaitMaxMs, kTransferTimeoutMs + kTransferWaitPerJobMs * others);
+}
+
+// A part of the job's file names that no other device can guess: the
+// host's FTP server keeps every device's files of a job in one folder, and
+// a device is told only its own names.
+std::string unguessableTag() {
+  quint32 words[4];
+  QRandomGenerator::system()->fillRange(words);
+  char text[33];
+  std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+  return text;
 }
 
 template <size_t N>
@@ -157,9 +181,10 @@ void CMultiConfigTask::Start(std::unique_ptr<MultiConfigJob> job) {
 
   const std::string temp = TempFolderFor(templatePath_);
   QDir().mkpath(QString::fromStdString(temp));
-  downloadFile_ = temp + device_ + "_.dcf";
-  xmlFile_ = temp + device_ + "_.xml";
-  newFile_ = temp + "u" + device_ + "_.dcf";
+  const std::string tag = device_ + "_" + unguessableTag();
+  downloadFile_ = temp + tag + ".dcf";
+  xmlFile_ = temp + tag + ".xml";
+  newFile_ = temp + "u" + tag + ".dcf";
 
   commandSession_ = apSnmpOpenSession(38, "rny0043");
   wirelessSession_ = apSnmpOpenSession(38, "rny0043");
@@ -181,10 +206,11 @@ bool CMultiConfigTask::PrepareFtp(const std::string& folder) {
     EndSilently();
     return false;
   }
+  if (env_.publishHomeFolder) env_.publishHomeFolder(folder);
+  // Read once the host serves the folder: it writes its run's password then.
   user_.clear();
   password_.clear();
   if (env_.ftpAccount) env_.ftpAccount(user_, password_);
-  if (env_.publishHomeFolder) env_.publishHomeFolder(folder);
   server_.clear();
   if (server_.empty() || server_ == "0.0.0.0")
     server_ = env_.localAddressFor ? env_.localAddressFor(device_) : std::string();
@@ -200,7 +226,7 @@ void CMultiConfigTask::Transfer(int command, const std::string& fileName, AP_CAL
   const std::string none;
   const int rc = apPlugSysUpGradeFTPEx(commandHandle_, command, withServer ? server_.c_str() : "",
                                        withServer ? user_.c_str() : "", withServer ? password_.c_str() : "",
-                                       withServer ? fileName.c_str() : "", kTransferTimeoutMs, callback, this,
+                                       withServer ? fileName.c_str() : "", transferWaitMs(), callback, this,
                                        AP_MODE_ASYNC);
   if (rc == 0) return;
   // The library refused to start it: no completion would ever come, so the
@@ -267,7 +293,7 @@ void CMultiConfigTask::OnStageB(int status) {
     Transfer(kTakeNewFile, "", StageCallbackA);
     return;
   }
-  apStyleModify(wirelessHandle_, kWirelessListsMask, 0);
+  apStyleModify(wirelessHandle_, kChannelListGroup, 0);
   const int rc = apSnmpSendGetRequest(wirelessHandle_, ConversionCallback, this, AP_MODE_ASYNC, 0);
   if (rc != 0) {
     // Without the read the lists stay empty; the job goes on as after a
@@ -278,12 +304,7 @@ void CMultiConfigTask::OnStageB(int status) {
 
 void CMultiConfigTask::OnConverted() {
   if (ended_) return;
-  char p[256] = {}, q[256] = {};
-  apWirelessGetList(wirelessHandle_, 1, p, q, nullptr, nullptr, 0, 0);
-  apWirelessGetList(wirelessHandle_, 2, q, q, nullptr, nullptr, 0, 0);
-  channels_.band24 = std::string(p, strnlen(p, sizeof p));
-  channels_.band5 = std::string(q, strnlen(q, sizeof q));
-  channels_.band5Type1.clear();
+  channels_ = ChannelListsOf(wirelessHandle_);
 
   auto fail = [this](const std::string& text) {
     const std::string message = "Device(" + device_ + text;

@@ -23,6 +23,12 @@
 //     would work on the same temporary files.
 //   - Message boxes go to the environment's notice function, which must not
 //     block (other devices' jobs run on the same event loop).
+//   - The job's files in the temporary folder are named after the device
+//     and a random part of the task's own ("<address>_<tag>.dcf", ".xml",
+//     "u<address>_<tag>.dcf"): the host's FTP server serves that folder to
+//     every device of a job, and a device knows only the names it is told.
+//   - Each transfer waits 4 s, and 50 ms more for every other job running
+//     (at most two minutes): the jobs' devices share one FTP server.
 #pragma once
 
 #include <functional>

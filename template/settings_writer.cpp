@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "template/path_expression.h"
+#include "template/template_values.h"
 #include "template/text_util.h"
 #include "template/xml_config_doc.h"
 
@@ -16,6 +17,9 @@ constexpr const char* kMsgInvalidCharacters =
     "Device(%s), There are some invalid characters(%s) in the parameters of the template configuration, and the "
     "procedure will skip the parameter(%s) setting.";
 constexpr const char* kInvalidCharacterList = "'>' '<' '[' ']' ':' '\"' '|'";
+constexpr const char* kMsgCannotHold =
+    "Device(%s), The value of the template parameter(%s) is one the device cannot hold (%s), so program will skip "
+    "this parameter.";
 constexpr const char* kMsgSharedKey =
     "In %s template, %s share the %s key, the application selects %s's WEP key(%s) for AP,such case will cause "
     "template inconsistent with AP's configuration.";
@@ -23,10 +27,11 @@ constexpr const char* kMsgSharedKey =
 constexpr const char* kKeyWords[] = {"First", "Second", "Third", "Fourth"};
 constexpr const char* kKeyOrdinals[] = {"first", "second", "third", "fouth"};
 
-// 1 to 4 for "First" to "Fourth", else 0.
+// 1 to 4 for "First" to "Fourth", else 0.  Exactly these texts: the value
+// checks drop any other spelling before it is written.
 int KeyWordIndex(std::string_view value) {
   for (int i = 0; i < 4; ++i)
-    if (EqualsIgnoreCase(value, kKeyWords[i])) return i + 1;
+    if (value == kKeyWords[i]) return i + 1;
   return 0;
 }
 
@@ -74,8 +79,17 @@ bool CSettingsWriter::CheckValue(const Setting& setting, bool utf8) {
   }
   // A UTF-8 document takes only UTF-8 text.
   bad = bad || (utf8 && !IsValidUtf8(value));
-  if (bad && send_) send_(FormatText(kMsgInvalidCharacters, device_.c_str(), kInvalidCharacterList, value.c_str()));
-  return !bad;
+  if (bad) {
+    if (send_) send_(FormatText(kMsgInvalidCharacters, device_.c_str(), kInvalidCharacterList, value.c_str()));
+    return false;
+  }
+  // A value the device cannot hold (a 10 MiB SSID, channel 200) is not
+  // written either; the message names the key and why, not the value.
+  if (auto problem = TemplateValueProblem(key, value)) {
+    if (send_) send_(FormatText(kMsgCannotHold, device_.c_str(), key.c_str(), problem->c_str()));
+    return false;
+  }
+  return true;
 }
 
 void CSettingsWriter::CollectKeyInfo(bool utf8) {
@@ -138,7 +152,7 @@ void CSettingsWriter::ReportSharedWepKeys() {
   Band band = wirelessMode_ > 5 ? Band::k5GHz : Band::k24GHz;
   const char* bandName = band == Band::k5GHz ? "5G" : "2.4G";
   auto holds = [](const SettingList& list, const std::string& key, std::string_view word) {
-    return std::any_of(list.begin(), list.end(), [&](const Setting& s) { return s.first == key && EqualsIgnoreCase(s.second, word); });
+    return std::any_of(list.begin(), list.end(), [&](const Setting& s) { return s.first == key && s.second == word; });
   };
   for (int i = 0; i < 4; ++i) {
     std::vector<int> users;  // 0 is the primary SSID
@@ -242,21 +256,25 @@ std::optional<std::string> CSettingsWriter::MapSetting(const std::string& key, c
     }
   }
 
+  // The key type and size by their own key names only: any text the
+  // expressions happen to contain ("e", "<wlan>") would write them too.
   for (auto [row, band] : {std::pair{keys::kWepKeyType, Band::k5GHz}, std::pair{keys::kWepKeyType, Band::k24GHz},
                            std::pair{keys::kWepKeySize, Band::k5GHz}, std::pair{keys::kWepKeySize, Band::k24GHz}}) {
     std::string expression = ForBand(row, band);
-    if (!Contains(expression, key)) continue;
-    Band named = Contains(key, "11a") ? Band::k5GHz : Contains(key, "11g") ? Band::k24GHz : band;
-    return WriteForm(FormatNumbers(expression, {activeKeyIndex(named)}), value);
+    if (FfnOf(expression) != key) continue;
+    return WriteForm(FormatNumbers(expression, {activeKeyIndex(band)}), value);
   }
 
   for (Band band : {Band::k5GHz, Band::k24GHz}) {
     std::string prefix = BandKey("Flt_80211a_filter_mac_add", band);
-    size_t at = key.find(prefix);
-    if (at == std::string::npos) continue;
-    int entry = ToNumber(std::string_view(key).substr(at + prefix.size()));
-    // Only the device's own entry numbers; anything else would add a
-    // stray entry to its filter.
+    if (!StartsWith(key, prefix)) continue;
+    const std::string_view number = std::string_view(key).substr(prefix.size());
+    if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    int entry = ToNumber(number);
+    // Only the device's own entry numbers: the device numbers its filter
+    // from 1 and reads it up to the first gap, so an entry 0 (or one past
+    // the last) would be a stray element nothing ever reads back.
     if (entry < 1 || entry > keys::kMaxFilterEntries) return std::nullopt;
     return WriteForm(FormatNumbers(keys::kFilterMac, {1, entry}), value);
   }

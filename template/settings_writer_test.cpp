@@ -88,9 +88,9 @@ TEST(SettingsWriter, SharedWepKeys) {
   } cases[] = {
       {"one SSID per key", ssids + "MUL_80211g_SSID1_KeyIndex=First\nMUL_80211g_SSID2_KeyIndex=Second\n", {}},
       {"two SSIDs on the first key",
-       ssids + "MUL_80211g_SSID1_KeyIndex=First\nMUL_80211g_SSID3_KeyIndex=First\nMUL_80211g_SSID3_Key=key3\n",
+       ssids + "MUL_80211g_SSID1_KeyIndex=First\nMUL_80211g_SSID3_KeyIndex=First\nMUL_80211g_SSID3_Key=key03\n",
        {"In 2.4G template, MULTI-SSID1 MULTI-SSID3 share the first key, the application selects MULTI-SSID3's WEP "
-        "key(key3) for AP,such case will cause template inconsistent with AP's configuration."}},
+        "key(key03) for AP,such case will cause template inconsistent with AP's configuration."}},
       {"primary and two SSIDs on the fourth key",
        ssids + "SCR_80211g_active_key_index=Fourth\nMUL_80211g_SSID2_KeyIndex=Fourth\nMUL_80211g_SSID1_KeyIndex=Fourth\n",
        {"In 2.4G template, Primary-SSID MULTI-SSID1 MULTI-SSID2 share the fouth key, the application selects "

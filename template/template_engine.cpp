@@ -82,6 +82,20 @@ Band BandOfAuth(std::string_view key) { return key == "SCR_80211a_auth_type" ? B
 
 bool IsEnterprise(std::string_view value) { return Contains(value, "Enterprise") || Contains(value, "802.1x"); }
 
+// Whether a channel list the device reports (entries separated by blanks;
+// commas are taken as well) has the channel.  Whole entries only: as a
+// substring "6" would be found in "36 40 44 48" and channel 6 written to a
+// 5 GHz radio.
+bool ListHasChannel(std::string_view list, std::string_view channel) {
+  size_t at = 0;
+  while (at < list.size()) {
+    const size_t end = std::min(list.find_first_of(" ,", at), list.size());
+    if (end > at && list.substr(at, end - at) == channel) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 CTemplateEngine::CTemplateEngine(std::string deviceAddress, MessageSink sink)
@@ -197,11 +211,11 @@ void CTemplateEngine::ReadTemplate(std::string_view text) {
 void CTemplateEngine::CheckChannelSupport(CXmlConfigDoc& doc, const ChannelLists& channels) {
   SettingList& wireless = settings_.wireless;
   if (wirelessMode_ <= 5) {
-    const char* range = Contains(channels.band24, "12") ? "1~13" : "1~11";
+    const char* range = ListHasChannel(channels.band24, "12") ? "1~13" : "1~11";
     auto it = std::find_if(wireless.begin(), wireless.end(), [](const Setting& s) {
       return s.first == "AWS_80211g_Channel" && !Contains(s.second, "Auto");
     });
-    if (it != wireless.end() && !Contains(channels.band24, it->second)) {
+    if (it != wireless.end() && !ListHasChannel(channels.band24, it->second)) {
       Send(FormatText(kMsgChannelRange24, device_.c_str(), range, it->second.c_str()));
       wireless.erase(it);
     }
@@ -214,7 +228,7 @@ void CTemplateEngine::CheckChannelSupport(CXmlConfigDoc& doc, const ChannelLists
   auto it = std::find_if(wireless.begin(), wireless.end(), [](const Setting& s) {
     return s.first == "AWS_80211a_Channel" && !Contains(s.second, "Auto");
   });
-  if (it != wireless.end() && !Contains(list, it->second)) {
+  if (it != wireless.end() && !ListHasChannel(list, it->second)) {
     Send(FormatText(kMsgChannel5, device_.c_str(), it->second.c_str()));
     wireless.erase(it);
   }
@@ -397,7 +411,7 @@ void CTemplateEngine::PrepareDocument(CXmlConfigDoc& doc) {
     if (!index) continue;
     static constexpr const char* kWords[] = {"First", "Second", "Third", "Fourth"};
     for (int k = 0; k < 4; ++k)
-      if (EqualsIgnoreCase(index->second, kWords[k])) settings_.keyIndex.emplace_back(n, k + 1);
+      if (index->second == kWords[k]) settings_.keyIndex.emplace_back(n, k + 1);
   }
 
   // Enterprise security uses the external RADIUS server.

@@ -158,6 +158,11 @@ TEST(TemplateApply, ChannelSupport) {
       {"5 GHz unsupported", Device5(), "AWS_80211a_Channel=52", {"", fixture::k5GHzChannels, ""}, "1", "6",
        "Current channel value of 5.0G template is 52, device don't support it, so program will skip this "
        "parameter."},
+      // Lists as devices report them, entries separated by blanks; an entry
+      // is a whole channel, not a part of one ("40" is not in "140").
+      {"blank-separated list", Device24(), "AWS_80211g_Channel=11", {"1 2 3 4 5 6 7 8 9 10 11", "", ""}, "0", "11", ""},
+      {"inside another channel", Device5(), "AWS_80211a_Channel=40", {"", "36 44 48 140", ""}, "1", "6",
+       "Current channel value of 5.0G template is 40, device don't support it"},
       // Application type 1 checks against the third list.
       {"application type 1", Device5().Set({"wlan", "application"}, "1"), "AWS_80211a_Channel=149",
        {"", fixture::k5GHzChannels, ""}, "1", "6", "Current channel value of 5.0G template is 149"},

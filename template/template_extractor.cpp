@@ -173,7 +173,7 @@ void CTemplateExtractor::AppendDerivedSettings(CXmlConfigDoc& doc) {
   }
 }
 
-int CTemplateExtractor::Extract(const std::string& configFilePath, const std::string& templatePath) {
+int CTemplateExtractor::Extract(const std::string& configFilePath, const std::string& templatePath, bool applyRules) {
   try {
     if (!UnpackConfigFile(configFilePath, templatePath)) return 0;
     CXmlConfigDoc doc;
@@ -226,11 +226,13 @@ int CTemplateExtractor::Extract(const std::string& configFilePath, const std::st
       if (!placed && Contains(key, "SYS_")) system.push_back(WithoutPrefix(line, "SYS_"));
     }
 
-    ApplyRules(system, keys::SystemRules());
-    for (int b = 0; b < 2; ++b) {
-      ApplyRules(sections[kSecurity][b], keys::SecurityRules());
-      ApplyRules(sections[kFilter][b], keys::FilterRules());
-      ApplyRules(sections[kMulti][b], keys::MultiSsidRules());
+    if (applyRules) {
+      ApplyRules(system, keys::SystemRules());
+      for (int b = 0; b < 2; ++b) {
+        ApplyRules(sections[kSecurity][b], keys::SecurityRules());
+        ApplyRules(sections[kFilter][b], keys::FilterRules());
+        ApplyRules(sections[kMulti][b], keys::MultiSsidRules());
+      }
     }
 
     const std::vector<std::string>* bodies[] = {

@@ -14,8 +14,11 @@ class CXmlConfigDoc;
 
 class CTemplateExtractor {
  public:
-  // 1 when the template file was written, 0 otherwise.
-  int Extract(const std::string& configFilePath, const std::string& templatePath);
+  // 1 when the template file was written, 0 otherwise.  Without the rule
+  // lists the template keeps every setting of the band the templates can
+  // carry, whatever the modes make irrelevant: the device's own settings
+  // to put back.
+  int Extract(const std::string& configFilePath, const std::string& templatePath, bool applyRules = true);
 
   // The nine section headers in file order.
   static const std::vector<std::string>& SectionHeaders();

@@ -125,6 +125,20 @@ TEST(TemplateExtractor, SecurityRules) {
   }
 }
 
+TEST(TemplateExtractor, WithoutTheRulesEverySettingOfTheBandStays) {
+  TempDir dir;
+  ConfigBuilder().WriteDcf(dir.File("dev.dcf"));
+  CTemplateExtractor extractor;
+  ASSERT_EQ(extractor.Extract(dir.File("dev.dcf"), dir.File("all.tpl"), /*applyRules=*/false), 1);
+  const std::string all = ReadFile(dir.File("all.tpl"));
+  // WEP is off, yet its key and the filter's entry count are there.
+  for (const char* line : {"\r\nkey1=0000000000\r\n", "\r\nactive_key_index=First\r\n", "\r\nfilter_mac_Items=0\r\n",
+                           "\r\nTelnet_timeout=5 Mins\r\n", "\r\nSSID3_Ssid=kav7420-3\r\n"})
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+  // Of the one band still.
+  EXPECT_NE(all.find("[5GHz_WirelessSettings]\r\n[2.4GHz_WirelessSettings]\r\n"), std::string::npos);
+}
+
 TEST(TemplateExtractor, AutomaticKeyRenewalIsManualWhenMissing) {
   Extracted t = Extract(ConfigBuilder().Set({"wlan", "inf:1", "authentication"}, "7").Remove({"wlan", "inf:1", "autorekey"}));
   Lines security = t["[2.4GHz_SecuritySettings]"];

@@ -17,9 +17,18 @@ bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
-// Only names that make well-formed XML, and that TinyXML reads, are created.
+// TinyXML reading UTF-8 steps over these three-byte sequences (the byte
+// order mark and U+FFFE, U+FFFF) wherever it skips blanks, so a name that
+// starts with one would load again without it.
+bool StartsWithSkippedMark(std::string_view s) {
+  const std::string_view head = s.substr(0, 3);
+  return head == "\xEF\xBB\xBF" || head == "\xEF\xBF\xBE" || head == "\xEF\xBF\xBF";
+}
+
+// Only names that make well-formed XML, and that TinyXML reads back as
+// they are, are created.
 bool IsXmlName(std::string_view s) {
-  if (s.empty() || !IsNameStart(static_cast<unsigned char>(s[0]))) return false;
+  if (s.empty() || !IsNameStart(static_cast<unsigned char>(s[0])) || StartsWithSkippedMark(s)) return false;
   for (char c : s)
     if (!IsNameChar(static_cast<unsigned char>(c))) return false;
   return true;

@@ -210,6 +210,26 @@ TEST(XmlConfigDoc, Utf8DocumentsTakeOnlyUtf8) {
   EXPECT_EQ(Read(again, "e:<a>"), "caf\xe9");
 }
 
+TEST(XmlConfigDoc, NamesItCreatesLoadAgainAsTheyAre) {
+  TempDir dir;
+  for (const char* mark : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"}) {
+    CXmlConfigDoc doc;
+    ASSERT_TRUE(doc.LoadText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><a>x</a></R>", dir.File("m.xml")));
+    const std::string name = std::string(mark) + "n";
+    EXPECT_FALSE(doc.Set("m:[VAL=1]:<" + name + ">", true)) << ::testing::PrintToString(name);
+    EXPECT_FALSE(doc.Set("m:[VAL=1]:<b[" + name + "=2]>", true)) << ::testing::PrintToString(name);
+    doc.Set("n:[ARR=" + name + "]:[VAL=1]:<a>", false);  // sets no attribute
+    // Inside a name the same bytes are kept.
+    const std::string inner = "n" + std::string(mark);
+    ASSERT_TRUE(doc.Set("m:[VAL=1]:<" + inner + ">", true));
+    ASSERT_TRUE(doc.Save());
+    CXmlConfigDoc again;
+    ASSERT_TRUE(again.Load(dir.File("m.xml")));
+    EXPECT_EQ(Read(again, "e:<" + inner + ">"), "1");
+    EXPECT_EQ(again.Find("e:<a>")->FirstAttribute(), nullptr);
+  }
+}
+
 TEST(XmlConfigDoc, TextReplacesAnElementFirstChild) {
   CXmlConfigDoc doc;
   Loaded(doc, ConfigBuilder().Xml());

@@ -92,6 +92,8 @@ class CClientTableAgent {
 
   const std::string& Address() const { return m_agent.Address(); }
   uint16_t Port() const { return m_agent.Port(); }
+  // The requests taken so far, in the order they came.
+  std::vector<FakeRequest> Log() { return m_agent.Log(); }
   // The name of column (2 MAC ... 7 SSID index) in row.
   static Oid Column(int column, uint32_t row);
 

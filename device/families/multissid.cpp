@@ -61,7 +61,19 @@ using multissid::kSsidSettings;
    .minValue = 0, .maxValue = 9999999, .description = "802.1x key update interval, seconds."},                      \
   {.name = "dot11Mss" #R "KeyRenewal", .uses = {{WL, kSsidSecurity}}, .oid = T ".1.16", .table = MSS_TABLE(R),      \
    .access = ReadWrite, .store = Xml, .where = MSS_PATH(R, "autorekey/enable"), .minValue = 0, .maxValue = 1,       \
-   .description = "WPA-Personal key renewal: 0 manual, 1 periodical key change."}
+   .description = "WPA-Personal key renewal: 0 manual, 1 periodical key change."},                            \
+  {.name = "dot11Mss" #R "KeyRenewalDay", .uses = {{WL, kSsidSecurity}}, .oid = T ".1.17", .table = MSS_TABLE(R),   \
+   .access = ReadWrite, .store = Xml, .where = MSS_PATH(R, "autorekey/day"), .minValue = 0, .maxValue = 6,          \
+   .description = "Day the periodical key change starts: 0 Sunday to 6 Saturday."},                                 \
+  {.name = "dot11Mss" #R "KeyRenewalTime", .uses = {{WL, kSsidSecurity}}, .oid = T ".1.18", .table = MSS_TABLE(R),  \
+   .syntax = DisplayString, .access = ReadWrite, .store = Xml, .where = MSS_PATH(R, "autorekey/time"),             \
+   .maxLength = 5, .description = "Time the periodical key change starts, HH:MM (24-hour clock)."},                 \
+  {.name = "dot11Mss" #R "KeyRenewalInterval", .uses = {{WL, kSsidSecurity}}, .oid = T ".1.19",                     \
+   .table = MSS_TABLE(R), .access = ReadWrite, .store = Xml, .where = MSS_PATH(R, "autorekey/interval"),            \
+   .minValue = 0, .maxValue = 168, .description = "Hours between two key changes, 1 to 168 (0: not set)."},        \
+  {.name = "dot11Mss" #R "KeyInForce", .uses = {{WL, kSsidSecurity}}, .oid = T ".1.20", .table = MSS_TABLE(R),      \
+   .syntax = DisplayString, .store = Xml, .where = MSS_PATH(R, "autorekey/key"), .maxLength = 64,                  \
+   .description = "The key the device generated for the periodical key change, in force until the next one."}
 
 const ObjectDef kRows[] = {
     // ---- the radio's switches and the primary SSID's WMM and priority ----

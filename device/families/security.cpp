@@ -79,6 +79,22 @@ const ObjectDef kRows[] = {
     {.name = "dot11KeyRenewal", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.52",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/autorekey/ssid/enable",
      .minValue = 0, .maxValue = 1, .description = "WPA-Personal key renewal: 0 manual, 1 periodical key change."},
+    // The periodical key change of WPA-Personal: when it starts (day 0
+    // Sunday to 6, time "HH:MM"), how often (hours) and the key the device
+    // generated, which is in force until the next change.
+    {.name = "dot11KeyRenewalDay", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.60",
+     .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/autorekey/ssid/day",
+     .minValue = 0, .maxValue = 6, .description = "Day the periodical key change starts: 0 Sunday to 6 Saturday."},
+    {.name = "dot11KeyRenewalTime", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.61",
+     .table = "dot11RadioTable", .syntax = DisplayString, .access = ReadWrite, .store = Xml,
+     .where = "wlan/inf[id=$]/autorekey/ssid/time", .maxLength = 5,
+     .description = "Time the periodical key change starts, HH:MM (24-hour clock)."},
+    {.name = "dot11KeyRenewalInterval", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.62",
+     .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/autorekey/ssid/interval",
+     .minValue = 0, .maxValue = 168, .description = "Hours between two key changes, 1 to 168 (0: not set)."},
+    {.name = "dot11KeyInForce", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.63",
+     .table = "dot11RadioTable", .syntax = DisplayString, .store = Xml, .where = "wlan/inf[id=$]/autorekey/ssid/key",
+     .maxLength = 64, .description = "The key the device generated for the periodical key change, in force until the next one."},
     {.name = "dot11WepRekeyInterval", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.53",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/d_wep_rekey_interval",
      .minValue = 0, .maxValue = 9999999, .description = "802.1x key update interval, seconds."},

@@ -42,10 +42,15 @@ HostWithFtp::HostWithFtp(int method) : host_(createHostWindows()), port_(freeTcp
     QString why;
     EXPECT_TRUE(ftp_.moveHome(home, &why)) << why.toStdString();
   };
+  pages_ = std::make_unique<PageTransfers>(*host_, [this](QString*) {
+    ftp_.stop();
+    return true;
+  });
 }
 
 HostWithFtp::~HostWithFtp() {
   // The windows go first: nothing may ask a stopped server for its folder.
+  pages_.reset();
   host_.reset();
   ftp_.stop();
 }

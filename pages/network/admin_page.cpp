@@ -10,6 +10,7 @@
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/scroll_manager.h"
@@ -32,6 +33,7 @@ const char* const kConflictText =
 void Place(QWidget* panel, const QString& label, QWidget* control, int y, int width = 180) {
   auto* l = new QLabel(label, panel);
   l->setObjectName(QStringLiteral("label_") + control->objectName());
+  l->setBuddy(control);  // names the field in messages about it
   l->setGeometry(30, y, 170, 22);
   control->setGeometry(210, y, width, 22);
 }
@@ -84,6 +86,8 @@ CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminP
   limitIp_->setText(QStringLiteral("Enable"));
   from_ = Named<CIpAddressCtrl>(p, "rangeFrom");
   to_ = Named<CIpAddressCtrl>(p, "rangeTo");
+  from_->setAccessibleName(QStringLiteral("IP Range From"));
+  to_->setAccessibleName(QStringLiteral("IP Range To"));
   add_ = Named<QPushButton>(p, "add");
   add_->setText(QStringLiteral("Add"));
   ranges_ = Named<CGridListCtrl>(p, "rangeList");
@@ -215,7 +219,7 @@ void CAdminPage::OnLimitVlanClicked() {
 int CAdminPage::VlanId() const {
   bool ok = false;
   const int id = vid_->text().trimmed().toInt(&ok);
-  return ok && id >= 1 && id <= 4094 ? id : 1;
+  return ok && id >= 1 && id <= 4094 ? id : readVlanId_;
 }
 
 void CAdminPage::FillRanges(const QString& text) {
@@ -250,6 +254,7 @@ void CAdminPage::OnGetDone() {
   limitVlan_->setChecked(vlanLimit != 0);
   limitIp_->setChecked(ipLimit != 0);
   vid_->setText(QString::number(vlanId));
+  readVlanId_ = vlanId;
   FillRanges(QString::fromLatin1(ranges));
   UpdateEnabling();
   const bool locked = functionState_[3] == 4;
@@ -281,6 +286,8 @@ void CAdminPage::OnSetDone(intptr_t) { ReadFromDevice(true); }
 void CAdminPage::OnAddRange() {
   CDataExchange dx(this, true);
   const QString from = from_->text().trimmed(), to = to_->text().trimmed();
+  ValidateAddressBox(dx, from_);
+  ValidateAddressBox(dx, to_);
   dx.SetCurrent(from_);
   if (!IsValidHostIp(from)) dx.Fail(QStringLiteral("Invalid IP Address!"), 0);
   dx.SetCurrent(to_);
@@ -343,22 +350,30 @@ void CAdminPage::OnSave() {
     CDataExchange dx(this, true);
     const QString name = systemName_->text(), location = location_->text();
     dx.SetCurrent(systemName_);
-    if (name.isEmpty()) dx.Fail(QStringLiteral("The System Name field can't be blank!"), 0);
+    ValidateDeviceText(dx, name, FieldName(systemName_));
+    dx.SetCurrent(location_);
+    ValidateDeviceText(dx, location, FieldName(location_));
+    dx.SetCurrent(systemName_);
+    if (!dx.Failed() && name.isEmpty()) dx.Fail(QStringLiteral("The System Name field can't be blank!"), 0);
     if (!dx.Failed() && name.startsWith(QLatin1Char(' ')))
       dx.Fail(QStringLiteral("The first character can't be blank!"), 0);
     dx.SetCurrent(location_);
     if (!dx.Failed() && location.startsWith(QLatin1Char(' ')))
       dx.Fail(QStringLiteral("The first character can't be blank!"), 0);
     if (!dx.Finish()) return;
-    if (!CheckResult(apSysNameSettingSet(h, name.toLatin1().constData(), location.toLatin1().constData()))) return;
+    if (!CheckResult(apSysNameSettingSet(h, DeviceBytes(name).constData(), DeviceBytes(location).constData())))
+      return;
   }
   // Panel 3.
   {
     CDataExchange dx(this, true);
     QString login = loginName_->text();
     dx.Text(loginName_, login);
+    ValidateDeviceText(dx, login, FieldName(loginName_));
     ValidateEmailChars(dx, login, kMsgInvalidChars);
     if (!dx.Failed() && login.isEmpty()) dx.Fail(QStringLiteral("Please input The Login Name!"), 0);
+    dx.SetCurrent(newPassword_);
+    ValidateDeviceText(dx, newPassword_->text(), FieldName(newPassword_));
     dx.SetCurrent(oldPassword_);
     if (!dx.Failed() && oldPassword_->text() != password_)
       dx.Fail(QStringLiteral("The Password is not match! Please Enter Again."), 0);
@@ -367,7 +382,7 @@ void CAdminPage::OnSave() {
     if (!dx.Failed() && newPassword_->text() != confirmPassword_->text())
       dx.Fail(QStringLiteral("The New Password and Confirm Password are not matched."), 0);
     if (!dx.Finish()) return;
-    if (!CheckResult(apSysLoginSet(h, login.toLatin1().constData(), newPassword_->text().toLatin1().constData())))
+    if (!CheckResult(apSysLoginSet(h, DeviceBytes(login).constData(), DeviceBytes(newPassword_->text()).constData())))
       return;
   }
   // Panel 5.
@@ -376,8 +391,9 @@ void CAdminPage::OnSave() {
     QString server = QStringLiteral("0.0.0.0");
     if (trap_->isChecked()) {
       server = trapServer_->text().trimmed();
+      ValidateAddressBox(dx, trapServer_);
       dx.SetCurrent(trapServer_);
-      if (!IsValidHostIp(server)) dx.Fail(QStringLiteral("Invalid IP Address."), 0);
+      if (!dx.Failed() && !IsValidHostIp(server)) dx.Fail(QStringLiteral("Invalid IP Address."), 0);
     }
     if (!dx.Finish()) return;
     if (!CheckResult(apSysTrapSettingSet(h, trap_->isChecked() ? 1 : 0, server.toLatin1().constData()))) return;

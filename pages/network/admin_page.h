@@ -67,8 +67,9 @@ class CAdminPage : public CDevicePage {
   void Restack();
   void UpdateEnabling();
   void FillRanges(const QString& text);
-  // The stored VLAN limit and identifier, as the boxes show them (the VID
-  // box's number, 1 when it holds none).
+  // The VLAN identifier that range Add and Delete send along: the VID
+  // box's number when it is one (1 to 4094), else the one last read from
+  // the device, never a made-up value.
   int VlanId() const;
 
   std::vector<CAdminPanel*> panels_;
@@ -102,4 +103,5 @@ class CAdminPage : public CDevicePage {
 
   int32_t functionState_[4] = {};
   QString password_;  // the device's password of the last read
+  int readVlanId_ = 1;  // the device's VLAN identifier of the last read
 };

@@ -15,6 +15,7 @@
 #include "platform/testing/qt_wait.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
+#include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/test_shots.h"
 
@@ -54,7 +55,7 @@ class Admin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(4,
+    sim_ = new SimProcess(5,
                           "[*]\n"
                           "xml.sys/pingctl/enable = 0\n"
                           "xml.snmp/trap/enable = 1\n"
@@ -69,7 +70,11 @@ class Admin : public ::testing::Test {
                           "xml.sys/limitadmin/ip/ranges = 10.0.1.1 10.0.1.2\n"
                           "xml.sys/limitadmin/lock = 4\n"
                           "[${3}]\n"
-                          "xml.sys/limitadmin/conflicts/nap = 1\n");
+                          "xml.sys/limitadmin/conflicts/nap = 1\n"
+                          "[${4}]\n"
+                          "xml.sys/limitadmin/vlan/enable = 1\n"
+                          "xml.sys/limitadmin/vlan/vid = 42\n"
+                          "xml.sys/limitadmin/ip/ranges = 10.0.1.1 10.0.1.2\n");
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -258,6 +263,62 @@ TEST_F(Admin, SaveChecks) {
   }
   kav::testing::spin(std::chrono::milliseconds(50));
   EXPECT_EQ(sim_->configXml(3), before);
+}
+
+// A range Add with no valid number in the VID box sends the VLAN identifier
+// last read from the device, never a made-up 1; names and passwords the
+// device cannot store are refused naming their field, and nothing is sent.
+TEST_F(Admin, RangeWritesKeepTheDevicesVidAndTextsMustBeStorable) {
+  WindowFixture w(*sim_, 4);
+  CAdminPage* page = Open(w);
+  CShellUiRecorder ui;
+  auto vid = [] { return Element(sim_->configXml(4), "<limitadmin>", "vid"); };
+  ASSERT_EQ(Child<QLineEdit>(page, "vid")->text(), "42");
+  Child<QLineEdit>(page, "vid")->setText("abc");
+  Child<CIpAddressCtrl>(page, "rangeFrom")->setText("10.0.5.1");
+  Child<CIpAddressCtrl>(page, "rangeTo")->setText("10.0.5.9");
+  Click(w, 4, Child<QPushButton>(page, "add"), true);
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(AdminOf(*sim_, 4).ranges, "10.0.1.1 10.0.1.2 10.0.5.1 10.0.5.9");
+  EXPECT_EQ(vid(), "42");
+  // The same for a delete.
+  ASSERT_TRUE(waitUntil([&] { return Child<CGridListCtrl>(page, "rangeList")->rowCount() == 2; }));
+  Child<QLineEdit>(page, "vid")->setText("");
+  const std::string beforeDelete = sim_->configXml(4);
+  page->OnListAction(Child<CGridListCtrl>(page, "rangeList"), 3, 1);
+  ASSERT_TRUE(waitUntil([&] { return sim_->configXml(4) != beforeDelete; }));
+  EXPECT_EQ(AdminOf(*sim_, 4).ranges, "10.0.1.1 10.0.1.2");
+  EXPECT_EQ(vid(), "42");
+  // The page reads the device again after the write.
+  ASSERT_TRUE(waitUntil([&] { return Child<QLineEdit>(page, "vid")->text() == "42" && w.WaitIdle(); }));
+
+  const QString euro = QString::fromUtf8("\xe2\x82\xac");
+  const struct {
+    const char* box;
+    QString text;
+    const char* field;
+  } cases[] = {
+      {"systemName", "AP-" + euro, "System Name"},
+      {"location", "Hall " + euro, "Location"},
+      {"newPassword", "pa" + euro + "ss", "New Password"},
+  };
+  const std::string before = sim_->configXml(4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* box = Child<QLineEdit>(page, c.box);
+    const QString old = box->text();
+    box->setText(c.text);
+    if (QString(c.box) == "newPassword") Child<QLineEdit>(page, "confirmPassword")->setText(c.text);
+    ui.ClearCalls();
+    Click(w, 4, Child<QPushButton>(page, "save"), false);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, DeviceTextMessage(c.field));
+    EXPECT_EQ(box->text(), c.text) << "left as typed";
+    box->setText(old);
+    Child<QLineEdit>(page, "confirmPassword")->setText(Child<QLineEdit>(page, "oldPassword")->text());
+  }
+  kav::testing::spin(std::chrono::milliseconds(50));
+  EXPECT_EQ(sim_->configXml(4), before);
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId,
 
   auto* addGroup = new QGroupBox(QStringLiteral("Add Gateway Address"), this);
   addGroup->setGeometry(20, 56, 560, 110);
-  Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
+  QLabel* ipLabel = Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
   ip_ = Named<CIpAddressCtrl>(addGroup, "gatewayIp");
+  ipLabel->setBuddy(ip_);
   ip_->setGeometry(180, 28, 140, 22);
   Text(addGroup, QStringLiteral("Gateway MAC Address"), 15, 62);
   mac_ = Named<QLineEdit>(addGroup, "gatewayMac");
@@ -108,6 +109,9 @@ void CArpPage::OnGetDone() {
   if (!CheckResult(ReadTablePair(rows, [&](AP_TABLE_PAIR* pair) { return apAdvARPGetList(Handle(), pair); })))
     return;
   status_->setCurrentIndex(status ? 1 : 0);
+  // The rows are new: a row remembered for Edit may now be another gateway
+  // or none, so a later Add adds.
+  edited_ = kNoRow;
   list_->setUpdatesEnabled(false);
   list_->DeleteAllRows();
   for (const AP_ARP_GATEWAY& g : rows) {
@@ -166,6 +170,7 @@ void CArpPage::OnAdd() {
     ip_->setFocus();
     return;
   }
+  if (!CheckAddressBoxes(this, {ip_})) return;
   if (!IsValidHostIp(ip)) {
     Tell(this, QStringLiteral("Invalid IP Address."), warning, QMessageBox::Warning);
     ip_->clear();
@@ -205,18 +210,34 @@ void CArpPage::OnDeleteAll() {
   if (CShellUi::Current().Message(this, QStringLiteral("Are you sure delete all the rules?"), QStringLiteral("Warning"),
                                   QMessageBox::Warning, 0, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
+  OnClear();
+  edited_ = kNoRow;
   if (!WriteStatus()) return;
   writeMask_ = kListChanged;
   const int rows = list_->rowCount();
   for (int r = 0; r < rows; ++r) {
     const QByteArray ip = list_->CellText(r, kColIp).toLatin1(), mac = list_->CellText(r, kColMac).toLatin1();
-    if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) break;
-    // Every delete but the last is written before the next; the last one
-    // goes out with the page's completion, which reads the list again.
-    if (WriteToDevice(r + 1 < rows ? false : true) != AP_OK) break;
+    // A delete or write that fails leaves the device with some of the
+    // gateways: the list is read again to show which.
+    if (!CheckResult(apAdvARPDel(Handle(), ip.constData(), mac.constData()))) return ReadAfterDeleteAll();
+    // Every delete but the last is written before the next one.
+    if (r + 1 < rows) {
+      if (WriteToDevice(false) != AP_OK) return ReadAfterDeleteAll();
+      continue;
+    }
+    // The last write's completion reads the list again, whatever its status.
+    CallAsync([this](AP_CALLBACK cb, void* ctx) { return apSnmpSendSetRequest(Handle(), cb, ctx, AP_MODE_ASYNC, 0); },
+              [this](const CCompletion& done) {
+                SetStatusText(done.message);
+                ShowStatus(done.message);
+                ReadAfterDeleteAll();
+              });
   }
-  OnClear();
-  edited_ = kNoRow;
+}
+
+void CArpPage::ReadAfterDeleteAll() {
+  writeMask_ = 0;
+  ReadFromDevice(true);
 }
 
 void CArpPage::OnSave() {

@@ -6,7 +6,9 @@
 //   - Add puts a new gateway on the list, or replaces the row whose Edit
 //     icon was clicked last; the Delete icon and "Delete All" remove rows.
 //     Each of these first takes the state the list box shows and writes at
-//     once; the list is read again after the write (write mask bit 2).
+//     once; the list is read again after the write (write mask bit 2), and
+//     after "Delete All" also when one of its writes failed.  Refilling the
+//     list forgets the row remembered for Edit.
 //   - Validation failures show their message and write nothing.
 #pragma once
 
@@ -48,6 +50,9 @@ class CArpPage : public CDevicePage {
   bool Enabled() const;
   // The first step of every write: the state the list box shows.
   bool WriteStatus();
+  // Ends "Delete All", whether its writes went through or not: the list
+  // is read again.
+  void ReadAfterDeleteAll();
   // A row other than `except` whose column holds `text`.
   bool Listed(int column, const QString& text, int except) const;
 

@@ -46,7 +46,7 @@ class Arp : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(4, "[*]\n"
+    sim_ = new SimProcess(6, "[*]\n"
                              "xml.arp/enable = 1\n"
                              "[${0}]\n"
                              "xml.arp/gateways = " + ManyGateways(8) + "\n"
@@ -56,7 +56,11 @@ class Arp : public ::testing::Test {
                              "xml.arp/gateways = 192.168.0.1 0011223344AA\n"
                              "[${3}]\n"
                              "max_message_size = 65507\n"
-                             "xml.arp/gateways = " + ManyGateways(300) + "\n");
+                             "xml.arp/gateways = " + ManyGateways(300) + "\n"
+                             "[${4}]\n"
+                             "xml.arp/gateways = " + ManyGateways(3) + "\n"
+                             "[${5}]\n"
+                             "xml.arp/gateways = " + ManyGateways(3) + "\n");
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -200,6 +204,47 @@ TEST_F(Arp, ManyRows) {
   EXPECT_EQ(total->text(), "Total Entries: 300");
   EXPECT_EQ(list->CellText(299, 1), "10.1.99.1");
   EXPECT_EQ(list->CellText(299, 0), "300");
+}
+
+// The row remembered for Edit is forgotten when the list is read again (the
+// page shown anew here): "Add" then adds a new gateway instead of replacing
+// whatever now stands in the remembered row.
+TEST_F(Arp, EditRowIsForgottenWhenTheListIsReadAgain) {
+  WindowFixture w(*sim_, 4);
+  CArpPage* page = Open(w);
+  CShellUiRecorder ui;
+  page->OnListAction(list, 3, 1);
+  ASSERT_EQ(page->EditedRow(), 1);
+  w.OpenPage(kHomePageId);
+  w.OpenPage(kArpPageId);
+  EXPECT_EQ(page->EditedRow(), CArpPage::kNoRow);
+  ASSERT_EQ(list->rowCount(), 3);
+  ip->setText("10.9.0.1");
+  mac->setText("00112230FFFF");
+  Act(w, 4, [&] { QTest::mouseClick(add, Qt::LeftButton); }, true);
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(Gateways(*sim_, 4),
+            "10.0.0.1 001122300000,10.0.1.1 001122300001,10.0.2.1 001122300002,10.9.0.1 00112230FFFF");
+}
+
+// "Delete All" that fails part way (here the second delete: the row no
+// longer matches what the device has) reads the list again, so it shows
+// what the device kept rather than what the page remembered.
+TEST_F(Arp, DeleteAllReadsTheListAgainAfterAFailure) {
+  WindowFixture w(*sim_, 5);
+  CArpPage* page = Open(w);
+  CShellUiRecorder ui;
+  ASSERT_EQ(list->rowCount(), 3);
+  list->SetCellText(1, 1, "10.250.0.1");
+  const std::string before = Gateways(*sim_, 5);
+  QTest::mouseClick(page->findChild<QPushButton*>("deleteAll"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return list->rowCount() == 2 && !page->IsBusy(); }));
+  ASSERT_TRUE(w.WaitIdle());
+  EXPECT_EQ(Gateways(*sim_, 5), "10.0.1.1 001122300001,10.0.2.1 001122300002");
+  EXPECT_EQ(list->CellText(0, 1), "10.0.1.1");
+  EXPECT_EQ(list->CellText(1, 1), "10.0.2.1");
+  EXPECT_EQ(total->text(), "Total Entries: 2");
+  EXPECT_NE(Gateways(*sim_, 5), before);
 }
 
 }  // namespace

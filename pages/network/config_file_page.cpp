@@ -19,6 +19,14 @@ std::string AfterLastSeparator(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+// The file the host's FTP server stores a backup as: the preparation gives a
+// name without ".dcf" (or ".DCF") that extension.
+QString BackupFile(const QString& target) {
+  const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+  return name.contains(QLatin1String(".dcf")) || name.contains(QLatin1String(".DCF")) ? target
+                                                                                       : target + QStringLiteral(".dcf");
+}
+
 }  // namespace
 
 CConfigFilePage::CConfigFilePage(AP_HANDLE session, QWidget* parent)
@@ -78,8 +86,11 @@ void CConfigFilePage::OnDownload() {
   if (!remote_) {
     target = CShellUi::Current().FileSave(this, QStringLiteral("(*.DCF)|*.dcf|(*.*)|*.*||"), QString());
     if (target.isEmpty()) return;
-    // A file left there would make the server refuse the new one; one that
-    // cannot be deleted stays and the transfer starts all the same.
+    // The old file to remove is the one the backup will be written to, so
+    // the name gets its extension first.  A file left there would make the
+    // server refuse the new one; one that cannot be deleted stays and the
+    // transfer starts all the same.
+    target = BackupFile(target);
     if (QFile::exists(target)) QFile::remove(target);
   } else {
     // The name is the server's; nothing on this computer is touched.
@@ -101,12 +112,19 @@ void CConfigFilePage::Start(const std::string& path, const std::string& server) 
         return apSysUpGradeFTP(Handle(), kind, server.c_str(), user_.c_str(), password_.c_str(), name.c_str(),
                                timeoutMs, callback, context, 2);
       },
-      [this](const CCompletion& c) { OnTransferDone(c.status); });
+      [this](const CCompletion& c) { OnTransferDone(c.status, c.message); });
   // Refused before anything was sent: the wait ends as for a failure.
   if (rc != AP_OK) OnTransferDone(rc);
 }
 
-void CConfigFilePage::OnTransferDone(int status) {
+void CConfigFilePage::OnTransferDone(int status, const QString& reason) {
+  reason_ = status == 0 ? QString() : reason;
+  std::string why;
+  if (!kav::shell::EndFileTransfer(status == 0, &why)) {
+    // The device says it stored the file, but this computer has none.
+    status = AP_E_TRANSFER;
+    reason_ = QString::fromStdString(why);
+  }
   status_ = status;
   QString wait, text;
   int ms = kShortWaitMs;
@@ -141,5 +159,5 @@ void CConfigFilePage::OnTimer(int id) {
   else
     message = status_ == 0 ? "Download Configuration file success!"
                            : "Download Configuration file fail,please try again !";
-  CShellUi::Show(this, QString::fromLatin1(message));
+  CShellUi::Show(this, status_ == 0 ? QString::fromLatin1(message) : kav::shell::TransferFailureText(message, reason_));
 }

@@ -4,7 +4,8 @@
 // device moves the file itself by FTP (apSysUpGradeFTP kinds 3 and 4),
 // from and to the host's FTP server (local mode) or a remote one.
 //
-//   - Opens a system-command handle on the window session; reads nothing.
+//   - Opens a system-command handle on the window session; showing the page
+//     reads it (the device's command and transfer state), as every page does.
 //   - Layout, chosen once from the FTP method: local mode shows "Browse"
 //     and puts "Download" alone in its section; remote mode hides "Browse",
 //     shows the download name box and puts "Download" beside "Upload".
@@ -15,10 +16,13 @@
 //     an existing file of that name; remote mode takes the name box (and
 //     deletes nothing on this computer).  PrepareFileTransfer (kind 4)
 //     appends ".dcf" to a name without it; kind 4 with a 4 s time-out.
-//   - Completion: wait text and status text by kind and result, then
+//   - Completion: the host stops serving the file and keeps a downloaded
+//     one (a download whose file did not arrive fails); wait text and
+//     status text by kind and result, then
 //     timer 1 (60 s after a successful upload while the device restarts,
 //     100 ms otherwise) ends the wait, clears both texts and shows the
-//     result in a message box.  A transfer the library refuses at once
+//     result in a message box, a failure with the device's reason on a
+//     line of its own.  A transfer the library refuses at once
 //     ends the same way as a failed one.
 #pragma once
 
@@ -45,14 +49,14 @@ class CConfigFilePage : public CDevicePage {
 
   CConfigFilePage(AP_HANDLE session, QWidget* parent);
 
-  bool ReadOnShow() override { return false; }
   void OnTimer(int id) override;
 
   void OnBrowse();
   void OnUpload();
   void OnDownload();
   // What the device's answer to a transfer does (also for tests).
-  void OnTransferDone(int status);
+  // reason: the completion's text, why the device says it failed.
+  void OnTransferDone(int status, const QString& reason = QString());
 
   bool RemoteMode() const { return remote_; }
   int LastStatus() const { return status_; }
@@ -65,6 +69,7 @@ class CConfigFilePage : public CDevicePage {
   bool remote_ = false;
   int kind_ = 0;
   int status_ = 0;
+  QString reason_;
   std::string user_, password_;
   QLineEdit* uploadPath_;
   QPushButton* browse_;

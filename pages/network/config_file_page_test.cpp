@@ -63,11 +63,18 @@ class ConfigFile : public ::testing::Test {
 
 TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
   const QString chosen = files_.filePath("office");  // no extension: ".dcf" is added
+  // An older backup under the name the new one gets is replaced.
+  {
+    QFile old(chosen + ".dcf");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older backup");
+  }
   {
     WindowFixture w(*sim_, 0);
     w.Show();
     auto* page = w.Open<CConfigFilePage>(kConfigFilePageId);
     ASSERT_TRUE(page);
+    EXPECT_EQ(w.frame()->StatusText(), "Read from the device successfully.") << "showing the page reads it";
     EXPECT_FALSE(page->RemoteMode());
     SaveShot(w.frame(), "frame_config_file");
     CShellUiRecorder ui;
@@ -83,6 +90,11 @@ TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
   }
   const QString backup = chosen + ".dcf";
   ASSERT_TRUE(QFile::exists(backup));
+  {
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), QByteArray("an older backup"));
+  }
   ASSERT_FALSE(HasOffice(*sim_, 1));
 
   WindowFixture w(*sim_, 1);
@@ -130,9 +142,14 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
       // Refused before anything is sent; the frame stays usable.
       {"", {"Empty file is not accept!"}},
       {files_.filePath("settings.xml"), {"File format error! Please try again!"}},
-      // The device cannot unpack it and keeps its configuration.
-      {files_.filePath("junk.dcf"), {"Upgrade Configuration file fail,please try again !"}},
-      {files_.filePath("other.dcf"), {"Upgrade Configuration file fail,please try again !"}},
+      // The device cannot unpack it and keeps its configuration; its reason
+      // follows the page's own text.
+      {files_.filePath("junk.dcf"),
+       {"Upgrade Configuration file fail,please try again !\n"
+        "The device could not complete the file transfer. not a configuration file"}},
+      {files_.filePath("other.dcf"),
+       {"Upgrade Configuration file fail,please try again !\n"
+        "The device could not complete the file transfer. configuration file is for KAV-7420b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());

@@ -17,6 +17,7 @@
 #include "shell/message_catalogue.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 #include "shell/text_checks.h"
@@ -75,6 +76,8 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   tabs_->addTab(st, QStringLiteral("Static Pool Settings"));
   tabs_->addTab(cur, QStringLiteral("Current IP List"));
   tabs_->setGeometry(10, 10, 640, 620);
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
 
   // ---- dynamic tab ----
   dynEnable_ = EnableList(dyn, "dynEnable");
@@ -258,6 +261,9 @@ void CDhcpPage::FillDynamic(const AP_DHCP_DYNAMIC& pool) {
 }
 
 void CDhcpPage::FillStatic(const std::vector<AP_DHCP_STATIC>& entries) {
+  // The form and the list are refilled: the row remembered for Edit may be
+  // another entry now, or none, so the next Save adds a new one.
+  editedRow_ = kNoRow;
   stHost_->clear();
   stIp_->clear();
   stMac_->clear();
@@ -319,6 +325,7 @@ bool CDhcpPage::CheckCommon(const QString& ip, CIpAddressCtrl* mask, CIpAddressC
 void CDhcpPage::OnDynamicSave() {
   const bool enabling = dynEnable_->currentIndex() == 1;
   if (enabling) {
+    if (!CheckAddressBoxes(this, {dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_})) return;
     const QString start = dynStart_->text();
     if (dynStart_->IsBlank() || !IsValidHostIp(start)) return Warn(QStringLiteral("Please input valid IP address"));
     const QString rangeText = dynRange_->text().trimmed();
@@ -358,6 +365,7 @@ void CDhcpPage::OnStaticSave() {
     const QString host = stHost_->text();
     if (host.isEmpty() || !DomainChars(host) || !HasNoEdgeBlank(host))
       return Warn(QStringLiteral("Invalid Host Name!"));
+    if (!CheckAddressBoxes(this, {stIp_, stMask_, stGateway_, stWins_, stDns_})) return;
     const QString ip = stIp_->text();
     if (stIp_->IsBlank() || !IsValidHostIp(ip)) return Warn(QStringLiteral("Please input valid IP address"));
     for (int r = 0; r < staticList_->rowCount(); ++r)

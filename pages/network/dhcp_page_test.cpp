@@ -76,8 +76,9 @@ class Dhcp : public ::testing::Test {
   // device 2 may not switch its server (state 4).
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(3, "[*]\ndhcp_lease = none\ndhcp_static_lease = none\n[${1}]\n" + ManyLeases(300, 260) +
-                                 StaticEntries(300) + "[${2}]\ndhcp_state = 4\n");
+    sim_ = new SimProcess(4, "[*]\ndhcp_lease = none\ndhcp_static_lease = none\n[${1}]\n" + ManyLeases(300, 260) +
+                                 StaticEntries(300) + "[${2}]\ndhcp_state = 4\n[${3}]\nxml.dhcp/server/enable = 1\n" +
+                                 StaticEntries(3));
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -322,6 +323,35 @@ TEST_F(Dhcp, HundredsOfEntriesAndLeasesFillEveryRow) {
   kav::testing::spin(std::chrono::milliseconds(300));
   EXPECT_EQ(Child<CGridListCtrl>("dynamicLeases")->rowCount(), 0);
   EXPECT_EQ(Child<CGridListCtrl>("staticLeases")->rowCount(), 0);
+}
+
+// The row remembered for Edit is forgotten whenever the form is filled
+// again: after a delete moved the rows up, Save adds a new entry instead of
+// replacing the one that took the remembered row's place.
+TEST_F(Dhcp, EditRowIsForgottenWhenTheFormIsFilledAgain) {
+  WindowFixture w(*sim_, 3);
+  Open(w);
+  CShellUiRecorder ui;
+  auto hosts = [&] {
+    QStringList out;
+    for (int r = 0; r < StaticList()->rowCount(); ++r) out << StaticList()->CellText(r, 1);
+    return out;
+  };
+  ASSERT_EQ(hosts(), QStringList({"h1", "h2", "h3"}));
+  kav::win::sendMessage(page, kMsgListAction, CDhcpPage::kEditColumn, 1);
+  ASSERT_EQ(page->EditedRow(), 1);
+  ui.QueueButton(QMessageBox::Ok);
+  kav::win::sendMessage(page, kMsgListAction, CDhcpPage::kDeleteColumn, 0);
+  ASSERT_TRUE(waitUntil([&] { return StaticList()->rowCount() == 2 && !page->IsBusy(); }));
+  ASSERT_TRUE(w.WaitIdle());
+  EXPECT_EQ(page->EditedRow(), CDhcpPage::kNoRow);
+  ui.ClearCalls();
+  Static("camera", "10.2.0.9", "0022000000AA");
+  Box("stMask")->setText("255.255.0.0");
+  SaveAndSettle(w, "stSave", [&] { return StaticList()->rowCount() == 3; });
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(hosts(), QStringList({"h2", "h3", "camera"}));
+  EXPECT_EQ(Count(sim_->configXml(3), "<entry"), 3u);
 }
 
 }  // namespace

@@ -104,14 +104,17 @@ void CFirmwarePage::OnUpload(Kind kind) {
         return apSysUpGradeFTP(Handle(), kind, server.c_str(), user_.c_str(), password_.c_str(), fileName_.c_str(),
                                timeoutMs, callback, context, 2);
       },
-      [this](const CCompletion& c) { OnTransferDone(c.status); });
+      [this](const CCompletion& c) { OnTransferDone(c.status, c.message); });
   // Refused before anything was sent: the wait ends as for a failure.
   if (rc != AP_OK) OnTransferDone(rc);
 }
 
-void CFirmwarePage::OnTransferDone(int status) {
+void CFirmwarePage::OnTransferDone(int status, const QString& reason) {
   CWaitDlg* wait = WaitDialog();
+  // Every file of this page goes to the device: nothing comes back to keep.
+  kav::shell::EndFileTransfer(status == 0, nullptr);
   status_ = status;
+  reason_ = status == 0 ? QString() : reason;
   success_ = status == 0;
   if (!success_) {
     if (wait) wait->SetText(QString::fromLatin1(status == AP_WRONG_IMAGE ? kWrongImage : kWriteFail));
@@ -150,8 +153,12 @@ void CFirmwarePage::OnTimer(int id) {
   EndWaitDialog();
   for (Row* row : {&firmware_, &certificate_, &key_, &languagePack_}) row->path->clear();
   const char* message;
-  if (!success_) message = status_ == AP_WRONG_IMAGE ? kWrongImage : kWriteFail;
-  else if (mode_ == kFirmware) message = "Upgrade firmware success!";
+  if (!success_) {
+    const char* text = status_ == AP_WRONG_IMAGE ? kWrongImage : kWriteFail;
+    CShellUi::Show(this, kav::shell::TransferFailureText(text, reason_));
+    return;
+  }
+  if (mode_ == kFirmware) message = "Upgrade firmware success!";
   else if (mode_ == kLanguagePack) message = "Upgrade Language Pack success ! Device reboot...";
   else if (mode_ == kCertificate) message = "Update SSL key success,Please update key now!";
   else message = "Update SSL key success,Please reboot the device for update SSL key setting! ";

@@ -10,8 +10,10 @@
 //     the frame disabled behind a wait dialog with the kind's text; the
 //     file name after the last folder separator; a 10 s time-out for the
 //     image, 4 s for the others.
-//   - Completion: a failure shows "Wrong image file!" (status 500) or
-//     "Write file fail!Please try again!" in the wait for 100 ms; a success
+//   - Completion: the host stops serving the file; a failure shows "Wrong
+//     image file!" (status 500) or "Write file fail!Please try again!" in
+//     the wait for 100 ms, and the message box adds the device's reason; a
+//     success
 //     the kind's text for 100 ms, or 60 s while the device restarts after an
 //     image or a language pack.  A transfer the library refuses at once ends
 //     as a failure.
@@ -53,7 +55,8 @@ class CFirmwarePage : public CDevicePage {
   void OnBrowse(Kind kind);
   void OnUpload(Kind kind);
   // What the device's answer to a transfer does (also for tests).
-  void OnTransferDone(int status);
+  // reason: the completion's text, why the device says it failed.
+  void OnTransferDone(int status, const QString& reason = QString());
 
   QString Version() const { return version_; }
   bool Succeeded() const { return success_; }
@@ -74,6 +77,7 @@ class CFirmwarePage : public CDevicePage {
   int mode_ = kFirmware;
   bool success_ = false;
   int status_ = 0;
+  QString reason_;
   std::string user_, password_, fileName_;
   QString version_ = QStringLiteral("1.0000");
   QLabel* versionText_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,13 +33,16 @@ QStringList Messages(const CShellUiRecorder& ui) {
 
 class Firmware : public ::testing::Test {
  protected:
+  static constexpr const char* kScenario =
+      "[*]\nrestart_seconds = 1\nflash_ms = 50\nxml.wan/rg/inf[id=1]/static/netmask = 255.0.0.0\n";
+
   void SetUp() override {
     kav::testing::ensureApp();
     qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
     host_ = std::make_unique<kav::host::testing::HostWithFtp>();
     sim_ = std::make_unique<SimProcess>(kav::sim::testing::SimOptions{
         .devices = 1,
-        .scenario = "[*]\nrestart_seconds = 1\nflash_ms = 50\nxml.wan/rg/inf[id=1]/static/netmask = 255.0.0.0\n",
+        .scenario = kScenario,
         .extraArgs = {"--ftp-port", std::to_string(host_->port())}});
   }
   void TearDown() override {
@@ -63,6 +67,8 @@ class Firmware : public ::testing::Test {
   // wait dialog's text then (empty when no transfer started).
   QString Upload(P* page, P::Kind kind, const char* row, const QString& path) {
     page->findChild<QLineEdit*>(QString::fromLatin1(row) + "Path")->setText(path);
+    // The last transfer's wait dialog goes first: a refused upload opens none.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     page->OnUpload(kind);
     if (!page->WaitDialog()) return {};
     EXPECT_TRUE(waitUntil([&] { return page->IsTimerRunning(P::kTimerEnd); }, std::chrono::seconds(20)));
@@ -84,19 +90,34 @@ TEST_F(Firmware, WrongImagesLeaveTheFirmwareAndAGoodOneReplacesIt) {
   EXPECT_EQ(page->Version(), "1.00.018");
   SaveShot(w.frame(), "frame_firmware");
   CShellUiRecorder ui;
+  // Where the device looks for the FTP server when it is to find none.
+  const std::string deadPort = std::to_string(kav::host::testing::freeTcpPort());
+  const std::string unreachable = "cannot connect to FTP server 127.0.0.1:" + deadPort;
   const struct {
     QString path;
     QString wait, message;
+    bool noServer = false;  // the device looks for the server on another port
   } cases[] = {
       // The name test: ".bin" anywhere passes, capitals do not.
       {files_.filePath("image.BIN"), "", "File format error! Please try again!"},
-      {Image("other.bin", "2.00.001", "KAV-9999"), "Wrong image file!", "Wrong image file!"},
-      {File("junk.bin.old", "no image at all"), "Wrong image file!", "Wrong image file!"},
+      // The device's reason follows the page's own text.
+      {Image("other.bin", "2.00.001", "KAV-9999"), "Wrong image file!",
+       "Wrong image file!\nThe file is not a firmware image for this device. image is for model KAV-9999"},
+      {File("junk.bin.old", "no image at all"), "Wrong image file!",
+       "Wrong image file!\nThe file is not a firmware image for this device. not a firmware image"},
       // A failure after a wrong image is told as the failure it is.
-      {files_.filePath("missing.bin"), "Write file fail!Please try again!", "Write file fail!Please try again!"},
+      {Image("far.bin", "1.10.002"), "Write file fail!Please try again!",
+       "Write file fail!Please try again!\nThe device could not complete the file transfer. " +
+           QString::fromStdString(unreachable),
+       true},
+      // A file that is not there is refused before the device is told.
+      {files_.filePath("missing.bin"), "",
+       "The FTP server of this computer cannot serve the file: no file " + files_.filePath("missing.bin")},
   };
+  const std::string scenario = kScenario;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
+    sim_->setScenario(c.noServer ? scenario + "ftp_port = " + deadPort + "\n" : scenario);
     ui.ClearCalls();
     EXPECT_EQ(Upload(page, P::kFirmware, "firmware", c.path), c.wait);
     EXPECT_EQ(Messages(ui), QStringList{c.message});

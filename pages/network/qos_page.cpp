@@ -14,6 +14,7 @@
 
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
@@ -133,7 +134,7 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
   ruleGroup_->setGeometry(10, 124, 690, 330);
   const int labelX = 30, firstX = 200, dashX = 356, lastX = 372, boxW = 150, step = 34;
   int y = 150;
-  PlacedLabel(this, "Name ", QRect(labelX, y, 160, 24));
+  PlacedLabel(this, "Name ", QRect(labelX, y, 160, 24))->setBuddy(name_);
   name_->setGeometry(firstX, y, 2 * boxW + 22, 24);
   y += step;
   PlacedLabel(this, "Priority ", QRect(labelX, y, 160, 24));
@@ -152,7 +153,8 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
                  {"Host 2 IP Range ", host2First_, host2Last_},
                  {"Host 2 Port Range ", port2First_, port2Last_}};
   for (const auto& r : kRanges) {
-    PlacedLabel(this, r.label, QRect(labelX, y, 160, 24));
+    PlacedLabel(this, r.label, QRect(labelX, y, 160, 24))->setBuddy(r.first);
+    r.last->setAccessibleName(QString::fromLatin1(r.label).trimmed() + QStringLiteral(" (last)"));
     r.first->setGeometry(firstX, y, boxW, 24);
     PlacedLabel(this, "-", QRect(dashX, y, 12, 24));
     r.last->setGeometry(lastX, y, boxW, 24);
@@ -343,6 +345,7 @@ bool CQosPage::CheckRuleForm() {
   if (ruleCheck_) {
     QString name;
     dx.Text(name_, name);
+    ValidateDeviceText(dx, name, FieldName(name_));
     ValidateNotBlank(dx, name, kMsgNameBlank);
     QString text;
     ExchangeAddressText(dx, host1First_, text);

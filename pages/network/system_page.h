@@ -3,7 +3,8 @@
 // "Configuration" menu save-and-activate and discard (their buttons exist
 // but are hidden).
 //
-//   - Opens a system-command handle on the window session; reads nothing.
+//   - Opens a system-command handle on the window session; showing the page
+//     reads it (the device's command and transfer state), as every page does.
 //   - Every command asks first ("Warning", OK and Cancel); Cancel sends
 //     nothing.  A command is apSysCommand(handle, code, time) and a write.
 //   - Restart: nothing at once; the wait "Device is rebooting,Please
@@ -43,7 +44,6 @@ class CSystemPage : public CDevicePage {
 
   CSystemPage(AP_HANDLE session, QWidget* parent);
 
-  bool ReadOnShow() override { return false; }
   bool OnFrameCommand(int command) override;
   void OnTimer(int id) override;
 

@@ -50,6 +50,7 @@ TEST_F(SystemPage, RestoreSendsFactoryDefaultsAndTheRestartTwoSecondsLater) {
   w.Show();
   auto* page = w.Open<CSystemPage>(kSystemPageId);
   ASSERT_TRUE(page);
+  EXPECT_EQ(w.frame()->StatusText(), "Read from the device successfully.") << "showing the page reads it";
   EXPECT_FALSE(page->findChild<QWidget*>("saveActive")->isVisibleTo(page));
   EXPECT_FALSE(page->findChild<QWidget*>("discard")->isVisibleTo(page));
   SaveShot(w.frame(), "frame_system");

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "shell/page_widgets.h"
 #include "shell/ip_address_ctrl.h"
@@ -159,7 +160,11 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   Text(config, QStringLiteral("Time Zone"), 20, 62);
   zone_ = Named<QComboBox>(config, "timeZone");
   zone_->addItems(ZoneTexts());
-  zone_->setGeometry(200, 62, 380, 22);
+  // Every zone text is shown whole: the box is as wide as its longest one
+  // needs, and its panel with it.
+  const int zoneWidth = std::max(380, zone_->sizeHint().width());
+  zone_->setGeometry(200, 62, zoneWidth, 22);
+  config->resize(std::max(config->width(), 200 + zoneWidth + 10), config->height());
   dst_ = Named<QCheckBox>(config, "dstEnable");
   dst_->setText(QStringLiteral("Enable Daylight Saving"));
   dst_->setGeometry(200, 92, 250, 22);
@@ -190,6 +195,7 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   ntp_->setGeometry(200, 32, 250, 22);
   Text(ntpPanel, QStringLiteral("NTP Server "), 20, 62);
   ntpServer_ = Named<CIpAddressCtrl>(ntpPanel, "ntpServer");
+  ntpServer_->setAccessibleName(QStringLiteral("NTP Server"));
   ntpServer_->setGeometry(200, 62, 140, 22);
   copyServer_ = Named<QPushButton>(ntpPanel, "copyServer");
   copyServer_->setText(QStringLiteral("<<"));
@@ -226,7 +232,7 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   save_ = Named<QPushButton>(this, "save");
   save_->setText(QStringLiteral("Save"));
   save_->setGeometry(kPanelWidth - 150, y + 10, 80, 26);
-  ScrollManager()->SetDisplaySize(kPanelWidth, y + 50);
+  ScrollManager()->SetDisplaySize(std::max(kPanelWidth, config->width()), y + 50);
 
   connect(zone_, &QComboBox::activated, this, &CTimePage::OnZoneChanged);
   connect(dst_, &QCheckBox::clicked, this, &CTimePage::OnDstChanged);
@@ -351,6 +357,7 @@ void CTimePage::OnSave() {
       ShowWarning(this, QStringLiteral("Invalid NTP server !"));
       return;
     }
+    if (!CheckAddressBoxes(this, {ntpServer_})) return;
     if (!IsValidHostIp(server)) {
       ShowWarning(this, QStringLiteral("Invalid IP address !"));
       ntpServer_->setFocus();

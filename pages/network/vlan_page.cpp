@@ -17,6 +17,7 @@
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 #include "shell/text_checks.h"
@@ -63,6 +64,8 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
   save_->setText(QStringLiteral("Save"));
   save_->setGeometry(160, 84, 90, 28);
   tabs_->setGeometry(10, 124, 680, 470);
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
 
   // ---- VLAN List ----
   vlanList_ = Named<CIconListCtrl>(nullptr, "vlanList");
@@ -207,6 +210,18 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
 
 // ---- port texts ----
 
+namespace {
+
+// Whether text[from, to) names a port that the page shows.
+bool NamesShownPort(const QString& text, qsizetype from, qsizetype to) {
+  static const char* const kShown[] = {"Mgmt", "LAN", "Primary", "S-1", "S-2", "S-3", "W-1", "W-2", "W-3", "W-4"};
+  const QStringView stretch = QStringView(text).mid(from, to - from);
+  return std::any_of(std::begin(kShown), std::end(kShown),
+                     [&](const char* name) { return stretch.contains(QLatin1String(name)); });
+}
+
+}  // namespace
+
 QString CVlanPage::ListText(const QString& ports) {
   QString text;
   int commas = 0;
@@ -217,19 +232,26 @@ QString CVlanPage::ListText(const QString& ports) {
       if (i + 1 < ports.size() && ports[i + 1] == QLatin1Char(' ')) ++i;
     }
   }
+  // The hidden ports are cut out as two stretches, each only when no shown
+  // port stands in it (the device's text need not be in port order).
   const qsizetype s4 = text.indexOf(QStringLiteral("S-4"));
   const qsizetype s7 = text.indexOf(QStringLiteral("S-7"));
   if (s4 > 0 && s7 >= s4) {
     const qsizetype comma = text.indexOf(QLatin1Char(','), s7);
     const qsizetype end = comma < 0 ? s7 + 3 : comma + 1;
-    text.remove(s4, end - s4);
+    if (!NamesShownPort(text, s4, end)) text.remove(s4, end - s4);
   }
   const qsizetype w5 = text.indexOf(QStringLiteral("W-5"));
   const qsizetype w8 = text.indexOf(QStringLiteral("W-8"));
   if (w5 > 0 && w8 >= w5) {
-    const qsizetype from = text.lastIndexOf(QStringLiteral(", "), w5);
-    const qsizetype start = from < 0 ? w5 : from;
-    text.remove(start, w8 + 3 - start);
+    // From the separator right before W-5, a line break included, to the
+    // end of W-8: the port before W-5 stays whole, wherever its line ends.
+    qsizetype start = w5;
+    while (start > 0 && (text[start - 1] == QLatin1Char(' ') || text[start - 1] == QLatin1Char('\r') ||
+                         text[start - 1] == QLatin1Char('\n')))
+      --start;
+    if (start > 0 && text[start - 1] == QLatin1Char(',')) --start;
+    if (!NamesShownPort(text, start, w8 + 3)) text.remove(start, w8 + 3 - start);
   }
   return text;
 }

@@ -66,7 +66,7 @@ class CVlanPage : public CDevicePage {
   void SetPortValues(const std::array<int, kPorts>& values);
 
   // The list's form of a port text: a line break after every sixth comma,
-  // S-4 to S-7 and W-5 to W-8 cut out.
+  // S-4 to S-7 and W-5 to W-8 cut out; every shown port stays.
   static QString ListText(const QString& ports);
   // Port values from the untagged and tagged texts.
   static std::array<int, kPorts> PortValuesOf(const QString& untagged, const QString& tagged);

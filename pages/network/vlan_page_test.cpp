@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <string>
 
 #include "pages/testing/page_fixture.h"
@@ -113,6 +116,33 @@ TEST_F(Vlan, ListTextsWrapAndHideTheHiddenPorts) {
   EXPECT_EQ(v[17], 1);
   const auto none = CVlanPage::PortValuesOf("", "");
   for (int x : none) EXPECT_EQ(x, 2);
+}
+
+// Every set of the 18 ports, in port order as the page writes them: the
+// list text names every shown port of the set, in order, and no port
+// outside it.  (Once "W-2, W-4, W-5..." lost W-4 where a line ended.)
+TEST_F(Vlan, ListTextKeepsEveryShownPortOfEveryPortSet) {
+  const QStringList names = {"Mgmt", "LAN", "Primary", "S-1", "S-2", "S-3", "S-4", "S-5", "S-6",
+                             "S-7",  "W-1", "W-2",     "W-3", "W-4", "W-5", "W-6", "W-7", "W-8"};
+  const QSet<QString> hidden = {"S-4", "S-5", "S-6", "S-7", "W-5", "W-6", "W-7", "W-8"};
+  int failures = 0;
+  for (uint32_t set = 0; set < (1u << names.size()) && failures < 5; ++set) {
+    QStringList ports, shown;
+    for (int p = 0; p < names.size(); ++p)
+      if (set & (1u << p)) {
+        ports << names[p];
+        if (!hidden.contains(names[p])) shown << names[p];
+      }
+    const QString text = CVlanPage::ListText(ports.join(", "));
+    const QStringList all = text.split(QRegularExpression("[,\\s]+"), Qt::SkipEmptyParts);
+    const bool invented = std::any_of(all.begin(), all.end(), [&](const QString& n) { return !ports.contains(n); });
+    QStringList listed = all;
+    listed.removeIf([&](const QString& name) { return hidden.contains(name); });
+    if (listed != shown || invented) {
+      ++failures;
+      ADD_FAILURE() << ports.join(", ").toStdString() << "\n  listed as: " << text.toStdString();
+    }
+  }
 }
 
 TEST_F(Vlan, NewVlanDefaultsToEveryPortUntaggedAndEditReplacesInPlace) {

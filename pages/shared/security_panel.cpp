@@ -12,6 +12,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
@@ -502,6 +503,9 @@ bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
   const int type = kKeyType.CodeAt(keyType_->currentIndex());
   QString key, confirm;
   dx.Text(key_, key);
+  // The key is stored even while encryption is off.
+  ValidateDeviceText(dx, key, FieldName(key_));
+  if (dx.Failed()) return false;
   if (on) {
     const int n = WepKeyLength(type, keySize_->currentIndex());
     ValidateNoEdgeBlank(dx, key, kMsgEdgeBlank);
@@ -531,16 +535,12 @@ bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
 
 bool CSecurityPanel::CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
                                       int32_t& outMode, int32_t& outCipher, int32_t& outInterval) {
+  // Checked and written also while the box is disabled (modes 3 and 4): the
+  // value is the device's, never replaced by another.
   int value = 0;
-  if (interval->isEnabled()) {
-    dx.Int(interval, value);
-    ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
-    if (dx.Failed()) return false;
-  } else {
-    bool ok = false;
-    value = interval->text().trimmed().toInt(&ok);
-    if (!ok) value = kGroupKeyIntervalDefault;
-  }
+  dx.Int(interval, value);
+  ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+  if (dx.Failed()) return false;
   outMode = kWpaMode.CodeOfText(wpaMode->currentText(), 0);
   outCipher = kCipher.CodeOfText(cipher->currentText(), kCipherAuto);
   outInterval = value;
@@ -554,7 +554,9 @@ bool CSecurityPanel::CollectRadius(CDataExchange& dx, CIpAddressCtrl* server, QL
   ValidateIntRange(dx, portValue, kRadiusPortMin, kRadiusPortMax);
   QString address = server->text().trimmed();
   QString secretText;
+  ValidateAddressBox(dx, server);
   dx.Text(secret, secretText);
+  ValidateDeviceText(dx, secretText, FieldName(secret));
   ValidateTrue(dx, !secretText.isEmpty(), kMsgSecretEmpty);
   ValidateLengthRange(dx, secretText, 1, 64, kMsgPasswordLength);
   if (dx.Failed()) return false;
@@ -583,6 +585,7 @@ bool CSecurityPanel::Collect(AP_SECURITY_DETAIL& detail, AP_SECURITY_REQUEST& re
     if (!periodic) {
       QString confirm;
       dx.Text(passphraseBox_, phrase);
+      ValidateDeviceText(dx, phrase, FieldName(passphraseBox_));
       ValidateLengthRange(dx, phrase, 8, 63, kMsgPassphraseLength);
       ValidateNoEdgeBlank(dx, phrase, kMsgEdgeBlank);
       dx.Text(confirmPassphrase_, confirm);

@@ -61,6 +61,14 @@ class CSecurityPanel : public QWidget {
   int OpMode() const { return mode_; }
   // Multiple SSIDs enabled on the host's band: "Shared key" is left out.
   void SetMultiSsid(bool enabled) { multiSsid_ = enabled; }
+  // The device's band count and the SSIDs a band supports, as the host read
+  // them.
+  void SetCounts(int bands, int ssids) {
+    bandCount_ = bands;
+    ssidCount_ = ssids;
+  }
+  int BandCount() const { return bandCount_; }
+  int SsidCount() const { return ssidCount_; }
   // 2. Rebuilds the Authentication list (and, for the basic wireless page,
   // the WPA mode and cipher lists) for the mode; selections are kept by text.
   void RebuildAuthList(int mode);
@@ -106,6 +114,7 @@ class CSecurityPanel : public QWidget {
   Host host_;
   int mode_ = 0;
   bool multiSsid_ = false;
+  int bandCount_ = 1, ssidCount_ = 0;
   bool keyChanged_ = false;
   QString loadedKey_;
   QString currentKey_;  // the WPA-Personal key in force, as read

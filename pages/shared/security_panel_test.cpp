@@ -15,6 +15,7 @@
 
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
+#include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 
 namespace {
@@ -334,6 +335,52 @@ TEST_F(Panel, MultiSsidVariantFollowsTheHostList) {
   multi.RebuildAuthList(1);
   EXPECT_EQ(Items(auth), QStringList({"Open System", "WPA-Personal"}));
   EXPECT_EQ(rules, 0);
+}
+
+// A key, pass phrase or RADIUS secret with a character the device cannot
+// store is refused naming its field, and nothing is collected; lengths are
+// the device's bytes, one per Latin-1 character, so 63 "é" make a pass
+// phrase and 64 do not.  A RADIUS server address with a number over 255 is
+// refused naming its box.
+TEST_F(Panel, SecretsTheDeviceCannotStoreAreRefusedNamingTheField) {
+  Wep(1, 1, 64, 1, "");
+  detail->wpaPersonal.groupKeyInterval = 1800;
+  detail->radius.port = 1812;
+  detail->radius.groupKeyInterval = 1800;
+  detail->radius.keyInterval = 600;
+  std::strcpy(detail->radius.secret, "s3cret");
+  const QString euro = QString::fromUtf8("\xe2\x82\xac");
+  const QString key = QString::fromUtf8("\xf0\x9f\x94\x91");  // outside the basic plane: two UTF-16 units
+  const struct {
+    int auth;
+    const char* box;
+    const char* confirm;
+    QString text;
+    QString message;
+  } cases[] = {
+      {1, "networkKey", "confirmKey", "abcd" + euro, DeviceTextMessage("Network Key")},
+      {4, "passphrase", "confirmPassphrase", "pass" + euro + "word", DeviceTextMessage("PassPhrase")},
+      {4, "passphrase", "confirmPassphrase", "pass" + key + "word", DeviceTextMessage("PassPhrase")},
+      {5, "radiusSecret", nullptr, "s3" + euro + "cret", DeviceTextMessage("RADIUS Secret")},
+      {6, "dot1xRadiusSecret", nullptr, "s3" + euro + "cret", DeviceTextMessage("RADIUS Secret")},
+      {5, "radiusServer", nullptr, "10.0.0.300",
+       "RADIUS Server: \"300\" is not a number from 0 to 255.\nEach of the four numbers of an address is 0 to 255."},
+      {4, "passphrase", "confirmPassphrase", QString(64, QChar(0xE9)), "The length of the passphrase should be 8~63"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    panel->Load(c.auth, *detail);
+    W<QLineEdit>(c.box)->setText(c.text);
+    if (c.confirm) W<QLineEdit>(c.confirm)->setText(c.text);
+    EXPECT_EQ(Collect(), c.message);
+    EXPECT_EQ(request.detail, nullptr) << "nothing collected";
+    EXPECT_EQ(W<QLineEdit>(c.box)->text(), c.text) << "left as typed";
+  }
+  panel->Load(4, *detail);
+  W<QLineEdit>("passphrase")->setText(QString(63, QChar(0xE9)));
+  W<QLineEdit>("confirmPassphrase")->setText(QString(63, QChar(0xE9)));
+  EXPECT_EQ(Collect(), "");
+  EXPECT_EQ(QByteArray(out->wpaPersonal.passphrase), QByteArray(63, '\xe9'));
 }
 
 }  // namespace

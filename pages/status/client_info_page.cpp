@@ -8,6 +8,7 @@
 #include "shell/grid_list_ctrl.h"
 #include "shell/record_fields.h"
 #include "shell/scroll_manager.h"
+#include "shell/table_pair.h"
 
 namespace {
 
@@ -117,16 +118,16 @@ QString CClientInfoPage::BandLetter(const QString& mode) {
 void CClientInfoPage::OnStations(const CCompletion& c) {
   panels_[0].refresh->setEnabled(true);
   if (c.status != AP_OK) return;
-  AP_TABLE_PAIR pair{0, nullptr};
-  if (apSysMonitorQueryInfor(SecondHandle(), &pair) != AP_OK || pair.count <= 0) return;
-  // count records plus one zeroed byte, as the library's table convention asks
-  std::vector<char> buffer(static_cast<size_t>(pair.count) * sizeof(AP_STATION_ENTRY) + 1, 0);
-  pair.buffer = buffer.data();
-  if (!CheckResult(apSysMonitorQueryInfor(SecondHandle(), &pair))) return;
+  // The shared table reader: a count past the cap every table read keeps
+  // allocates nothing wild, and a second answer longer than the first is
+  // not read past the buffer.
+  std::vector<AP_STATION_ENTRY> entries;
+  if (!CheckResult(ReadTablePair(entries, [this](AP_TABLE_PAIR* pair) {
+        return apSysMonitorQueryInfor(SecondHandle(), pair);
+      })))
+    return;
   int counts[2] = {0, 0};
-  for (int i = 0; i < pair.count; ++i) {
-    AP_STATION_ENTRY e;
-    std::memcpy(&e, buffer.data() + static_cast<size_t>(i) * sizeof e, sizeof e);
+  for (const AP_STATION_ENTRY& e : entries) {
     if (e.band != 1 && e.band != 2) continue;
     CGridListCtrl* list = panels_[e.band - 1].list;
     const int row = list->InsertRow(list->rowCount(), QString::number(e.index));

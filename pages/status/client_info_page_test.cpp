@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pages/testing/page_fixture.h"
+#include "shell/table_pair.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/test_shots.h"
@@ -40,11 +41,22 @@ std::string Scenario() {
   return s;
 }
 
+// n stations on band 1.
+std::string Stations(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "station = 1|00:CC:00:00:%02X:%02X|dot11n|WPA2-PSK|50|off|Hall\n", i / 256, i % 256);
+    s += line;
+  }
+  return s;
+}
+
 class ClientInfo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(3, Scenario());
+    sim_ = new SimProcess(4, Scenario() + "[${3}]\n" + Stations(kMaxTableRows + 4));
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -108,6 +120,16 @@ TEST_F(ClientInfo, EmptyAndLongTables) {
     EXPECT_EQ(page->Panel(1).count->text(), "200");
     EXPECT_EQ(page->Panel(0).list->CellText(199, 1), "Guest398");
   }
+}
+
+// A station table longer than any table read takes is cut to the cap, as
+// every other table read of the pages is.
+TEST_F(ClientInfo, StationCountIsCappedLikeEveryTableRead) {
+  WindowFixture w(*sim_, 3, 10000);
+  P* page = Open(w);
+  ASSERT_TRUE(waitUntil([&] { return page->Panel(0).list->rowCount() > 0; }, std::chrono::seconds(60)));
+  EXPECT_EQ(page->Panel(0).list->rowCount(), kMaxTableRows);
+  EXPECT_EQ(page->Panel(0).count->text(), QString::number(kMaxTableRows));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pages/status/log_lines.h"
 
 #include <QByteArray>
+#include <cstring>
 
 bool ParseLogLine(const QString& line, CLogRow& row) {
   if (line.isEmpty()) return false;
@@ -8,7 +9,12 @@ bool ParseLogLine(const QString& line, CLogRow& row) {
   if (split < 0) {
     qsizetype at = line.indexOf(u'[');
     if (at < 0) at = line.indexOf(QLatin1String("Last"));
-    if (at < 0) return false;
+    if (at < 0) {
+      row.time.clear();
+      row.priority.clear();
+      row.message = line;
+      return true;
+    }
     split = at - 1;
   }
   row.time = split > 0 ? line.left(split).trimmed() : QString();
@@ -24,12 +30,40 @@ bool ParseLogLine(const QString& line, CLogRow& row) {
   return true;
 }
 
-std::vector<CLogRow> ParseLog(const QByteArray& bytes) {
-  std::vector<CLogRow> rows;
-  for (QByteArray line : bytes.split('\n')) {
-    if (line.endsWith('\r')) line.chop(1);
-    CLogRow row;
-    if (ParseLogLine(QString::fromUtf8(line), row)) rows.push_back(std::move(row));
+namespace {
+
+// Calls f(begin, length) for each line that is not empty, without its end.
+template <typename F>
+void ForEachLine(const QByteArray& bytes, F&& f) {
+  const char* p = bytes.constData();
+  const qsizetype n = bytes.size();
+  qsizetype start = 0;
+  while (start < n) {
+    const char* nl = static_cast<const char*>(std::memchr(p + start, '\n', static_cast<size_t>(n - start)));
+    qsizetype end = nl ? nl - p : n;
+    qsizetype length = end - start;
+    if (length > 0 && p[start + length - 1] == '\r') --length;
+    if (length > 0 && !f(p + start, length)) return;
+    start = end + 1;
   }
+}
+
+}  // namespace
+
+std::vector<CLogRow> ParseLog(const QByteArray& bytes, size_t maxRows, size_t* total) {
+  // A first pass counts, so that a file of millions of lines costs no more
+  // than the rows kept.
+  size_t lines = 0;
+  ForEachLine(bytes, [&](const char*, qsizetype) { return ++lines, true; });
+  if (total) *total = lines;
+  size_t skip = lines > maxRows ? lines - maxRows : 0;
+  std::vector<CLogRow> rows;
+  rows.reserve(lines - skip);
+  ForEachLine(bytes, [&](const char* line, qsizetype length) {
+    if (skip) return --skip, true;
+    CLogRow row;
+    if (ParseLogLine(QString::fromUtf8(line, length), row)) rows.push_back(std::move(row));
+    return true;
+  });
   return rows;
 }

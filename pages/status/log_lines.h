@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct CLogRow {
@@ -15,10 +17,12 @@ struct CLogRow {
 // comes before the split, trimmed; of the rest, the part after its first
 // "[" (all of it without one) holds the priority up to the first "]" and
 // the message after it (the whole part, and no priority, without "]"); the
-// message is not trimmed.  False for an empty line and for a line with
-// none of " | ", "[" and "Last", which cannot be split.
+// message is not trimmed.  A line with none of " | ", "[" and "Last" is
+// its message whole, with no time and no priority.  False for an empty line.
 bool ParseLogLine(const QString& line, CLogRow& row);
 
-// Every line of a log file's bytes that parses, in order (lines end with
-// "\n" or "\r\n"; bytes are read as UTF-8).
-std::vector<CLogRow> ParseLog(const QByteArray& bytes);
+// The rows of a log file's bytes, one per line that is not empty, in order
+// (lines end with "\n" or "\r\n"; bytes are read as UTF-8).  Only the newest
+// maxRows (the last lines) are made; total, when given, receives how many
+// rows the file holds.
+std::vector<CLogRow> ParseLog(const QByteArray& bytes, size_t maxRows = SIZE_MAX, size_t* total = nullptr);

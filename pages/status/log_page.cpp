@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <cstring>
 #include <string>
 
@@ -18,9 +20,9 @@
 #include "pages/status/log_lines.h"
 #include "platform/localaddr/local_address.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/main_frame.h"
-#include "shell/module_dir.h"
 #include "shell/record_fields.h"
 #include "shell/shell_ui.h"
 #include "shell/validators.h"
@@ -31,18 +33,28 @@ constexpr int kBusyTimer = 1;
 constexpr int kArrivalTimer = 2;
 constexpr int kArrivalWaitMs = 5000;
 
+// The page expects one file per request, from one device.
+constexpr int kTransfersPerDevice = 1;
+
+constexpr const char* kChoosePort =
+    " Choose another port for the log in the host's Settings... (or with: orvane settings --tftp-port PORT).";
+
 constexpr int kMsgWrongEmail = 61450;
 constexpr int kMsgInvalidChars = 61451;
 constexpr int kMsgBlank = 61446;
 constexpr int kMsgNotMatched = 61717;
 constexpr int kMsgInvalidIp = 61719;
 
-// The server's port: the host's setting, 69 when there is none.
-int TftpPortSetting() {
+// The server's port: the host's setting, 69 when there is none; -1 for a
+// value that is no port (edited by hand), which the page reports rather
+// than using another port than the one set.
+int TftpPortSetting(QString* text) {
   QSettings s("Vorna", "Orvane");
+  const QVariant value = s.value("AdvanceSystem/TftpPort", QxTFTPServer::kDefaultPort);
   bool ok = false;
-  const int port = s.value("AdvanceSystem/TftpPort", QxTFTPServer::kDefaultPort).toInt(&ok);
-  return ok && port >= 0 && port <= 65535 ? port : QxTFTPServer::kDefaultPort;
+  const int port = value.toInt(&ok);
+  *text = value.toString();
+  return ok && port >= 0 && port <= 65535 ? port : -1;
 }
 
 QLabel* Heading(QWidget* parent, const QString& text, int y, int width) {
@@ -74,12 +86,14 @@ CLogPage::CLogPage(AP_HANDLE session, QWidget* parent)
   SetHandle(apSysLogSettingsOpen(session, 0));
 
   server_ = std::make_unique<QxTFTPServer>();
-  server_->SetTimeout(500, 3);
+  SetUpServer(*server_);
   server_->SetTransferringMsgCallback([this](QxTFTPMsg* msg, bool&) { OnTransfer(msg); });
-  if (!server_->Run(ModuleDirectory() + QStringLiteral("/KAV-7420"), TftpPortSetting())) {
-    serverError_->setText(QStringLiteral("The log cannot be received: ") + server_->ErrorString());
-    serverError_->show();
-  }
+}
+
+void CLogPage::SetUpServer(QxTFTPServer& server) {
+  server.SetTimeout(500, 3);
+  server.SetMaxClientTimeout(QxTFTPServer::kDefaultMaxClientTimeout);
+  server.SetLimits(kTransfersPerDevice, 2 * kMaxLogBytes, 4 * kMaxLogBytes);
 }
 
 CLogPage::~CLogPage() {
@@ -210,8 +224,13 @@ void CLogPage::resizeEvent(QResizeEvent* event) {
   tabs_->setGeometry(3, 0, w, 24);
   view_->setGeometry(3, 26, w, h);
   settings_->move(3, 30);
-  const int top = serverError_->isVisible() ? 40 : 0;
-  serverError_->setGeometry(0, 0, w - 10, 38);
+  LayoutView();
+}
+
+void CLogPage::LayoutView() {
+  const int w = view_->width(), h = view_->height();
+  const int top = serverError_->isHidden() ? 0 : 58;
+  serverError_->setGeometry(0, 0, w - 10, 54);
   list_->setGeometry(0, top, w - 10, h - top - 40);
   const int lw = std::max(w - 14, 100);
   list_->setColumnWidth(0, lw / 4);
@@ -239,30 +258,85 @@ bool CLogPage::ReadOnShow() {
 // the page's controls are even shown.
 void CLogPage::OnShowReadSent() { RequestLog(); }
 
-QString CLogPage::LogFilePath() const {
-  return ModuleDirectory() + QStringLiteral("/KAV-7420/") + QString::fromLatin1(kLogFileName);
-}
-
 QString CLogPage::LogTarget() const {
-  std::string address;
-  if (!kav::localaddr::PickLocalAddressForCurrentDevice(address)) return {};
-  QString target = QString::fromStdString(address);
+  if (!server_->IsRunning()) return {};
+  QString target = server_->Address();
   if (server_->Port() != QxTFTPServer::kDefaultPort) target += u':' + QString::number(server_->Port());
   return target;
 }
 
+bool CLogPage::StartServer(const QString& local, QString& problem) {
+  QString setting;
+  const int port = TftpPortSetting(&setting);
+  if (port < 0) {
+    problem = QStringLiteral("The log cannot be received: the host's TftpPort setting \"%1\" is not a port from 0 "
+                             "to 65535.")
+                  .arg(setting) +
+              QString::fromLatin1(kChoosePort);
+    return false;
+  }
+  if (server_->IsRunning() && server_->Address() == local && (port == 0 || port == server_->Port()))
+    return true;
+  if (!tftpRoot_ || !tftpRoot_->isValid())
+    tftpRoot_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/KAV-7420-tftp-XXXXXX"));
+  if (!tftpRoot_->isValid()) {
+    problem = QStringLiteral("The log cannot be received: no private folder for it (") + tftpRoot_->errorString() +
+              QStringLiteral(").");
+    return false;
+  }
+  if (server_->Run(tftpRoot_->path(), port, local)) return true;
+  problem = QStringLiteral("The log cannot be received: ") + server_->ErrorString() + u'.';
+  if (server_->PortRefused()) problem += QString::fromLatin1(kChoosePort);
+  return false;
+}
+
+void CLogPage::CannotAsk(const QString& why) {
+  logProblem_ = why;
+  serverError_->setText(why);
+  serverError_->show();
+  LayoutView();
+  list_->DeleteAllRows();
+  count_->setText(QStringLiteral("0"));
+  ShowStatus(why);
+}
+
+void CLogPage::EndRequest() {
+  if (request_) server_->Withdraw(request_);
+  request_ = 0;
+  awaitingLog_ = false;
+  transferring_ = false;
+  lastFailure_.clear();
+  StopTimer(kArrivalTimer);
+}
+
 void CLogPage::RequestLog() {
-  if (!server_->IsRunning()) {
-    ShowStatus(serverError_->text());
+  // Whatever comes of this request, nothing of an earlier one stays.
+  EndRequest();
+  list_->DeleteAllRows();
+  count_->setText(QStringLiteral("0"));
+  const QString device = QString::fromStdString(kav::localaddr::CurrentDeviceAddress());
+  std::string local;
+  if (device.isEmpty() || !kav::localaddr::PickLocalAddressForCurrentDevice(local)) {
+    CannotAsk(QStringLiteral("The log cannot be received: no address of this computer reaches the device."));
     return;
   }
-  const QString target = LogTarget();
-  if (target.isEmpty()) {
-    ShowStatus(QStringLiteral("No local address can reach the device; the log cannot be received."));
+  QString problem;
+  if (!StartServer(QString::fromStdString(local), problem)) {
+    CannotAsk(problem);
     return;
   }
-  QFile::remove(LogFilePath());  // never show an earlier log as this one
-  if (!CheckResult(apSysLogSettingsGetLog(Handle(), target.toLatin1().constData(), kLogFileName))) return;
+  request_ = server_->Expect(QString::fromLatin1(kLogFileName), device, kMaxLogBytes);
+  if (!request_) {
+    CannotAsk(QStringLiteral("The log cannot be received: ") + server_->ErrorString() + u'.');
+    return;
+  }
+  logProblem_.clear();
+  serverError_->hide();
+  LayoutView();
+  if (!CheckResult(apSysLogSettingsGetLog(Handle(), LogTarget().toLatin1().constData(), kLogFileName))) {
+    EndRequest();
+    return;
+  }
   pending_ = kGetLog;
   WriteToDevice(true);
   Busy();
@@ -275,33 +349,55 @@ void CLogPage::OnSetDone(intptr_t) {
     StartTimer(kBusyTimer, 100);
     return;
   }
-  if (done == kGetLog) {
+  // The log may have arrived already; else it gets a while from now.
+  if (done == kGetLog && request_) {
     awaitingLog_ = true;
-    StartTimer(kArrivalTimer, kArrivalWaitMs);
+    if (!transferring_) StartTimer(kArrivalTimer, kArrivalWaitMs);
   }
   ReadFromDevice(true);
 }
 
 void CLogPage::OnGetDone() {
   FillSettings();
-  LoadLogFile(false);
   StartTimer(kBusyTimer, 100);
 }
 
 void CLogPage::OnTransfer(QxTFTPMsg* msg) {
-  if (!msg || msg->fileName != QLatin1String(kLogFileName)) return;
-  if (msg->kind == QxTFTPMsg::Finished) {
-    LoadLogFile(true);
-  } else if (msg->kind == QxTFTPMsg::Failed) {
-    awaitingLog_ = false;
-    StopTimer(kArrivalTimer);
-    ShowStatus(QStringLiteral("The log did not arrive: ") + msg->errorString);
+  if (!msg) return;
+  if (msg->kind == QxTFTPMsg::Stopped) {
+    EndRequest();
+    CannotAsk(QStringLiteral("The log cannot be received: ") + msg->errorString + u'.');
+    return;
+  }
+  if (!request_ || msg->requestId != request_) return;  // an earlier request's
+  switch (msg->kind) {
+    case QxTFTPMsg::Started:
+      transferring_ = true;
+      StopTimer(kArrivalTimer);
+      break;
+    case QxTFTPMsg::Finished:
+      LoadLogFile(msg->filePath);
+      EndRequest();
+      break;
+    case QxTFTPMsg::Failed:
+      // The device may try again; the wait for it starts anew.
+      transferring_ = false;
+      lastFailure_ = msg->errorString;
+      ShowStatus(QStringLiteral("The log did not arrive: ") + msg->errorString);
+      if (awaitingLog_) StartTimer(kArrivalTimer, kArrivalWaitMs);
+      break;
+    case QxTFTPMsg::Stopped:
+      break;
   }
 }
 
 void CLogPage::OnTimer(int id) {
   if (id == kArrivalTimer) {
-    if (awaitingLog_) LoadLogFile(true);
+    if (!request_ || transferring_) return;
+    const QString why = lastFailure_.isEmpty() ? QStringLiteral("The device did not send it") : lastFailure_;
+    EndRequest();
+    list_->DeleteAllRows();
+    CShellUi::Show(this, QString::fromLatin1(kLogFileName) + QStringLiteral(": ") + why, QMessageBox::Warning);
     return;
   }
   if (id != kBusyTimer) return;
@@ -309,33 +405,29 @@ void CLogPage::OnTimer(int id) {
     frame->Hold(false);
     frame->SetBusy(false);
   }
-  ShowStatus(StatusText());
+  ShowStatus(logProblem_.isEmpty() ? StatusText() : logProblem_);
 }
 
-void CLogPage::LoadLogFile(bool reportMissing) {
-  QFile file(LogFilePath());
+void CLogPage::LoadLogFile(const QString& path) {
+  QFile file(path);
+  list_->DeleteAllRows();
   if (!file.open(QIODevice::ReadOnly)) {
-    if (!reportMissing && awaitingLog_) return;  // still on its way
-    if (!reportMissing) return;
-    awaitingLog_ = false;
-    StopTimer(kArrivalTimer);
-    list_->DeleteAllRows();
     CShellUi::Show(this, QString::fromLatin1(kLogFileName) + QStringLiteral(": ") + file.errorString(),
                    QMessageBox::Warning);
     return;
   }
-  awaitingLog_ = false;
-  StopTimer(kArrivalTimer);
-  const std::vector<CLogRow> rows = ParseLog(file.readAll());
+  // The server took no more than kMaxLogBytes; reading stops there anyway.
+  size_t total = 0;
+  const std::vector<CLogRow> rows = ParseLog(file.read(kMaxLogBytes), kMaxLogRows, &total);
   list_->setUpdatesEnabled(false);
-  list_->DeleteAllRows();
   for (const CLogRow& r : rows) {
     const int row = list_->InsertRow(list_->rowCount(), r.time);
     list_->SetCellText(row, 1, r.priority);
     list_->SetCellText(row, 2, r.message);
   }
   list_->setUpdatesEnabled(true);
-  count_->setText(QString::number(rows.size()));
+  count_->setText(rows.size() == total ? QString::number(total)
+                                       : QStringLiteral("%1 (the newest of %2)").arg(rows.size()).arg(total));
 }
 
 void CLogPage::ClearLog() {
@@ -394,6 +486,9 @@ bool CLogPage::Save() {
   const QString user = user_->text();
   dx.SetCurrent(user_);
   ValidateSevenBit(dx, user, kMsgInvalidChars);
+  // The password goes to the device whatever the notification's state.
+  dx.SetCurrent(password_);
+  ValidateDeviceText(dx, password_->text(), QStringLiteral("Password"));
   int port = 0;
   if (!dx.Failed()) dx.Int(port_, port);
   if (mailEnable_->isChecked()) {

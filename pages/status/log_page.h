@@ -4,25 +4,34 @@
 //
 //   - Showing reads the settings (timer 1, 500 ms, with the frame disabled
 //     and busy), then asks the device to send its log (a write) and reads
-//     again once the write is done; each read fills the settings and loads
-//     the log file.  "Refresh" asks for the log alone.
-//   - The TFTP server serves the module's data folder on the port of the
-//     setting AdvanceSystem/TftpPort (69 unless set; 0: a free port); the
-//     device is told "address" for port 69, else "address:port".  A server
-//     that could not start says why above the list and in the status line,
-//     and no log is asked for: a log that cannot arrive never looks like an
-//     empty log.
-//   - Before asking, an old "LogFile.RD" is removed, so another device's or
-//     an earlier log is never shown as this one.  The file is loaded again
-//     when the server reports it arrived; when it has not arrived 5 seconds
-//     after the device took the request, the file error is shown.
-//   - Loading: lines that parse (log_lines.h) become rows, the rest are
-//     skipped; the count label shows the number of rows.
+//     again once the write is done; each read fills the settings.
+//     "Refresh" asks for the log alone.
+//   - The log comes only from the page's own request: asking for it tells
+//     the TFTP server to expect "LogFile.RD" from the device's address
+//     (the one the home page read), into a private folder of that request,
+//     at most kMaxLogBytes; nothing else is taken.  The server listens on
+//     the local address the device is told ("address" for port 69, else
+//     "address:port"), on the port of the setting
+//     AdvanceSystem/TftpPort (69 unless set; 0: a free port), and starts
+//     when the first request needs it.
+//   - Each request first empties the list.  When the page cannot ask (no
+//     local address reaches the device, the server cannot listen, it
+//     stopped) the reason shows above the list and in the status line and
+//     the list stays empty; a port that cannot be had comes with how to
+//     choose another.
+//   - The list is filled when the request's file has arrived, and the
+//     request then ends (its folder removed).  When nothing arrived 5
+//     seconds after the device took the request (and no transfer is under
+//     way), the file error is shown and the request ends.
+//   - Loading: every line that is not empty becomes a row (log_lines.h),
+//     the newest kMaxLogRows of them; the count label shows the number of
+//     rows, and how many the log held when it held more.
 //   - Clear (only with rows): empties the list, count "0", clears the
 //     device's log.  Save validates the three panels in order; a failure
 //     shows its message and writes nothing.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "shell/device_page.h"
@@ -34,6 +43,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QTemporaryDir;
 class QxTFTPServer;
 struct QxTFTPMsg;
 
@@ -41,9 +51,15 @@ class CLogPage : public CDevicePage {
   Q_OBJECT
  public:
   static constexpr const char* kLogFileName = "LogFile.RD";
+  static constexpr quint64 kMaxLogBytes = quint64{1} << 20;
+  static constexpr size_t kMaxLogRows = 5000;
 
   CLogPage(AP_HANDLE session, QWidget* parent);
   ~CLogPage() override;
+
+  // The server's bounds for logs: one transfer at a time from a device, a
+  // few logs' worth of bytes held.
+  static void SetUpServer(QxTFTPServer& server);
 
   bool ReadOnShow() override;
   void OnShowReadSent() override;
@@ -54,18 +70,16 @@ class CLogPage : public CDevicePage {
   void RequestLog();
   void ClearLog();
   bool Save();
-  // Loads the log file into the list; reportMissing: a missing file is an
-  // error to show (else it is still on its way).
-  void LoadLogFile(bool reportMissing);
 
   QTabBar* Tabs() const { return tabs_; }
   CGridListCtrl* List() const { return list_; }
   QLabel* CountLabel() const { return count_; }
   QLabel* ServerError() const { return serverError_; }
   QxTFTPServer* Server() const { return server_.get(); }
-  QString LogFilePath() const;
   // The address text the device is told to send its log to.
   QString LogTarget() const;
+  // Why the log is not shown, empty when it can be asked for.
+  QString LogProblem() const { return logProblem_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +94,14 @@ class CLogPage : public CDevicePage {
   void UpdateMailEnabling();
   void Busy();
   void OnTransfer(QxTFTPMsg* msg);
+  void LoadLogFile(const QString& path);
+  // Starts the server on local (again, when it serves another address or
+  // port than wanted); false with the reason in problem.
+  bool StartServer(const QString& local, QString& problem);
+  // Shows why the log cannot be asked for, with an empty list.
+  void CannotAsk(const QString& why);
+  void EndRequest();
+  void LayoutView();
 
   QTabBar* tabs_ = nullptr;
   QWidget* view_ = nullptr;
@@ -109,7 +131,12 @@ class CLogPage : public CDevicePage {
   QPushButton* save_ = nullptr;
 
   std::unique_ptr<AP_LOG_EMAIL> email_;
+  std::unique_ptr<QTemporaryDir> tftpRoot_;  // the server's private folder
   std::unique_ptr<QxTFTPServer> server_;
   Pending pending_ = kNone;
-  bool awaitingLog_ = false;
+  quint64 request_ = 0;       // the outstanding request of the server
+  bool awaitingLog_ = false;  // the device took the request
+  bool transferring_ = false;
+  QString lastFailure_;       // of a transfer for the outstanding request
+  QString logProblem_;
 };

@@ -79,10 +79,10 @@ CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
     roles_[static_cast<size_t>(i)]->setGeometry(40 + 130 * i, 45, 125, 24);
     roleGroup->addButton(roles_[static_cast<size_t>(i)], i);
   }
-  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24));
+  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24))->setBuddy(name_);
   name_->setGeometry(180, 78, 200, 24);
   name_->setMaxLength(kMaxText);
-  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24));
+  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24))->setBuddy(password_);
   password_->setGeometry(180, 108, 200, 24);
   password_->setMaxLength(kMaxText);
   password_->setEchoMode(QLineEdit::Password);
@@ -210,24 +210,40 @@ void CApArrayPage::OnClearAll() {
 // ---- reading ----
 
 void CApArrayPage::OnGetDone() {
+  // Each part is shown as far as it could be read; Save writes only parts
+  // that were (a control left at its default must not blank the device's
+  // value).
   auto form = std::make_unique<CArrayForm>();
   int32_t role = 0, scan = 0;
-  if (!CheckResult(apAdvAPArrayGet(Handle(), &form->enable, &role, &scan, form->name, form->password))) return;
+  const bool settings =
+      CheckResult(apAdvAPArrayGet(Handle(), &form->enable, &role, &scan, form->name, form->password));
   AP_ARRAY_SYNC sync{};
-  if (!CheckResult(apAdvAPArrayParamatersGet(Handle(), &sync))) return;
-  SetSyncRecord(sync);
+  if (CheckResult(apAdvAPArrayParamatersGet(Handle(), &sync))) {
+    SetSyncRecord(sync);
+    syncRead_ = true;
+  }
   for (int g = 0; g < kGroups; ++g) SetGroupExpanded(g, false);
-  // Modes numbered 1 (access point) to 5; a device without a second band has none for it.
-  int32_t mode1 = 1, mode2 = 1;
-  if (!CheckResult(apAdvAPArrayApModeGet(Handle(), 1, &mode1))) return;
-  const int rc2 = apAdvAPArrayApModeGet(Handle(), 2, &mode2);
-  if (rc2 != AP_E_NO_SUCH_OBJECT && !CheckResult(rc2)) return;
-  const bool possible = mode1 <= 1 && mode2 <= 1;
-  if (!possible) form->enable = 0;
-  enable_->setEnabled(possible);
-  form->roleIndex = role - 1;
-  scanAllowed_ = scan != 0;
-  binder_.Load(*form);
+  // Modes numbered 1 (access point) to 5; a band the device lacks (band 1
+  // of a 5 GHz device, band 2 of a 2.4 GHz one) has none.  A mode that
+  // cannot be read leaves the switch as read, but not to be changed.
+  bool possible = true, known = true;
+  for (int band : {1, 2}) {
+    int32_t mode = 1;
+    const int rc = apAdvAPArrayApModeGet(Handle(), band, &mode);
+    if (rc == AP_E_NO_SUCH_OBJECT) continue;
+    if (!CheckResult(rc))
+      known = false;
+    else if (mode > 1)
+      possible = false;
+  }
+  enable_->setEnabled(possible && known);
+  if (settings) {
+    if (!possible) form->enable = 0;
+    form->roleIndex = role - 1;
+    scanAllowed_ = scan != 0;
+    binder_.Load(*form);
+    settingsRead_ = true;
+  }
   ApplyEnabling();
 }
 
@@ -243,12 +259,17 @@ void CApArrayPage::ApplyEnabling() {
 // ---- writing ----
 
 void CApArrayPage::OnSave() {
+  if (!settingsRead_ && !syncRead_) {
+    ShowStatus(QStringLiteral("The AP array settings were not read from the device; nothing was written."));
+    return;
+  }
   auto form = std::make_unique<CArrayForm>();
   if (!binder_.Save(*form)) return;
   const AP_ARRAY_SYNC sync = SyncRecord();
   const int role = form->roleIndex >= 0 ? form->roleIndex + 1 : 0;
-  if (!CheckResult(apAdvAPArraySet(Handle(), form->enable, role, form->name, form->password))) return;
-  if (!CheckResult(apAdvAPArrayParamatersSet(Handle(), &sync))) return;
+  if (settingsRead_ && !CheckResult(apAdvAPArraySet(Handle(), form->enable, role, form->name, form->password)))
+    return;
+  if (syncRead_ && !CheckResult(apAdvAPArrayParamatersSet(Handle(), &sync))) return;
   WriteToDevice(true);
 }
 

@@ -82,4 +82,8 @@ class CApArrayPage : public CDevicePage {
   CRecordBinder<CArrayForm> binder_;
   AP_HANDLE monitor_ = 0;
   bool scanAllowed_ = false;
+  // The array settings and the synchronised parameters have been read (Save
+  // writes only what has).
+  bool settingsRead_ = false;
+  bool syncRead_ = false;
 };

@@ -17,6 +17,7 @@
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/grid_list_ctrl.h"
+#include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/test_shots.h"
 
@@ -149,6 +150,31 @@ TEST_F(ApArray, SaveChecks) {
     EXPECT_EQ(ui.Calls()[0].text, c.message);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
+  }
+  EXPECT_EQ(page->PendingContext(), nullptr);
+  EXPECT_EQ(sim_->configXml(0), before);
+
+  // A name or password with a character the device cannot store is refused
+  // naming its field, never stored with "?" in its place.
+  const QString euro = QString::fromUtf8("\xe2\x82\xac");
+  const struct {
+    QLineEdit* box;
+    QString text;
+    QString message;
+  } texts[] = {
+      {name, "office" + euro, DeviceTextMessage("AP Array Name")},
+      {password, "s" + euro + "cret", DeviceTextMessage("AP Array Password")},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text.toStdString());
+    name->setText("office");
+    password->setText("secret");
+    t.box->setText(t.text);
+    ui.ClearCalls();
+    page->OnSave();
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, t.message);
+    EXPECT_EQ(t.box->text(), t.text);
   }
   EXPECT_EQ(page->PendingContext(), nullptr);
   EXPECT_EQ(sim_->configXml(0), before);

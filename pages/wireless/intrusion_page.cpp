@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -13,6 +15,7 @@
 #include "shell/message_catalogue.h"
 #include "shell/page_widgets.h"
 #include "shell/record_fields.h"
+#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 
@@ -56,6 +59,24 @@ constexpr ColumnRow kColumnRows[] = {{"Type", 12}, {"Band", 9}, {"CH", 6}, {"SSI
 
 void Plain(QWidget* parent, const char* text) { CShellUi::Show(parent, QString::fromLatin1(text)); }
 
+// The list's image list (bitmap 250) holds 16 by 16 images; every row shows
+// the first, an access point, in its first column.
+QPixmap DrawAccessPoint() {
+  QPixmap pix(CIntrusionPage::kImageSize, CIntrusionPage::kImageSize);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(32, 32, 32), 1));
+  p.setBrush(QColor(58, 110, 165));
+  p.drawRoundedRect(QRectF(1.5, 9.5, 13, 5), 1, 1);
+  p.drawLine(QPointF(4.5, 9.5), QPointF(3.5, 3.5));
+  p.drawLine(QPointF(11.5, 9.5), QPointF(12.5, 3.5));
+  p.setPen(QPen(QColor(70, 160, 60), 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(5, 1, 6, 6), 30 * 16, 120 * 16);
+  return pix;
+}
+
 }  // namespace
 
 CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
@@ -91,6 +112,7 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
   selectAll_->setGeometry(170, 75, 120, 24);
 
   list_->SetCheckBoxes(true);
+  list_->setIconSize(QSize(kImageSize, kImageSize));
   for (int c = 0; c < kColumns; ++c)
     list_->InsertColumn(c, QString::fromLatin1(kColumnRows[c].heading), kListWidth * kColumnRows[c].share / 100);
   if (QTableWidgetItem* heading = list_->horizontalHeaderItem(kType)) heading->setTextAlignment(Qt::AlignCenter);
@@ -123,6 +145,7 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
   markValid_->setChecked(true);
   save_->setText(QStringLiteral("Save"));
   save_->setGeometry(20, 530, 90, 28);
+  ScrollManager()->SetDisplaySize(group->geometry().right() + 11, save_->geometry().bottom() + 11);
 
   connect(detect_, &QPushButton::clicked, this, &CIntrusionPage::OnDetect);
   connect(filter_, &QComboBox::currentIndexChanged, this, [this] { FillList(); });
@@ -191,7 +214,7 @@ void CIntrusionPage::FillList() {
       if (ap.band != band) continue;
       const QString cls = FieldText(ap.className);
       if (!all && cls.compare(filter, Qt::CaseInsensitive) != 0) continue;
-      const int row = list_->InsertRow(list_->rowCount(), cls);
+      const int row = list_->InsertRowWithImage(list_->rowCount(), cls, RowImage());
       if (QTableWidgetItem* item = list_->item(row, kType)) item->setTextAlignment(Qt::AlignCenter);
       list_->SetCellText(row, kBand, FieldText(ap.bandText));
       list_->SetCellText(row, kChannel, FieldText(ap.channel));
@@ -206,6 +229,11 @@ void CIntrusionPage::FillList() {
   markValid_->setEnabled(marks);
   markRogue_->setEnabled(marks);
   if (!marks) markValid_->setChecked(true);
+}
+
+QIcon CIntrusionPage::RowImage() {
+  static const QIcon image(DrawAccessPoint());
+  return image;
 }
 
 // ---- scanning ----

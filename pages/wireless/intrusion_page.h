@@ -4,7 +4,8 @@
 //   - Opens an intrusion handle (the page's) and a monitor of kind 2 whose
 //     refresh makes the device scan ("Detect"); the band list is hidden and
 //     the page works on band 1.
-//   - The list shows the records of the band, filtered by class; checked
+//   - The list shows the records of the band, filtered by class, each row
+//     with the image of the list's image list in its first column; checked
 //     rows are reclassified with the four set-as buttons.  Rows that already
 //     have the target class count for nothing: when none changes, nothing
 //     is written.  The rows travel as one list of every checked index, sized
@@ -17,6 +18,7 @@
 //     every New access point of the band Valid.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <vector>
 
@@ -37,6 +39,8 @@ class CIntrusionPage : public CDevicePage {
   static constexpr int kLongList = 48;
   // Columns of the list; the last holds the row's index, hidden.
   enum Column { kType, kBand, kChannel, kSsid, kBssid, kLastSeen, kStatus, kIndex, kColumns };
+  // The images of the list's first column are this many pixels square.
+  static constexpr int kImageSize = 16;
 
   CIntrusionPage(AP_HANDLE session, QWidget* parent);
 
@@ -52,6 +56,8 @@ class CIntrusionPage : public CDevicePage {
 
   // The band the page works on: 1, or 2 when the band list shows "5GHz".
   int Band() const;
+  // The image every row shows in its first column, before the class text.
+  static QIcon RowImage();
   // The style mask of a class's write and the busy period that goes with it.
   static uint32_t ClassMask(int classCode, bool longList);
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,6 +128,15 @@ TEST_F(Intrusion, ListAndFilter) {
   EXPECT_EQ(list->CellText(4, CIntrusionPage::kIndex), "5");
   EXPECT_TRUE(list->isColumnHidden(CIntrusionPage::kIndex));
   EXPECT_TRUE(markValid->isChecked() && markValid->isEnabled());
+  // Each row shows the list's image, 16 by 16, in its first column beside
+  // its check box and class.
+  EXPECT_EQ(list->iconSize(), QSize(16, 16));
+  for (int r = 0; r < list->rowCount(); ++r) {
+    const QIcon image = list->item(r, CIntrusionPage::kType)->icon();
+    EXPECT_FALSE(image.isNull()) << r;
+    EXPECT_FALSE(image.pixmap(16, 16).toImage().isNull()) << r;
+    EXPECT_EQ(image.cacheKey(), CIntrusionPage::RowImage().cacheKey()) << r;
+  }
   SaveShot(w.frame(), "frame_intrusion");
   const struct {
     const char* filter;

@@ -277,8 +277,14 @@ void CMacFilterPage::Release() {
 void CMacFilterPage::OnGetDone() {
   int32_t band = 1;
   if (!CheckResult(apFilterBandGet(Handle(), &band))) band = 1;
-  LoadBand(1);
-  RefreshClients(1);
+  // The band whose settings are shown is the band the lists name and every
+  // write goes to: the band the device applies its filter settings to, or
+  // on a device without a radio for that band, the band of its radio.
+  band = band == 2 ? 2 : 1;
+  if (apAdvFilterWLANPartitionGet(Handle(), band, nullptr, nullptr, nullptr, nullptr, nullptr) == AP_E_NO_SUCH_OBJECT)
+    band = 3 - band;
+  LoadBand(band);
+  RefreshClients(band);
   aclBand_->setCurrentIndex(band - 1);
   partBand_->setCurrentIndex(band - 1);
   aclBand_->setEnabled(false);
@@ -302,7 +308,7 @@ void CMacFilterPage::OnTimer(int id) {
                                     : "Upgrading ACL file fail,please try again.";
   else
     message = s == 0 ? "Saving ACL file Success." : "Saving ACL file fail,please try again.";
-  CShellUi::Show(this, QString::fromLatin1(message));
+  CShellUi::Show(this, s == 0 ? QString::fromLatin1(message) : kav::shell::TransferFailureText(message, transferReason_));
 }
 
 void CMacFilterPage::LoadBand(int band) {
@@ -533,12 +539,19 @@ void CMacFilterPage::StartTransfer(int kind, const std::string& path, const std:
         return apSysUpGradeFTP(command, kind, server.c_str(), user_.c_str(), password_.c_str(), name.c_str(),
                                kTransferTimeoutMs, callback, context, AP_MODE_ASYNC);
       },
-      [this](const CCompletion& c) { OnTransferDone(c.status); });
+      [this](const CCompletion& c) { OnTransferDone(c.status, c.message); });
   // Refused before anything was sent: the wait ends as for a failure.
   if (rc != AP_OK) OnTransferDone(rc);
 }
 
-void CMacFilterPage::OnTransferDone(int status) {
+void CMacFilterPage::OnTransferDone(int status, const QString& reason) {
+  transferReason_ = status == 0 ? QString() : reason;
+  std::string why;
+  if (!kav::shell::EndFileTransfer(status == 0, &why)) {
+    // The device says it stored the file, but this computer has none.
+    status = AP_E_TRANSFER;
+    transferReason_ = QString::fromStdString(why);
+  }
   transferStatus_ = status;
   QString text;
   if (kind_ == kUpload)

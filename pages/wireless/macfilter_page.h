@@ -16,15 +16,19 @@
 //     100 ms timer closes the wait dialog and enables the frame; a failed
 //     read or write closes them at once, with the library's text in the
 //     status line, so the window never stays disabled.
-//   - The band lists are disabled: this model edits band 1.
+//   - The band lists are disabled: the page edits one band, the one the
+//     device applies its filter settings to (the band of its radio when it
+//     has none for that band), and shows and writes that band alone.
 //   - Add: the address must be a unicast, non-zero MAC; an address already
 //     listed (compared as 12 upper-case digits, whatever case or separators
 //     the device returned) and a 257th address are refused.  Validation
 //     failures show their message and write nothing.
-//   - A transfer's end: the wait dialog shows its result, then a 100 ms timer
-//     closes it, enables the frame, empties the upload path and shows the
-//     closing message.  A transfer refused before it started ends the same
-//     way as a failed one.
+//   - A transfer's end: the host stops serving the file and keeps a
+//     downloaded one (a download whose file did not arrive fails); the wait
+//     dialog shows its result, then a 100 ms timer closes it, enables the
+//     frame, empties the upload path and shows the closing message, a
+//     failure with the device's reason on a line of its own.  A transfer
+//     refused before it started ends the same way as a failed one.
 #pragma once
 
 #include <QString>
@@ -81,7 +85,8 @@ class CMacFilterPage : public CDevicePage {
   void OnUpload();
   void OnDownload();
   // What the device's answer to a transfer does (also for tests).
-  void OnTransferDone(int status);
+  // reason: the completion's text, why the device says it failed.
+  void OnTransferDone(int status, const QString& reason = QString());
 
   int TransferKind() const { return kind_; }
   int LastTransferStatus() const { return transferStatus_; }
@@ -107,6 +112,7 @@ class CMacFilterPage : public CDevicePage {
   int opMode_ = 1;
   int kind_ = 0;  // the transfer whose closing message is due, 0 for none
   int transferStatus_ = 0;
+  QString transferReason_;
   std::array<int32_t, kSsidRows> codes_{};
   std::string user_, password_, downloadPath_;
 

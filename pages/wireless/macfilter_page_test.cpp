@@ -369,7 +369,9 @@ TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
     other.write("<acl><mac>00:11:22:33:44:55</mac></acl>\n");
   }
   const auto kept = AclOf(*sim_, kEmpty);
-  uploadOf(files.filePath("other.acl"), "Upgrading ACL file fail,please try again.");
+  uploadOf(files.filePath("other.acl"),
+           "Upgrading ACL file fail,please try again.\n"
+           "The device could not complete the file transfer. ACL file line 1: not a MAC address");
   EXPECT_NE(page->LastTransferStatus(), 0);
   EXPECT_EQ(AclOf(*sim_, kEmpty), kept);
   // A name of another kind is refused before anything is sent.

@@ -11,6 +11,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/page_widgets.h"
@@ -147,6 +148,7 @@ void CMultiSsidPage::OnGetDone() {
   band_ = b;
   bandCount_ = apWirelessGetBandCount(h) == 2 ? 2 : 1;
   bandBox_->setCurrentIndex(b - 1);
+  security_->SetCounts(bandCount_, ssidCount_);
   int32_t multi = 0, priority = 0, mode = 0;
   CheckResult(apWirelessGetMultiSSID(h, b, &multi, &priority, 0));
   enable_->setChecked(multi != 0);
@@ -208,6 +210,8 @@ void CMultiSsidPage::FillList() {
       list_->SetCellImage(row, kDeleteColumn, ActionIcon(kIconDelete));
     }
   }
+  // Names (up to 32 characters) and security texts are shown whole.
+  for (int column = 0; column < kEditColumn; ++column) list_->FitColumn(column);
 }
 
 void CMultiSsidPage::LoadSsid(int index) {
@@ -256,14 +260,15 @@ void CMultiSsidPage::ApplyEnablingRule(bool userToggled) {
 }
 
 void CMultiSsidPage::Restack() {
+  // Places are taken from Save as it stands, so they follow a scrolled page;
+  // the height is the content's, however far it is scrolled.
+  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
   int y = save_->geometry().bottom() + 8;
-  ssidPanel_->move(20, y);
+  ssidPanel_->move(20 - scrolled.x(), y);
   y += ssidPanel_->height() + 6;
-  security_->move(0, y);
+  security_->move(-scrolled.x(), y);
   if (!security_->isHidden()) y += security_->height() + 6;
-  const int height = y + 10;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
+  const int height = y + 10 + scrolled.y();
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 }
 
@@ -299,7 +304,7 @@ void CMultiSsidPage::OnAdd() {
           break;
         }
     }
-    const QByteArray bytes = ssid.toLatin1();
+    const QByteArray bytes = DeviceBytes(ssid);
     ok = CheckResult(apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()),
                                        kDisableEnable.CodeAt(visibility_->currentIndex()))) &&
          CheckResult(apWirelessSetMultiParamiter(h, b, index, wmm, priority)) &&
@@ -314,9 +319,8 @@ void CMultiSsidPage::OnAdd() {
 void CMultiSsidPage::OnSave() {
   AP_HANDLE h = Handle();
   const int b = bandBox_->currentIndex() + 1;
-  // Switching multiple SSIDs on was announced to set access point mode:
-  // Save keeps that promise as Add does.
-  if (enable_->isChecked() && !CheckResult(apWirelessSetApMode(h, b, 0, mode_))) return;
+  // Only the two switches: the access point mode that switching multiple
+  // SSIDs on announced goes with the next Add of an additional SSID.
   if (!CheckResult(apWirelessSetMultiSSID(h, b, enable_->isChecked() ? 1 : 0, priority_->isChecked() ? 1 : 0, 0)))
     return;
   MarkChanged(AP_MASK_WIRELESS_MULTISSID);

@@ -108,6 +108,9 @@ TEST_F(MultiSsid, ListShowsThePrimaryAndAdditionalSsidsOneToThree) {
   EXPECT_EQ(Column(list, 1), (QStringList{"kav7420", "staff", "kav7420-2"}));
   EXPECT_EQ(list->CellText(2, 3), "None") << "shared key with encryption off";
   EXPECT_EQ(W<QComboBox>(page, "ssidIndex")->count(), 4);
+  // The security panel knows the device's band and SSID counts.
+  EXPECT_EQ(page->SecurityPanel()->BandCount(), 1);
+  EXPECT_EQ(page->SecurityPanel()->SsidCount(), 8);
   EXPECT_FALSE(W<QComboBox>(page, "band")->isEnabled());
   EXPECT_TRUE(W<QCheckBox>(page, "enableMultiSsid")->isChecked());
   // The primary SSID: only its index to choose, its security not editable here.
@@ -221,6 +224,9 @@ TEST_F(MultiSsid, EnablingInWdsModeTakesAccessPointModeAndDeleteAsks) {
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].text, "If you enable Multi-SSID, AP Mode will be set to \"Access Point\"!");
     EXPECT_EQ(page->OpMode(), 0);
+    // The mode goes with the Add of an additional SSID (the primary SSID's
+    // Add writes its WMM and priority and the switches only).
+    Choose(page, "ssidIndex", 1);
     Press(w, page, "add", true);
     EXPECT_TRUE(InXml(1, "<ap_mode>0</ap_mode>"));
   }

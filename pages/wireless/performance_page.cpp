@@ -115,8 +115,6 @@ CPerformancePage::CPerformancePage(AP_HANDLE session, QWidget* parent)
   rows.Skip(12);
   rows.Field(save_, 90, 28);
   const int height = rows.Bottom() + 30;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 
   // The rows in the order their checks run: beacon, DTIM, ACK, user limit.

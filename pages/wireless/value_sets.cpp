@@ -92,7 +92,7 @@ QString ApModeFrameText(int mode) {
   switch (mode) {
     case kModeClient: return QStringLiteral("Wireless client");
     case kModeRepeater: return QStringLiteral("Wireless repeater");
-    default: return kApMode.TextOf(mode);
+    default: return QString();  // the frame's rules look for these two only
   }
 }
 

@@ -39,7 +39,8 @@ inline constexpr int kModeClient = 3;
 inline constexpr int kModeRepeater = 4;
 // The full mode list, in code order.
 extern const CValueSet kApMode;
-// The frame's mode text ("Wireless client", "Wireless repeater" for 3, 4).
+// The frame's mode text: "Wireless client", "Wireless repeater" for 3, 4,
+// empty for the other modes.
 QString ApModeFrameText(int mode);
 // The text messages use ("APC" for 3, "AP Repeater" for 4).
 QString ApModeMessageText(int mode);

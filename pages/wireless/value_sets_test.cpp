@@ -121,7 +121,7 @@ TEST(ValueSets, OperationModeLists) {
   EXPECT_EQ(ApModeIndexIn(full, 99), 0);
   EXPECT_EQ(ApModeFrameText(3), "Wireless client");
   EXPECT_EQ(ApModeFrameText(4), "Wireless repeater");
-  EXPECT_EQ(ApModeFrameText(1), "WDS with AP");
+  for (int mode : {0, 1, 2}) EXPECT_EQ(ApModeFrameText(mode), "") << mode;
   EXPECT_EQ(ApModeMessageText(3), "APC");
   EXPECT_EQ(ApModeMessageText(4), "AP Repeater");
   EXPECT_EQ(ApModeFromOneBased(5), 4);

@@ -16,6 +16,7 @@
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
+#include "shell/device_text.h"
 #include "shell/form_rows.h"
 #include "shell/mac_edit.h"
 #include "shell/main_frame.h"
@@ -54,17 +55,20 @@ QStringList Entries(const QComboBox* c) {
   return out;
 }
 
-// A monitor table as records of `size` bytes: count first, then the
-// records with one zeroed byte after them.
-std::vector<char> ReadMonitor(AP_HANDLE monitor, size_t size, int& count) {
-  AP_TABLE_PAIR pair{};
-  count = 0;
-  if (apSysMonitorQueryInfor(monitor, &pair) != AP_OK || pair.count <= 0) return {};
-  std::vector<char> buffer(static_cast<size_t>(pair.count) * size + 1, 0);
-  pair.buffer = buffer.data();
-  if (apSysMonitorQueryInfor(monitor, &pair) != AP_OK) return {};
-  count = std::max(0, pair.count);
-  return buffer;
+// One row of a site survey, from either survey table.
+struct SurveyRow {
+  int32_t band, channel, signal;
+  QString bssid, security, ssid;
+};
+
+template <typename Record>
+std::vector<SurveyRow> ReadSurvey(AP_HANDLE monitor, int& rc) {
+  std::vector<Record> records;
+  rc = ReadTablePair(records, [&](AP_TABLE_PAIR* pair) { return apSysMonitorQueryInfor(monitor, pair); });
+  std::vector<SurveyRow> rows;
+  for (const Record& r : records)
+    rows.push_back({r.band, r.channel, r.signal, FieldText(r.bssid), FieldText(r.security), FieldText(r.ssid)});
+  return rows;
 }
 
 }  // namespace
@@ -100,6 +104,7 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
   // General settings.
   {
     CFormRows rows(general_);
+    kBand.Fill(band_);
     rows.Row(QStringLiteral("Wireless Band"), band_);
     rows.Row(QStringLiteral("Mode"), mode_);
     ssid_->setMaxLength(kSsidMaxLength);
@@ -198,6 +203,7 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
     FillApplicationRow();
     filling_ = false;
     OnModeChosen(true);
+    NoteRuleChanges();
   });
   connect(mode_, &QComboBox::activated, this, [this] { OnModeChosen(false); });
   connect(app_, &QComboBox::activated, this, [this] {
@@ -231,7 +237,9 @@ bool CWirelessPage::ReadOnShow() {
 
 int CWirelessPage::CurrentBand() const { return band_->currentIndex() == 1 ? kBand5 : kBand24; }
 
-int CWirelessPage::FilterBand() const { return bandCount_ == 1 ? kBand24 : CurrentBand(); }
+// The band shown: on a one-radio device that is its only band (band 1 on a
+// 2.4 GHz device, band 2 on a 5 GHz one).
+int CWirelessPage::FilterBand() const { return CurrentBand(); }
 
 int CWirelessPage::SelectedMode() const { return ApModeOfSelection(Entries(mode_), mode_->currentIndex()); }
 
@@ -263,13 +271,14 @@ void CWirelessPage::OnGetDone() {
   FillApplicationRow();
   filling_ = false;
   OnModeChosen(true);
+  NoteRuleChanges();
 }
 
 void CWirelessPage::LoadBand(int b) {
   AP_HANDLE h = Handle();
   const int count = apWirelessGetBandCount(h);
   bandCount_ = count == 2 ? 2 : 1;
-  apWirelessMultiSSIDCount(h, 1);
+  security_->SetCounts(bandCount_, apWirelessMultiSSIDCount(h, 1));
   char a[kListBufferSize] = {}, wdsList[kListBufferSize] = {};
   CheckResult(apWirelessGetList(h, b, a, wdsList, nullptr, nullptr, 0, 0));
   listA_ = SplitList(a);
@@ -284,10 +293,11 @@ void CWirelessPage::LoadBand(int b) {
   second_ = second;
 
   {
+    // Both band texts, index = band - 1, whichever band a one-radio
+    // device works on; such a device has no other band to choose.
     QSignalBlocker block(band_);
-    band_->clear();
-    for (int i = 0; i < bandCount_; ++i) band_->addItem(kBand.TextAt(i));
-    band_->setCurrentIndex(std::min(b, bandCount_) - 1);
+    band_->setCurrentIndex(b - 1);
+    band_->setEnabled(bandCount_ == 2);
   }
   FillModeList(mode);
   FillChannels(mode);
@@ -302,6 +312,9 @@ void CWirelessPage::LoadBand(int b) {
   visibility_->setCurrentIndex(kSsidBroadcast.IndexOf(visible != 0 ? 1 : 0));
   autoChannel_->setCurrentIndex(kAutoChannel.IndexOf(automatic != 0 ? 1 : 0));
   width_->setCurrentIndex(kChannelWidth.IndexOf(width));
+  readVisibility_ = visibility_->currentText();
+  readAutoChannel_ = autoChannel_->currentText();
+  readWidth_ = width_->currentText();
   channel_->setCurrentIndex(ChannelIndexIn(Entries(channel_), channel));
 
   // Security of the primary SSID: the authentication first, then the detail.
@@ -390,18 +403,45 @@ void CWirelessPage::OnModeChosen(bool fromRead) {
   CheckMultiSsidAuthRule(m);
 
   // A dual-band device runs a client on one band only beside an access point.
-  if (bandCount_ == 2 && !fromRead) {
+  // After a read or a band change the mode shown is the one read, so the
+  // page still sets itself up for it (the warnings about features are for
+  // a mode the operator chooses).
+  bool refused = false;
+  if (bandCount_ == 2) {
     const int other = modeOfBand_[static_cast<size_t>(b == kBand24 ? kBand5 : kBand24)];
     if ((other != kModeAccessPoint && m == kModeClient) || (other == kModeClient && m != kModeAccessPoint)) {
       CShellUi::Show(this, QStringLiteral("APC should not co-work with APC,WDS,WDS with AP mode."),
                      QMessageBox::Warning);
       QSignalBlocker block(mode_);
       mode_->setCurrentIndex(ApModeIndexIn(Entries(mode_), read));
-      return;
+      if (!fromRead) return;
+      refused = true;
     }
   }
 
-  // Features the device switches off with the mode; each warning once per read.
+  // The warnings are about a mode the page will write; a refused mode is not.
+  if (!refused) WarnSwitchedOff(m);
+
+  security_->SetOpMode(m);
+  if (m != lastMode_ || fromRead) FillChannels(m);
+  lastMode_ = m;
+  security_->SetMultiSsid(multiSsid_);
+  // A read has built the lists for this mode already (unless the
+  // multiple-SSID state read after them changed the entries).
+  if (!fromRead || m != builtMode_ || multiSsid_ != builtMulti_) {
+    filling_ = true;  // the rules and the stacking follow below, once
+    security_->RebuildAuthList(m);
+    filling_ = false;
+  }
+  builtMode_ = m;
+  builtMulti_ = multiSsid_;
+  if (m != kModeAccessPoint) surveyList_->clear();
+  ApplyControlRules();
+  Restack();
+}
+
+// Features the device switches off with mode m; each warning once per read.
+void CWirelessPage::WarnSwitchedOff(int m) {
   if (apArray_ && m > 0) {
     Warn(QStringLiteral("If mode is WDS,WDS With AP or APC,AP Array will be disabled."));
     apArray_ = false;
@@ -422,23 +462,6 @@ void CWirelessPage::OnModeChosen(bool fromRead) {
     Warn(QStringLiteral("Multi-SSID will be disabled when mode is \"WDS\" or \"Wireless Client\"."));
     multiSsid_ = false;
   }
-
-  security_->SetOpMode(m);
-  if (m != lastMode_ || fromRead) FillChannels(m);
-  lastMode_ = m;
-  security_->SetMultiSsid(multiSsid_);
-  // A read has built the lists for this mode already (unless the
-  // multiple-SSID state read after them changed the entries).
-  if (!fromRead || m != builtMode_ || multiSsid_ != builtMulti_) {
-    filling_ = true;  // the rules and the stacking follow below, once
-    security_->RebuildAuthList(m);
-    filling_ = false;
-  }
-  builtMode_ = m;
-  builtMulti_ = multiSsid_;
-  if (m != kModeAccessPoint) surveyList_->clear();
-  ApplyControlRules();
-  Restack();
 }
 
 void CWirelessPage::ApplyControlRules() {
@@ -485,15 +508,16 @@ void CWirelessPage::Restack() {
     order.push_back(security_);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{wds_, survey_, clone_}) w->hide();
+  // The page keeps the view's size and scrolls: panels go to their places
+  // in the content, shifted by how far it is scrolled.
+  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
   for (QWidget* w : order) {
-    w->move(w == security_ ? 0 : 20, y);
+    w->move((w == security_ ? 0 : 20) - scrolled.x(), y - scrolled.y());
     w->show();
     y += w->height() + 6;
   }
-  save_->setGeometry(kPageWidth - 130, y + 6, 90, 28);
+  save_->setGeometry(kPageWidth - 130 - scrolled.x(), y + 6 - scrolled.y(), 90, 28);
   const int height = y + 46;
-  setMinimumSize(kPageWidth, height);
-  resize(kPageWidth, height);
   if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
 }
 
@@ -556,11 +580,12 @@ void CWirelessPage::OnSave() {
     ValidateNoEdgeBlank(dx, ssid, kMsgEdgeBlank);
     if (!dx.Finish()) return;
   }
-  // The frame's mode texts: this band with the mode chosen, the other as read.
+  // The frame's mode texts: this band with the mode chosen, the other as
+  // read (a band the device lacks has none).
   if (CMainFrame* frame = Frame()) {
     const int m1 = b == kBand24 ? m : modeOfBand_[1];
     const int m2 = b == kBand5 ? m : modeOfBand_[2];
-    frame->SetModeTexts(ApModeFrameText(m1), bandCount_ == 2 ? ApModeFrameText(m2) : QString());
+    frame->SetModeTexts(ApModeFrameText(m1), ApModeFrameText(m2));
   }
   auto detail = std::make_unique<AP_SECURITY_DETAIL>();
   AP_SECURITY_REQUEST request{};
@@ -588,7 +613,7 @@ void CWirelessPage::OnSave() {
   AP_HANDLE h = Handle();
   if (HasApplicationChoice(country_) && !CheckResult(apWirelessSetApplication(h, b, ApplicationToWrite(b, app_->currentIndex()))))
     return;
-  const QByteArray ssidBytes = ssid.toLatin1();
+  const QByteArray ssidBytes = DeviceBytes(ssid);
   const int automatic = kAutoChannel.CodeAt(autoChannel_->currentIndex());
   const int visible = kSsidBroadcast.CodeAt(visibility_->currentIndex());
   bool ok = CheckResult(apWirelessSetCurBand(h, b)) &&
@@ -644,40 +669,24 @@ void CWirelessPage::OnTimer(int id) {
 
 void CWirelessPage::FillSurvey(AP_HANDLE monitor, int kind) {
   surveyList_->clear();
-  int count = 0;
-  const size_t size = kind == 4 ? sizeof(AP_WDS_SURVEY) : sizeof(AP_CLIENT_SURVEY);
-  const std::vector<char> buffer = ReadMonitor(monitor, size, count);
+  int rc = AP_OK;
+  const std::vector<SurveyRow> rows =
+      kind == 4 ? ReadSurvey<AP_WDS_SURVEY>(monitor, rc) : ReadSurvey<AP_CLIENT_SURVEY>(monitor, rc);
+  if (!CheckResult(rc)) return;
   const int filter = FilterBand();
-  for (int i = 0; i < count; ++i) {
-    const char* at = buffer.data() + static_cast<size_t>(i) * size;
-    int32_t band, channel, signal;
-    QString bssid, security, ssid;
-    if (kind == 4) {
-      AP_WDS_SURVEY r;
-      std::memcpy(&r, at, sizeof r);
-      band = r.band, channel = r.channel, signal = r.signal;
-      bssid = FieldText(r.bssid), security = FieldText(r.security), ssid = FieldText(r.ssid);
-    } else {
-      auto r = std::make_unique<AP_CLIENT_SURVEY>();
-      std::memcpy(r.get(), at, sizeof *r);
-      band = r->band, channel = r->channel, signal = r->signal;
-      bssid = FieldText(r->bssid), security = FieldText(r->security), ssid = FieldText(r->ssid);
-    }
-    if (band != filter) continue;
-    new QTreeWidgetItem(surveyList_, {QString::number(channel), QString::number(signal) + QLatin1Char('%'), bssid,
-                                      security, ssid});
+  for (const SurveyRow& r : rows) {
+    if (r.band != filter) continue;
+    new QTreeWidgetItem(surveyList_, {QString::number(r.channel), QString::number(r.signal) + QLatin1Char('%'),
+                                      r.bssid, r.security, r.ssid});
   }
 }
 
 void CWirelessPage::FillMacScan() {
   cloneList_->clear();
-  int count = 0;
-  const std::vector<char> buffer = ReadMonitor(macScan_, sizeof(AP_MAC_SCAN), count);
-  for (int i = 0; i < count; ++i) {
-    AP_MAC_SCAN r;
-    std::memcpy(&r, buffer.data() + static_cast<size_t>(i) * sizeof r, sizeof r);
-    new QTreeWidgetItem(cloneList_, {QString::number(r.index), FieldText(r.mac)});
-  }
+  std::vector<AP_MAC_SCAN> rows;
+  if (!CheckResult(ReadTablePair(rows, [&](AP_TABLE_PAIR* pair) { return apSysMonitorQueryInfor(macScan_, pair); })))
+    return;
+  for (const AP_MAC_SCAN& r : rows) new QTreeWidgetItem(cloneList_, {QString::number(r.index), FieldText(r.mac)});
 }
 
 void CWirelessPage::OnSurveyClicked(QTreeWidgetItem* item) {
@@ -705,6 +714,29 @@ void CWirelessPage::OnSurveyClicked(QTreeWidgetItem* item) {
   if (free < 0) return;
   peers[free] = bssid.toUpper();
   ShowPeers(peers);
+}
+
+void CWirelessPage::NoteRuleChanges() {
+  // The control rules may show a value other than the device's (the width
+  // WEP, TKIP, 802.1x or a mode without 802.11n allows, the channel
+  // selection and visibility a mode fixes); Save writes what is shown, so
+  // the operator is told before pressing it.
+  const struct {
+    const char* label;
+    const QComboBox* box;
+    const QString& read;
+  } kRuled[] = {{"SSID Visibility", visibility_, readVisibility_},
+                {"Auto Channel Selection", autoChannel_, readAutoChannel_},
+                {"Channel Width", width_, readWidth_}};
+  QStringList notes;
+  for (const auto& r : kRuled)
+    if (r.box->currentText() != r.read)
+      notes << QStringLiteral("%1 is %2 on the device and %3 with these settings.")
+                   .arg(QLatin1String(r.label), r.read, r.box->currentText());
+  if (notes.isEmpty()) return;
+  const QString text = notes.join(QLatin1Char(' ')) + QStringLiteral(" Save writes what is shown.");
+  SetStatusText(text);
+  ShowStatus(text);
 }
 
 void CWirelessPage::ApplyCloneRules() {
@@ -771,8 +803,8 @@ void CWirelessPage::CheckMultiSsidAuthRule(int m) {
   multiSsidAuthRule_ = false;
   if (!multiSsid_ || m != kModeWdsWithAp) return;
   ssidAuthCodes_.fill(0);
-  if (!CheckResult(apWirelessGetMultiSsidAuthentication(Handle(), ssidAuthCodes_.data(),
-                                                        bandCount_ == 1 ? kBand24 : CurrentBand())))
+  // The band shown, also on a one-radio device (its only band).
+  if (!CheckResult(apWirelessGetMultiSsidAuthentication(Handle(), ssidAuthCodes_.data(), CurrentBand())))
     return;
   for (int i = 1; i < kMaxSsids; ++i)
     if (IsEnterpriseSummary(ssidAuthCodes_[static_cast<size_t>(i)])) multiSsidAuthRule_ = true;
@@ -785,5 +817,5 @@ bool CWirelessPage::WriteMultiSsidAuthRule(int b, int m) {
   if (!multiSsidAuthRule_ || m != kModeWdsWithAp) return true;
   std::array<int32_t, 4> resets{};
   for (size_t i = 1; i < resets.size(); ++i) resets[i] = IsEnterpriseSummary(ssidAuthCodes_[i]) ? 1 : 0;
-  return CheckResult(apWirelessSetMultiSsidAuthentication(Handle(), resets.data(), bandCount_ == 1 ? kBand24 : b));
+  return CheckResult(apWirelessSetMultiSsidAuthentication(Handle(), resets.data(), b));
 }

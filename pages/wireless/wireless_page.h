@@ -19,7 +19,13 @@
 //     or clone in that order, and one asynchronous write.  A failing check
 //     writes nothing.
 //   - Mode changes warn about the features the device switches off with the
-//     mode and refuse mode pairs of a dual-band device it cannot run.
+//     mode and refuse mode pairs of a dual-band device it cannot run (also a
+//     pair found after a read or a band change: told, and shown as read).
+//   - The band list holds both band texts (index = band - 1); a one-radio
+//     device, on 2.4 or 5 GHz, shows its band and cannot choose another.
+//   - The control rules may show a value other than the device's (channel
+//     width, channel selection, visibility); the status line names each
+//     before Save writes what is shown.
 #pragma once
 
 #include <QStringList>
@@ -78,6 +84,11 @@ class CWirelessPage : public CDevicePage {
   void FillMacScan();
   void OnSurveyClicked(QTreeWidgetItem* item);
   void ApplyCloneRules();
+  // Tells the operator which of the device's values the control rules
+  // replaced (status line).
+  void NoteRuleChanges();
+  // Warns about the features mode m switches off.
+  void WarnSwitchedOff(int m);
   int CurrentBand() const;
   int FilterBand() const;
   void Warn(const QString& text, bool caption = false);
@@ -98,6 +109,7 @@ class CWirelessPage : public CDevicePage {
   QStringList listA_, listB_;
   QStringList peers_;
   int lastMode_ = 0;  // the mode the lists were last built for
+  QString readVisibility_, readAutoChannel_, readWidth_;  // as read, before the rules
 
   // Application row.
   QLabel* appLabel_;

@@ -91,7 +91,7 @@ class WirelessRules : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(12,
+    sim_ = new SimProcess(14,
                           "[${0}]\n"  // a dual-band JP device, 5 GHz indoors
                           "band_count = 2\ncountry = JP\n"
                           "[${1}]\n"
@@ -115,7 +115,13 @@ class WirelessRules : public ::testing::Test {
                           "[${8}]\n" + Features("WDS with AP") +
                           "[${9}]\n" + Features("WDS") +
                           "[${10}]\n" + Features("Wireless Client") +
-                          "[${11}]\n" + Features("AP Repeater"));
+                          "[${11}]\n" + Features("AP Repeater") +
+                          "[${12}]\n"  // a pair of modes the device cannot run
+                          "band_count = 2\nxml.wlan/inf[id=1]/ap_mode = 2\nxml.wlan/inf[id=2]/ap_mode = 3\n"
+                          "[${13}]\n"  // a client whose group key interval is not set
+                          "xml.wlan/inf[id=1]/ap_mode = 3\nxml.wlan/inf[id=1]/authentication = 5\n"
+                          "xml.wlan/inf[id=1]/wpa/wepmode = 3\nxml.wlan/inf[id=1]/wpa/wpapsk = client-passphrase\n"
+                          "xml.wlan/inf[id=1]/wpa/grp_rekey_interval = 0\n");
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -181,6 +187,42 @@ TEST_F(WirelessRules, DualBandModePairs) {
     EXPECT_EQ(Messages(ui).contains(refused), c.refuse);
     EXPECT_EQ(W<QComboBox>(page, "mode")->currentText(), c.refuse ? QString("Access Point") : QString(c.chosen));
   }
+}
+
+// A device found running a pair of modes it refuses is told so after the
+// read and after each band change; the page shows the modes read.
+TEST_F(WirelessRules, ModePairRefusedAfterReadAndBandChange) {
+  const QString refused = "APC should not co-work with APC,WDS,WDS with AP mode.";
+  CShellUiRecorder ui;
+  WindowFixture w(*sim_, 12);
+  CWirelessPage* page = Open(w);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Messages(ui), QStringList{refused});
+  EXPECT_EQ(W<QComboBox>(page, "mode")->currentText(), "WDS");
+  ui.ClearCalls();
+  Choose(page, "wirelessBand", "5GHz");
+  EXPECT_EQ(Messages(ui), QStringList{refused});
+  EXPECT_EQ(W<QComboBox>(page, "mode")->currentText(), "Wireless Client");
+  EXPECT_EQ(page->ShownPanels(), (QStringList{"generalPanel", "surveyPanel", "securityPanel", "clonePanel"}));
+}
+
+// The group key interval is checked and written in the client modes too,
+// where its box is disabled: a device value outside 300 to 9999999 (here
+// none, an empty box) is refused with the framework's prompt, never
+// replaced by another.
+TEST_F(WirelessRules, GroupKeyIntervalOfAClientIsChecked) {
+  WindowFixture w(*sim_, 13);
+  CWirelessPage* page = Open(w);
+  ASSERT_NE(page, nullptr);
+  auto* interval = W<QLineEdit>(page, "groupKeyInterval");
+  EXPECT_FALSE(interval->isEnabled());
+  CShellUiRecorder ui;
+  const std::string before = sim_->configXml(13);
+  QTest::mouseClick(W<QPushButton>(page, "save"), Qt::LeftButton);
+  w.WaitIdle();
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning) << ui.Calls()[0].text.toStdString();
+  EXPECT_EQ(sim_->configXml(13), before);
 }
 
 // A band whose 802.11 mode lacks 802.11n (code 3 or 7 on one band, 2 on

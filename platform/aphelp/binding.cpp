@@ -10,7 +10,10 @@ namespace {
 
 int bandSlot(const LocalCopy& v, uint32_t row) { return v.number("dot11Band", row, row - 1) == 1 ? 1 : 0; }
 
-void put(const Binding& b, const LocalCopy& v, char* base, size_t size, uint32_t row, size_t at) {
+// def: the binding's object, looked up once by the caller (null for a row
+// number, or a name the model lacks).
+void put(const Binding& b, const device::ObjectDef* def, const LocalCopy& v, char* base, size_t size, uint32_t row,
+         size_t at) {
   if (at + b.width > size) return;  // checked by checkBindings; never write past the record
   char* field = base + at;
   if (b.kind == FieldKind::RowIndex) {
@@ -18,14 +21,13 @@ void put(const Binding& b, const LocalCopy& v, char* base, size_t size, uint32_t
     std::memcpy(field, &n, sizeof n);
     return;
   }
-  const device::ObjectDef* def = device::findByName(b.object);
   const Value* value = def ? v.find(def, row) : nullptr;
   if (b.kind == FieldKind::Text) {
-    copyField(field, b.width, value ? v.text(b.object, row) : std::string());
+    copyField(field, b.width, value ? LocalCopy::textOf(*value) : std::string());
     return;
   }
   if (!value) return;
-  int64_t n = v.number(b.object, row);
+  int64_t n = LocalCopy::numberOf(*value);
   if (b.transform.toRecord) n = b.transform.toRecord(n);
   const int32_t n32 = static_cast<int32_t>(n);
   std::memcpy(field, &n32, sizeof n32);
@@ -38,15 +40,15 @@ std::string fieldText(const char* field, size_t width) { return std::string(fiel
 void fill(std::span<const Binding> bindings, const LocalCopy& v, void* record, size_t size, uint32_t tableRow) {
   char* base = static_cast<char*>(record);
   for (const Binding& b : bindings) {
+    const device::ObjectDef* def = b.kind == FieldKind::RowIndex || !b.object ? nullptr : device::findByName(b.object);
     if (b.stride == 0) {
-      const device::ObjectDef* def = device::findByName(b.object ? b.object : "");
       const uint32_t row = b.kind == FieldKind::RowIndex || (def && def->table && b.row == 0) ? tableRow : b.row;
-      put(b, v, base, size, row, b.offset);
+      put(b, def, v, base, size, row, b.offset);
       continue;
     }
     for (uint32_t row = 1; row <= kRadioRows; ++row) {
-      if (!v.has(b.object, row)) continue;
-      put(b, v, base, size, row, b.offset + static_cast<size_t>(bandSlot(v, row)) * b.stride);
+      if (!def || !v.find(def, row)) continue;
+      put(b, def, v, base, size, row, b.offset + static_cast<size_t>(bandSlot(v, row)) * b.stride);
     }
   }
 }

@@ -16,19 +16,23 @@ const Value* LocalCopy::find(const ObjectDef* def, uint32_t row) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
+std::string LocalCopy::textOf(const Value& v) { return v.isNumber ? std::to_string(v.number) : v.text; }
+
+int64_t LocalCopy::numberOf(const Value& v, int64_t dflt) {
+  if (v.isNumber) return v.number;
+  char* end = nullptr;
+  long long n = std::strtoll(v.text.c_str(), &end, 10);
+  return end && end != v.text.c_str() ? n : dflt;
+}
+
 std::string LocalCopy::text(std::string_view name, uint32_t row) const {
   const Value* v = find(device::findByName(name), row);
-  if (!v) return {};
-  return v->isNumber ? std::to_string(v->number) : v->text;
+  return v ? textOf(*v) : std::string();
 }
 
 int64_t LocalCopy::number(std::string_view name, uint32_t row, int64_t dflt) const {
   const Value* v = find(device::findByName(name), row);
-  if (!v) return dflt;
-  if (v->isNumber) return v->number;
-  char* end = nullptr;
-  long long n = std::strtoll(v->text.c_str(), &end, 10);
-  return end && end != v->text.c_str() ? n : dflt;
+  return v ? numberOf(*v, dflt) : dflt;
 }
 
 bool LocalCopy::has(std::string_view name, uint32_t row) const {

@@ -32,6 +32,9 @@ class LocalCopy {
   std::string text(std::string_view name, uint32_t row = 0) const;
   int64_t number(std::string_view name, uint32_t row = 0, int64_t dflt = 0) const;
   bool has(std::string_view name, uint32_t row = 0) const;
+  // A value held as the text and number accessors read it.
+  static std::string textOf(const Value& v);
+  static int64_t numberOf(const Value& v, int64_t dflt = 0);
 
   // A value read from the device; it replaces any unwritten change.
   void store(const device::ObjectDef* def, uint32_t row, Value v);

@@ -64,6 +64,13 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
   for (const TableDef& t : tables()) EXPECT_TRUE(kav::sim::Device::servesTable(t.name)) << "no row count for " << t.name;
 }
 
+TEST(DeviceModel, NamesFindTheirOwnRowAndNothingElse) {
+  for (const ObjectDef& o : objects()) EXPECT_EQ(findByName(o.name), &o) << o.name;
+  for (const char* name : {"", "dot11", "dot11Bandx", "DOT11BAND", "dot11Band "})
+    EXPECT_EQ(findByName(name), nullptr) << '"' << name << '"';
+  EXPECT_EQ(findByName(std::string_view("dot11Band\0", 10)), nullptr);
+}
+
 TEST(DeviceModel, BindingTablesFitTheirRecordsAndObjects) {
   for (const BindingTable& t : kav::aphelp::bindingTables()) EXPECT_EQ(checkBindings(t.bindings, t.recordSize), "") << t.name;
   // The check itself finds the faults it is for.

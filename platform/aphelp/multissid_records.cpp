@@ -16,11 +16,13 @@ constexpr SsidColumns kColumns[] = {
     {"dot11Mss1State", "dot11Mss1Ssid", "dot11Mss1SsidHidden", "dot11Mss1Wmm", "dot11Mss1Priority",
      "dot11Mss1Authentication", "dot11Mss1CipherMode", "dot11Mss1GroupKeyInterval", "dot11Mss1Passphrase",
      "dot11Mss1RadiusServer", "dot11Mss1RadiusPort", "dot11Mss1RadiusSecret", "dot11Mss1WepKeyIndex",
-     "dot11Mss1WepRekeyInterval", "dot11Mss1KeyRenewal"},
+     "dot11Mss1WepRekeyInterval", "dot11Mss1KeyRenewal", "dot11Mss1KeyRenewalDay", "dot11Mss1KeyRenewalTime",
+     "dot11Mss1KeyRenewalInterval", "dot11Mss1KeyInForce"},
     {"dot11Mss2State", "dot11Mss2Ssid", "dot11Mss2SsidHidden", "dot11Mss2Wmm", "dot11Mss2Priority",
      "dot11Mss2Authentication", "dot11Mss2CipherMode", "dot11Mss2GroupKeyInterval", "dot11Mss2Passphrase",
      "dot11Mss2RadiusServer", "dot11Mss2RadiusPort", "dot11Mss2RadiusSecret", "dot11Mss2WepKeyIndex",
-     "dot11Mss2WepRekeyInterval", "dot11Mss2KeyRenewal"},
+     "dot11Mss2WepRekeyInterval", "dot11Mss2KeyRenewal", "dot11Mss2KeyRenewalDay", "dot11Mss2KeyRenewalTime",
+     "dot11Mss2KeyRenewalInterval", "dot11Mss2KeyInForce"},
 };
 
 #define FIELD(type, member) offsetof(type, member), sizeof(type::member)
@@ -40,6 +42,13 @@ constexpr Binding kWpaPersonal[] = {
 template <int R>
 constexpr Binding kKeyRenewal[] = {
     {kColumns[R].keyRenewal, 0, FIELD(AP_WPA_PERSONAL_SETTINGS, keyRenewal), Int32, true},
+    {kColumns[R].keyInForce, 0, FIELD(AP_WPA_PERSONAL_SETTINGS, currentKey), Text},
+};
+template <int R>
+constexpr Binding kRenewalSchedule[] = {
+    {kColumns[R].renewalDay, 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalDay), Int32, true},
+    {kColumns[R].renewalTime, 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalTime), Text, true},
+    {kColumns[R].renewalInterval, 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalHours), Int32, true},
 };
 template <int R>
 constexpr Binding kRadius[] = {
@@ -60,11 +69,11 @@ constexpr Binding kDot1x[] = {
 #undef FIELD
 
 struct Blocks {
-  std::span<const Binding> wep, wpaPersonal, keyRenewal, radius, dot1x;
+  std::span<const Binding> wep, wpaPersonal, keyRenewal, renewalSchedule, radius, dot1x;
 };
 const Blocks kBlocks[] = {
-    {kWep<0>, kWpaPersonal<0>, kKeyRenewal<0>, kRadius<0>, kDot1x<0>},
-    {kWep<1>, kWpaPersonal<1>, kKeyRenewal<1>, kRadius<1>, kDot1x<1>},
+    {kWep<0>, kWpaPersonal<0>, kKeyRenewal<0>, kRenewalSchedule<0>, kRadius<0>, kDot1x<0>},
+    {kWep<1>, kWpaPersonal<1>, kKeyRenewal<1>, kRenewalSchedule<1>, kRadius<1>, kDot1x<1>},
 };
 
 }  // namespace
@@ -98,6 +107,7 @@ int32_t fillSsidSecurity(const LocalCopy& v, uint32_t radioRow, uint32_t ssid, A
   fill(b.wep, v, &d->wep, sizeof d->wep, ssid);
   fill(b.wpaPersonal, v, &d->wpaPersonal, sizeof d->wpaPersonal, ssid);
   fill(b.keyRenewal, v, &d->wpaPersonal, sizeof d->wpaPersonal, ssid);
+  fill(b.renewalSchedule, v, &d->wpaPersonal, sizeof d->wpaPersonal, ssid);
   fill(b.radius, v, &d->radius, sizeof d->radius, ssid);
   d->wep.encryption = cipher == 1 ? 1 : 0;
   // The radio's key that the SSID uses.
@@ -144,6 +154,7 @@ int takeSsidSecurity(LocalCopy& v, uint32_t radioRow, uint32_t ssid, int authent
     v.change(c.cipher, ssid, deviceCipherOf(s->cipher));
     take(b.wpaPersonal, v, s, sizeof *s, ssid, true);
     if (s->opMode == 0) take(b.keyRenewal, v, s, sizeof *s, ssid, true);
+    if (s->opMode == 0 && s->keyRenewal == 1) take(b.renewalSchedule, v, s, sizeof *s, ssid, true);
   } else if (authentication == 5) {
     const auto* s = static_cast<const AP_RADIUS_SETTINGS*>(block);
     v.change(c.cipher, ssid, deviceCipherOf(s->cipher));
@@ -169,6 +180,10 @@ const std::vector<BindingTable>& multiSsidTables() {
       {"AP_WPA_PERSONAL_SETTINGS SSID radio 2", kWpaPersonal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 1", kKeyRenewal<0>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 2", kKeyRenewal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+      {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 1", kRenewalSchedule<0>,
+       sizeof(AP_WPA_PERSONAL_SETTINGS)},
+      {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 2", kRenewalSchedule<1>,
+       sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_RADIUS_SETTINGS SSID radio 1", kRadius<0>, sizeof(AP_RADIUS_SETTINGS)},
       {"AP_RADIUS_SETTINGS SSID radio 2", kRadius<1>, sizeof(AP_RADIUS_SETTINGS)},
       {"AP_RADIUS_SETTINGS SSID 802.1x radio 1", kDot1x<0>, sizeof(AP_RADIUS_SETTINGS)},

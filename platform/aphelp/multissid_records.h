@@ -32,6 +32,10 @@ struct SsidColumns {
   const char* wepKeyIndex;
   const char* rekeyInterval;
   const char* keyRenewal;
+  const char* renewalDay;
+  const char* renewalTime;
+  const char* renewalInterval;
+  const char* keyInForce;
 };
 // The columns of radio row 1 or 2; null for any other row.
 const SsidColumns* ssidColumns(uint32_t radioRow);

@@ -59,9 +59,16 @@ const Binding kWpaPersonal[] = {
     {"dot11GroupKeyInterval", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, groupKeyInterval), Int32, true},
     {"dot11WpaPassphrase", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, passphrase), Text, true},
 };
-// Periodical key change; written only in access point mode.
+// Periodical key change; written only in access point mode, its schedule
+// only when it is on.  The key in force is the device's own.
 const Binding kKeyRenewal[] = {
     {"dot11KeyRenewal", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, keyRenewal), Int32, true},
+    {"dot11KeyInForce", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, currentKey), Text},
+};
+const Binding kRenewalSchedule[] = {
+    {"dot11KeyRenewalDay", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalDay), Int32, true},
+    {"dot11KeyRenewalTime", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalTime), Text, true},
+    {"dot11KeyRenewalInterval", 0, FIELD(AP_WPA_PERSONAL_SETTINGS, renewalHours), Int32, true},
 };
 // WPA-Enterprise (authentication 5).
 const Binding kRadius[] = {
@@ -170,6 +177,7 @@ int32_t fillSecurity(const LocalCopy& v, uint32_t row, AP_SECURITY_DETAIL* d) {
   fill(kWep, v, &d->wep, sizeof d->wep, row);
   fill(kWpaPersonal, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
   fill(kKeyRenewal, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
+  fill(kRenewalSchedule, v, &d->wpaPersonal, sizeof d->wpaPersonal, row);
   fill(kRadius, v, &d->radius, sizeof d->radius, row);
   d->wep.encryption = cipher == 1 ? 1 : 0;
   // The key in use: its text, format and size.
@@ -209,6 +217,7 @@ int takeSecurity(LocalCopy& v, uint32_t row, int authentication, const void* blo
     v.change("dot11CipherMode", row, deviceCipher(s->cipher));
     take(kWpaPersonal, v, s, sizeof *s, row, true);
     if (s->opMode == 0) take(kKeyRenewal, v, s, sizeof *s, row, true);
+    if (s->opMode == 0 && s->keyRenewal == 1) take(kRenewalSchedule, v, s, sizeof *s, row, true);
   } else if (authentication == 5) {
     const auto* s = static_cast<const AP_RADIUS_SETTINGS*>(block);
     v.change("dot11CipherMode", row, deviceCipher(s->cipher));
@@ -235,6 +244,7 @@ const std::vector<BindingTable>& wirelessTables() {
       {"AP_WEP_SETTINGS", kWep, sizeof(AP_WEP_SETTINGS)},
       {"AP_WPA_PERSONAL_SETTINGS", kWpaPersonal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_WPA_PERSONAL_SETTINGS renewal", kKeyRenewal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+      {"AP_WPA_PERSONAL_SETTINGS renewal schedule", kRenewalSchedule, sizeof(AP_WPA_PERSONAL_SETTINGS)},
       {"AP_RADIUS_SETTINGS", kRadius, sizeof(AP_RADIUS_SETTINGS)},
       {"AP_RADIUS_SETTINGS 802.1x", kDot1x, sizeof(AP_RADIUS_SETTINGS)},
       {"AP_CLIENT_SURVEY", kClientSurvey, sizeof(AP_CLIENT_SURVEY)},

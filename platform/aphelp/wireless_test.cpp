@@ -123,6 +123,80 @@ TEST_F(Wireless, SettingsOfABandWrittenInOneSetReadBackThroughLibraryAndMib) {
   apHandleClose(s);
 }
 
+// The periodical key change of WPA-Personal: written in access point mode
+// only, its schedule only when it is on; the device makes the key in force.
+TEST_F(Wireless, PeriodicalKeyChangeOfThePrimaryAndAnAdditionalSsid) {
+  SimProcess sim(1, "[*]\nxml.wlan/inf[id=1]/multi/index[id=2]/state = 1\n");
+  AP_HANDLE s = session(sim);
+  AP_HANDLE h = apWirelessOpen(s, 0);
+  read(sim, h, AP_MASK_WIRELESS_BASIC | AP_MASK_WIRELESS_MULTISSID);
+  auto personal = [](int32_t renewal, int32_t day, const char* time, int32_t hours, int32_t opMode) {
+    AP_WPA_PERSONAL_SETTINGS p{};
+    p.wpaMode = 1;
+    p.cipher = 2;
+    p.groupKeyInterval = 1800;
+    std::strcpy(p.passphrase, "until-the-change");
+    p.keyRenewal = renewal;
+    p.renewalDay = day;
+    std::strcpy(p.renewalTime, time);
+    p.renewalHours = hours;
+    p.opMode = opMode;
+    return p;
+  };
+  auto write = [&](int ssid, AP_WPA_PERSONAL_SETTINGS p) {
+    AP_SECURITY_REQUEST req{0, 4, &p};
+    ASSERT_EQ(apWirelessSetSecurity(h, 1, ssid, 4, &req), AP_OK);
+    ASSERT_EQ(apSnmpSendSetRequest(h, nullptr, nullptr, AP_MODE_SYNC, 0), AP_OK);
+  };
+  auto readBack = [&](int ssid) {
+    read(sim, h, AP_MASK_WIRELESS_BASIC | AP_MASK_WIRELESS_MULTISSID);
+    AP_SECURITY_DETAIL d{};
+    AP_SECURITY_REQUEST out{0, 0, &d};
+    int32_t auth = 0;
+    EXPECT_GE(apWirelessGetSecurity(h, 1, ssid, &auth, &out), 0);
+    return d.wpaPersonal;
+  };
+  write(0, personal(1, 3, "03:30", 24, 0));
+  write(2, personal(1, 6, "23:59", 168, 0));
+  const AP_WPA_PERSONAL_SETTINGS primary = readBack(0), second = readBack(2);
+  EXPECT_EQ(primary.keyRenewal, 1);
+  EXPECT_EQ(primary.renewalDay, 3);
+  EXPECT_STREQ(primary.renewalTime, "03:30");
+  EXPECT_EQ(primary.renewalHours, 24);
+  EXPECT_EQ(std::strlen(primary.currentKey), 20u) << "the device made the key in force";
+  EXPECT_EQ(second.renewalDay, 6);
+  EXPECT_STREQ(second.renewalTime, "23:59");
+  EXPECT_EQ(second.renewalHours, 168);
+  EXPECT_EQ(std::strlen(second.currentKey), 20u);
+  EXPECT_STRNE(primary.currentKey, second.currentKey);
+  // In the configuration, and by MIB name.
+  const std::string xml = sim.configXml();
+  const std::vector<std::string> stored = {"<time>03:30</time>", "<interval>24</interval>", "<time>23:59</time>",
+                                           "<interval>168</interval>",
+                                           "<key>" + std::string(primary.currentKey) + "</key>",
+                                           "<key>" + std::string(second.currentKey) + "</key>"};
+  for (const std::string& text : stored)
+    EXPECT_NE(xml.find(text), std::string::npos) << text;
+  EXPECT_EQ(snmpget(sim, {"KAV7420-MIB::dot11KeyRenewalDay.1", "KAV7420-MIB::dot11KeyRenewalTime.1",
+                          "KAV7420-MIB::dot11KeyRenewalInterval.1", "KAV7420-MIB::dot11KeyInForce.1",
+                          "KAV7420-MIB::dot11Mss1KeyRenewalInterval.2"}),
+            "3\n03:30\n24\n" + std::string(primary.currentKey) + "\n168\n");
+
+  // Manual keeps the schedule as it is; outside access point mode nothing of
+  // the key change is written.
+  write(0, personal(0, 0, "", 0, 0));
+  const AP_WPA_PERSONAL_SETTINGS manual = readBack(0);
+  EXPECT_EQ(manual.keyRenewal, 0);
+  EXPECT_EQ(manual.renewalDay, 3);
+  EXPECT_STREQ(manual.renewalTime, "03:30");
+  EXPECT_EQ(manual.renewalHours, 24);
+  write(2, personal(0, 1, "01:00", 1, 1));
+  EXPECT_EQ(readBack(2).keyRenewal, 1);
+  EXPECT_EQ(readBack(2).renewalHours, 168);
+  apHandleClose(h);
+  apHandleClose(s);
+}
+
 TEST_F(Wireless, WepKeyOfTheChosenIndex) {
   SimProcess sim(1);
   AP_HANDLE s = session(sim);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,11 +70,7 @@ class SystemSource : public NetworkSource {
   }
 
  private:
-  static bool isEthernet(const char* name) {
-    std::ifstream type(std::string("/sys/class/net/") + name + "/type");
-    int t = 0;
-    return (type >> t) && t == 1;  // ARPHRD_ETHER
-  }
+  static bool isEthernet(const char* name) { return IsEthernetDevice(std::string("/sys/class/net/") + name); }
 
   static std::vector<std::string> gatewaysOf(const std::string& name) {
     std::vector<std::string> out;
@@ -139,6 +136,24 @@ std::vector<InterfaceEntry> allInterfaces() { return networkSource().interfaces(
 
 NetworkSource& networkSource() { return *sourceSlot(); }
 
+bool IsEthernetDevice(const std::string& sysDir) {
+  std::error_code error;
+  auto has = [&](const char* entry) { return std::filesystem::exists(sysDir + "/" + entry, error); };
+  std::ifstream type(sysDir + "/type");
+  int t = 0;
+  if (!(type >> t) || t != 1) return false;  // ARPHRD_ETHER
+  // Wi-Fi, bridges, bonds, VLANs and the like name their kind in uevent.
+  std::ifstream uevent(sysDir + "/uevent");
+  for (std::string line; std::getline(uevent, line);)
+    if (line.rfind("DEVTYPE=", 0) == 0) return false;
+  // Wireless drivers that name no kind still have these; a bridge has its
+  // own folder.
+  if (has("wireless") || has("phy80211") || has("bridge") || has("bonding")) return false;
+  // A real adapter sits on a bus (PCI, USB, virtio, ...); software devices
+  // such as ifb, dummy, veth or tap have no device behind them.
+  return has("device");
+}
+
 void setNetworkSource(std::unique_ptr<NetworkSource> source) {
   sourceSlot() = source ? std::move(source) : std::make_unique<SystemSource>();
 }
@@ -203,5 +218,7 @@ void RememberCurrentDevice(const std::string& address, const std::string& mask) 
   gCurrentAddress = address;
   gCurrentMask = mask;
 }
+
+std::string CurrentDeviceAddress() { return gCurrentAddress; }
 
 }  // namespace kav::localaddr

@@ -43,6 +43,12 @@ class NetworkSource {
 NetworkSource& networkSource();
 void setNetworkSource(std::unique_ptr<NetworkSource> source);
 
+// Whether the interface whose sysfs folder is sysDir (such as
+// /sys/class/net/eth0) is a real Ethernet adapter: of link type Ethernet,
+// no Wi-Fi, bridge, bond or other kind of its own, and backed by a device
+// on a bus.  Wi-Fi, bridges and ifb report the Ethernet link type too.
+bool IsEthernetDevice(const std::string& sysDir);
+
 // The network of an address: the first three octets ANDed with the mask's,
 // each read as a decimal number up to its ".", and a fourth octet of 0.
 std::string NetworkAddressText(const std::string& address, const std::string& mask);
@@ -57,6 +63,8 @@ bool PickLocalAddressForDevice(std::string& out, const std::string& device);
 
 // What the home page read last: the device's address and mask.
 void RememberCurrentDevice(const std::string& address, const std::string& mask);
+// The address remembered last (empty before the first).
+std::string CurrentDeviceAddress();
 
 // The interface list holds at most this many entries.
 inline constexpr size_t kListRoom = 10;

@@ -54,6 +54,12 @@ bool parseRequest(const uint8_t* p, size_t n, Request& out, std::string& why) {
     fields.emplace_back(reinterpret_cast<const char*>(p + at), end - (p + at));
     at = end - p + 1;
   }
+  // Padding shows as empty fields after the last one.  Of those, the first
+  // may be the empty value of the last option: it is kept when the option
+  // would lack its value otherwise.
+  const size_t given = fields.size();
+  while (fields.size() > 2 && fields.back().empty()) fields.pop_back();
+  if (fields.size() < given && fields.size() > 2 && fields.size() % 2) fields.emplace_back();
   if (fields.size() < 2) {
     why = "the request lacks a file name or a mode";
     return false;
@@ -84,6 +90,11 @@ Bytes makeError(uint16_t code, const std::string& text) {
   return b;
 }
 
+Bytes makeErrorWithin(uint16_t code, const std::string& text, size_t limit) {
+  if (limit < 5) return {};
+  return makeError(code, text.substr(0, limit - 5));
+}
+
 Bytes makeOack(const std::vector<std::pair<std::string, std::string>>& options) {
   Bytes b;
   put16(b, kOack);
@@ -96,8 +107,8 @@ Bytes makeOack(const std::vector<std::pair<std::string, std::string>>& options) 
   return b;
 }
 
-bool negotiate(const Request& request, uint64_t maxFileSize, TransferParams& params,
-               Refusal& refusal) {
+bool negotiate(const Request& request, uint64_t maxFileSize, unsigned maxTimeoutSeconds,
+               TransferParams& params, Refusal& refusal) {
   params = TransferParams{};
   if (equalsNoCase(request.mode, "netascii")) {
     params.netascii = true;
@@ -130,7 +141,8 @@ bool negotiate(const Request& request, uint64_t maxFileSize, TransferParams& par
       params.acknowledged.emplace_back("tsize", value);
     } else if (equalsNoCase(name, "timeout") && !seenTimeout) {
       seenTimeout = true;
-      if (!parseNumber(value, n) || n < 1 || n > 255) continue;  // out of range: not acknowledged
+      // Out of range or above the server's bound: not acknowledged.
+      if (!parseNumber(value, n) || n < 1 || n > 255 || n > maxTimeoutSeconds) continue;
       params.timeoutSeconds = static_cast<unsigned>(n);
       params.acknowledged.emplace_back("timeout", value);
     }
@@ -163,6 +175,12 @@ bool splitFileName(const std::string& name, std::vector<std::string>& parts, Ref
     part.clear();
   }
   return true;
+}
+
+bool isPlainFileName(const std::string& name) {
+  std::vector<std::string> parts;
+  Refusal refusal;
+  return name.size() <= 255 && splitFileName(name, parts, refusal) && parts.size() == 1;
 }
 
 }  // namespace qxtftp

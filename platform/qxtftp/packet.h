@@ -45,12 +45,18 @@ struct Request {
 };
 
 // Reads an RRQ or WRQ: opcode, file name, mode and option pairs, each ended by
-// a zero byte.  False with a reason for anything else (short, unterminated,
-// an option without a value, trailing bytes).
+// a zero byte.  Zero bytes after the last field are padding (some clients
+// fill their requests to a fixed size) and are ignored.  False with a reason
+// for anything else (short, unterminated, an option without a value).
 bool parseRequest(const uint8_t* p, size_t n, Request& out, std::string& why);
 
 Bytes makeAck(uint16_t block);
 Bytes makeError(uint16_t code, const std::string& text);
+// An error packet of at most limit bytes, its text shortened to fit; empty
+// when not even an empty text fits (5 bytes).  Answers to packets nobody
+// asked for are no larger than those packets, so the server cannot be used
+// to multiply traffic towards a forged source.
+Bytes makeErrorWithin(uint16_t code, const std::string& text, size_t limit);
 Bytes makeOack(const std::vector<std::pair<std::string, std::string>>& options);
 
 // What a write request asks for, once checked against the server's limits.
@@ -70,14 +76,20 @@ struct Refusal {
 
 // Checks the mode and negotiates blksize, tsize and timeout for a write
 // request.  Unknown options are left out of the answer (RFC 2347); a tsize
-// above maxFileSize is refused before any data moves.
-bool negotiate(const Request& request, uint64_t maxFileSize, TransferParams& params,
-               Refusal& refusal);
+// above maxFileSize is refused before any data moves; a timeout above
+// maxTimeoutSeconds (or outside 1 to 255) is left out, so the server keeps
+// its own interval and a client cannot hold a transfer for minutes.
+bool negotiate(const Request& request, uint64_t maxFileSize, unsigned maxTimeoutSeconds,
+               TransferParams& params, Refusal& refusal);
 
 // Splits a requested file name into folder components and a final name, or
 // refuses it: empty names, absolute names ("/x", "\x", "C:x"), "." and ".."
 // components, empty components and control characters.  "\" separates like
 // "/", since clients on other systems send it.
 bool splitFileName(const std::string& name, std::vector<std::string>& parts, Refusal& refusal);
+
+// A name splitFileName takes as one part (no folder) of at most 255 bytes:
+// the only kind of name a server can be told to expect.
+bool isPlainFileName(const std::string& name);
 
 }  // namespace qxtftp

@@ -1,10 +1,9 @@
 // The TFTP server against clients we did not write (tftp-hpa's tftp and
-// curl), and against a small raw-UDP client of this file that loses,
-// repeats and abandons packets and sends what no client should.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+// curl), and against a small raw-UDP client that loses, repeats and
+// abandons packets.  What strangers and the device may and may not do to
+// the server as the log page runs it is one table in
+// pages/status/log_page_test.cpp.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,12 +18,17 @@
 #include <vector>
 
 #include "QxTFTPServer.h"
+#include "platform/qxtftp/packet.h"
+#include "platform/qxtftp/receiver.h"
+#include "platform/qxtftp/testing/raw_client.h"
 #include "platform/testing/qt_wait.h"
 
 namespace {
 
-using Bytes = std::string;
+using namespace kav::testing::tftp;
 using kav::testing::waitUntil;
+
+constexpr quint64 kLarge = quint64{64} << 20;
 
 Bytes randomBytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -55,10 +59,13 @@ QStringList entries(const QString& dir) {
 int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size()); }
 
 // Runs a client to its end; its exit status.
-int run(const QString& program, const QStringList& args, QString* output = nullptr) {
+int run(const QString& program, const QStringList& args, QString* output = nullptr,
+        const QByteArray& input = {}) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(program, args);
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
   if (!p.waitForFinished(300000)) {
     p.kill();
     p.waitForFinished();
@@ -68,61 +75,75 @@ int run(const QString& program, const QStringList& args, QString* output = nullp
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// ---- raw packets, written out by hand rather than with the server's code ----
+// ---- the protocol pieces on their own ----
 
-Bytes u16(unsigned v) { return Bytes{static_cast<char>(v >> 8), static_cast<char>(v & 0xff)}; }
-
-Bytes request(unsigned opcode, const Bytes& name, const Bytes& mode,
-              const std::vector<std::pair<Bytes, Bytes>>& options = {}) {
-  Bytes b = u16(opcode) + name + '\0' + mode + '\0';
-  for (const auto& [k, v] : options) b += k + '\0' + v + '\0';
-  return b;
-}
-Bytes dataPacket(unsigned block, const Bytes& payload) { return u16(3) + u16(block) + payload; }
-
-struct Packet {
-  Bytes bytes;
-  uint16_t fromPort = 0;
-  unsigned opcode() const { return bytes.size() < 2 ? 0 : uint8_t(bytes[0]) << 8 | uint8_t(bytes[1]); }
-  unsigned number() const { return bytes.size() < 4 ? 0 : uint8_t(bytes[2]) << 8 | uint8_t(bytes[3]); }
-};
-
-// A client socket on 127.0.0.1 that sends what it is told.
-class RawClient {
+class MemorySink : public qxtftp::Sink {
  public:
-  RawClient() {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in self = address(0);
-    bind(fd_, reinterpret_cast<sockaddr*>(&self), sizeof self);
+  bool write(const uint8_t* p, size_t n, std::string&) override {
+    data.append(reinterpret_cast<const char*>(p), n);
+    return true;
   }
-  ~RawClient() { close(fd_); }
-
-  void send(uint16_t port, const Bytes& b) {
-    sockaddr_in to = address(port);
-    sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  }
-  // The next datagram within timeoutMs.
-  std::optional<Packet> receive(int timeoutMs = 5000) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
-    char buf[70000];
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-    if (n < 0) return std::nullopt;
-    return Packet{Bytes(buf, static_cast<size_t>(n)), ntohs(from.sin_port)};
-  }
-
- private:
-  static sockaddr_in address(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-  }
-  int fd_ = -1;
+  bool commit(std::string&) override { return committed = true; }
+  void discard() override {}
+  Bytes data;
+  bool committed = false;
 };
+
+TEST(TftpProtocol, BlockNumbersRollOverToZeroOrToOne) {
+  // 65537 blocks of 8 bytes: past block 65535 a client goes on with 0 or
+  // with 1; both are taken, to the byte (the bound allowing).
+  for (unsigned restart : {0u, 1u}) {
+    SCOPED_TRACE(restart);
+    qxtftp::TransferParams params;
+    params.blockSize = 8;
+    MemorySink sink;
+    qxtftp::Receiver rx(params, {500, 3}, kLarge, sink, 0);
+    Bytes expected;
+    qxtftp::Bytes reply;
+    for (unsigned i = 1; i <= 65538; ++i) {
+      const unsigned block = i <= 65535 ? i : (i - 65536 + restart) & 0xffff;
+      const Bytes payload = i == 65538 ? Bytes("end") : Bytes(8, static_cast<char>(i));
+      const Bytes packet = dataPacket(block, payload);
+      rx.onPacket(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), i, reply);
+      ASSERT_EQ(reply.size(), 4u) << i;
+      ASSERT_EQ(reply[1], 4) << "not an ACK at " << i;
+      ASSERT_EQ(reply[2] << 8 | reply[3], block) << i;
+      expected += payload;
+    }
+    EXPECT_TRUE(rx.finished());
+    EXPECT_TRUE(sink.committed);
+    EXPECT_EQ(sink.data, expected);
+  }
+}
+
+TEST(TftpProtocol, RequestsPaddedWithZeroBytesReadAsUnpadded) {
+  const struct {
+    const char* what;
+    Bytes packet;
+    bool ok;
+    size_t options;
+  } cases[] = {
+      {"plain, padded", request(2, "LogFile.RD", "octet") + Bytes(20, '\0'), true, 0},
+      {"options, padded", request(2, "f", "octet", {{"tsize", "7"}}) + Bytes(3, '\0'), true, 1},
+      {"empty last value, padded", request(2, "f", "octet", {{"tsize", ""}}) + Bytes(4, '\0'), true, 1},
+      {"one padding byte", request(2, "f", "netascii") + Bytes(1, '\0'), true, 0},
+      {"option without its value", request(2, "f", "octet") + Bytes("blksize\0", 8), false, 0},
+      {"name only", Bytes("\0\2f\0", 4), false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtftp::Request r;
+    std::string why;
+    const bool ok =
+        qxtftp::parseRequest(reinterpret_cast<const uint8_t*>(c.packet.data()), c.packet.size(), r, why);
+    ASSERT_EQ(ok, c.ok) << why;
+    if (c.ok) {
+      EXPECT_EQ(r.options.size(), c.options);
+    }
+  }
+}
+
+// ---- the server ----
 
 class TftpServerTest : public ::testing::Test {
  protected:
@@ -135,31 +156,37 @@ class TftpServerTest : public ::testing::Test {
     server_.SetTransferringMsgCallback([this](QxTFTPMsg* msg, bool& abort) {
       messages_.push_back(*msg);
       if (msg->kind == QxTFTPMsg::Started && msg->fileName.startsWith("refused-by-caller")) abort = true;
+      if (onMessage_) onMessage_(*msg);
     });
     // Port 0: the system picks a free port; the server tells which.
-    ASSERT_TRUE(server_.Run(root_, 0)) << server_.ErrorString().toStdString();
+    ASSERT_TRUE(server_.Run(root_, 0, "127.0.0.1")) << server_.ErrorString().toStdString();
     ASSERT_GT(server_.Port(), 0);
     port_ = QString::number(server_.Port());
   }
 
   QString local(const QString& name) const { return dir_.path() + "/" + name; }
-  QString served(const QString& name) const { return root_ + "/" + name; }
+  // Expects name from this computer; the request's id.
+  quint64 expect(const QString& name, quint64 cap = kLarge) {
+    const quint64 id = server_.Expect(name, "127.0.0.1", cap);
+    EXPECT_NE(id, 0u) << server_.ErrorString().toStdString();
+    return id;
+  }
+  std::optional<Bytes> arrived(quint64 request, const QString& name) const {
+    return readFile(server_.RequestFolder(request) + "/" + name);
+  }
   bool messageFor(const QString& name, QxTFTPMsg::Kind kind) {
     for (const auto& m : messages_)
       if (m.fileName == name && m.kind == kind) return true;
     return false;
   }
-  // Sends a request and returns the server's first answer.
-  std::optional<Packet> ask(RawClient& client, const Bytes& packet) {
-    client.send(static_cast<uint16_t>(server_.Port()), packet);
-    return client.receive();
-  }
+  uint16_t port() const { return static_cast<uint16_t>(server_.Port()); }
 
   QTemporaryDir dir_;
   QString root_;
   QString port_;
   QxTFTPServer server_;
   std::vector<QxTFTPMsg> messages_;
+  std::function<void(const QxTFTPMsg&)> onMessage_;
 };
 
 // ---- uploads by other clients, compared byte for byte ----
@@ -210,35 +237,41 @@ TEST_F(TftpServerTest, OtherClientsUploadFilesByteForByte) {
       if (size == (40u << 20) && (QString(client.name).contains("1428") || QString(client.name).contains("no-options")))
         continue;
       const QString remote = QString("up-%1.bin").arg(n++);
+      const quint64 request = expect(remote);
       QString out;
       const int status = run(curl ? "curl" : "tftp", client.args(port_, file, remote), &out);
       SCOPED_TRACE(std::string(client.name) + ", " + std::to_string(size) + " bytes: " + out.toStdString());
       EXPECT_EQ(status, 0);
-      const auto got = readFile(served(remote));
+      EXPECT_TRUE(waitUntil([&] { return messageFor(remote, QxTFTPMsg::Finished); }));
+      const auto got = arrived(request, remote);
       ASSERT_TRUE(got.has_value());
       EXPECT_EQ(got->size(), content.size());
       EXPECT_TRUE(*got == content);
-      EXPECT_TRUE(waitUntil([&] { return messageFor(remote, QxTFTPMsg::Finished); }));
+      // Only the finished file, no temporary one.
+      EXPECT_EQ(entries(server_.RequestFolder(request)), QStringList{remote});
+      // Withdrawn, the request's folder goes.
+      server_.Withdraw(request);
+      EXPECT_EQ(entries(root_), QStringList{});
     }
     QFile::remove(file);
   }
-  // Only finished files, no temporary ones.
-  EXPECT_EQ(entries(root_).size(), n);
 }
 
-TEST_F(TftpServerTest, OneClientSendsSeveralFilesFromOnePortIntoAFolder) {
-  // tftp-hpa sends every file of one command from the same port, the next
+TEST_F(TftpServerTest, OneClientSendsSeveralFilesFromOnePort) {
+  // tftp-hpa sends every file of one session from the same port, the next
   // request while the server still waits for a repeat of the last block
   // (longer here than the client's patience).
   server_.SetTimeout(10000, 3);
-  QDir().mkpath(served("sub"));
   const Bytes a = randomBytes(1500, 1), b = randomBytes(512, 2);
   writeFile(local("a"), a);
   writeFile(local("b"), b);
+  const quint64 ra = expect("a"), rb = expect("b");
   QString out;
-  run("tftp", {"-m", "binary", "127.0.0.1", port_, "-c", "put", local("a"), local("b"), "sub"}, &out);
-  EXPECT_EQ(readFile(served("sub/a")), std::optional<Bytes>(a)) << out.toStdString();
-  EXPECT_EQ(readFile(served("sub/b")), std::optional<Bytes>(b));
+  run("tftp", {"127.0.0.1", port_}, &out,
+      ("binary\nput " + local("a") + " a\nput " + local("b") + " b\nquit\n").toUtf8());
+  EXPECT_TRUE(waitUntil([&] { return messageFor("b", QxTFTPMsg::Finished); })) << out.toStdString();
+  EXPECT_EQ(arrived(ra, "a"), std::optional<Bytes>(a));
+  EXPECT_EQ(arrived(rb, "b"), std::optional<Bytes>(b));
 }
 
 TEST_F(TftpServerTest, NetasciiUploadArrivesAsLocalText) {
@@ -248,16 +281,21 @@ TEST_F(TftpServerTest, NetasciiUploadArrivesAsLocalText) {
   for (int i = 0; text.size() < 3000; ++i) text += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r");
   text += "\r";
   writeFile(local("text.txt"), text);
+  const quint64 request = expect("text.txt");
   EXPECT_EQ(run("tftp", {"127.0.0.1", port_, "-c", "put", local("text.txt"), "text.txt"}), 0);
-  EXPECT_EQ(readFile(served("text.txt")), std::optional<Bytes>(text));
+  EXPECT_TRUE(waitUntil([&] { return messageFor("text.txt", QxTFTPMsg::Finished); }));
+  EXPECT_EQ(arrived(request, "text.txt"), std::optional<Bytes>(text));
 }
 
 TEST_F(TftpServerTest, SeveralTransfersRunAtOnce) {
+  server_.SetLimits(8, kLarge, kLarge);
   std::vector<std::unique_ptr<QProcess>> clients;
   std::vector<Bytes> contents;
+  std::vector<quint64> requests;
   for (int i = 0; i < 6; ++i) {
     contents.push_back(randomBytes(1 << 20, 100 + i));
     writeFile(local(QString("many-%1").arg(i)), contents.back());
+    requests.push_back(expect(QString("many-%1.bin").arg(i)));
   }
   for (int i = 0; i < 6; ++i) {
     auto p = std::make_unique<QProcess>();
@@ -269,89 +307,18 @@ TEST_F(TftpServerTest, SeveralTransfersRunAtOnce) {
     clients.push_back(std::move(p));
   }
   for (int i = 0; i < 6; ++i) {
-    ASSERT_TRUE(clients[i]->waitForFinished(120000));
+    const QString name = QString("many-%1.bin").arg(i);
+    // Waiting below runs the event loop, which may have seen a client end.
+    ASSERT_TRUE(clients[i]->state() == QProcess::NotRunning || clients[i]->waitForFinished(120000));
     EXPECT_EQ(clients[i]->exitCode(), 0) << clients[i]->readAllStandardError().toStdString();
-    EXPECT_EQ(readFile(served(QString("many-%1.bin").arg(i))), std::optional<Bytes>(contents[i]));
+    EXPECT_TRUE(waitUntil([&] { return messageFor(name, QxTFTPMsg::Finished); }));
+    EXPECT_EQ(arrived(requests[i], name), std::optional<Bytes>(contents[i]));
   }
 }
 
-// ---- what the server refuses: an error packet and nothing written ----
-
-TEST_F(TftpServerTest, RefusedRequestsGetErrorPacketsAndWriteNothing) {
-  const QString outside = dir_.path() + "/outside";
-  QDir().mkpath(outside);
-  QDir().mkpath(served("sub"));
-  writeFile(outside + "/target", "keep");
-  ASSERT_TRUE(QFile::link(outside, served("out")));
-  ASSERT_TRUE(QFile::link(outside + "/target", served("link")));
-  const QStringList before = entries(root_);
-  const Bytes absolute = (outside + "/abs").toStdString();
-  const Bytes tooLarge = std::to_string(QxTFTPServer::kDefaultMaxFileSize + 1);
-  struct Case {
-    const char* what;
-    Bytes packet;
-    unsigned code;
-  } cases[] = {
-      {"parent folder", request(2, "../evil", "octet"), 2},
-      {"parent inside a path", request(2, "sub/../../evil", "octet"), 2},
-      {"absolute name", request(2, absolute, "octet"), 2},
-      {"drive letter", request(2, "C:\\evil", "octet"), 2},
-      {"backslash parent", request(2, "..\\evil", "octet"), 2},
-      {"empty name", request(2, "", "octet"), 2},
-      {"through a folder link", request(2, "out/evil", "octet"), 2},
-      {"onto a file link", request(2, "link", "octet"), 2},
-      {"onto a folder", request(2, "sub", "octet"), 2},
-      {"into a missing folder", request(2, "nowhere/file", "octet"), 1},
-      {"read request", request(1, "link", "octet"), 2},
-      {"unknown mode", request(2, "file", "bogus"), 4},
-      {"mail mode", request(2, "file", "mail"), 4},
-      {"3-byte packet", Bytes("\0\2a", 3), 4},
-      {"1-byte packet", Bytes("\0", 1), 4},
-      {"unknown opcode", request(9, "file", "octet"), 4},
-      {"name not terminated", Bytes("\0\2file", 6), 4},
-      {"mode not terminated", Bytes("\0\2file\0octet", 12), 4},
-      {"option without value", request(2, "file", "octet") + Bytes("blksize\0", 8), 4},
-      {"block size below 8", request(2, "file", "octet", {{"blksize", "7"}}), 8},
-      {"block size not a number", request(2, "file", "octet", {{"blksize", "big"}}), 8},
-      {"announced size over the bound", request(2, "file", "octet", {{"tsize", tooLarge}}), 3},
-      {"data without a transfer", dataPacket(1, "x"), 5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RawClient client;
-    const auto answer = ask(client, c.packet);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->opcode(), 5u);
-    EXPECT_EQ(answer->number(), c.code);
-    EXPECT_EQ(entries(root_), before);
-  }
-  // Inside a transfer: a malformed packet or a request ends it, a packet
-  // from another port gets "Unknown transfer ID" and disturbs nothing.
-  for (const Bytes& bad : {Bytes("\0\3\0", 3), request(2, "again", "octet"), Bytes("\0\x09xyz", 5)}) {
-    RawClient client, stranger;
-    auto ack = ask(client, request(2, "partial", "octet"));
-    ASSERT_TRUE(ack && ack->opcode() == 4);
-    client.send(ack->fromPort, dataPacket(1, Bytes(512, 'p')));
-    ASSERT_TRUE(client.receive());
-    stranger.send(ack->fromPort, dataPacket(2, "x"));
-    auto other = stranger.receive();
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->number(), 5u);
-    client.send(ack->fromPort, bad);
-    auto answer = client.receive();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->opcode(), 5u);
-    EXPECT_EQ(answer->number(), 4u);
-    EXPECT_TRUE(waitUntil([&] { return server_.ActiveTransfers() == 0; }));
-    EXPECT_EQ(entries(root_), before);
-  }
-  EXPECT_EQ(entries(outside), QStringList{"target"});
-  EXPECT_EQ(readFile(outside + "/target"), std::optional<Bytes>("keep"));
-  EXPECT_FALSE(QFile::exists(outside + "/abs"));
-}
+// ---- options and bounds ----
 
 TEST_F(TftpServerTest, OptionsAreNegotiatedAsAsked) {
-  using Options = std::vector<std::pair<Bytes, Bytes>>;
   struct Case {
     const char* what;
     Options asked;
@@ -365,13 +332,17 @@ TEST_F(TftpServerTest, OptionsAreNegotiatedAsAsked) {
        u16(6) + Bytes("blksize\0" "65464\0", 14)},
       {"unknown option and bad timeout left out", {{"windowsize", "4"}, {"timeout", "0"}, {"tsize", "7"}},
        u16(6) + Bytes("tsize\0" "7\0", 8)},
-      {"nothing acknowledged: plain ACK 0", {{"timeout", "256"}, {"colour", "blue"}}, u16(4) + u16(0)},
+      {"timeout above the server's bound left out", {{"timeout", "6"}, {"tsize", "7"}},
+       u16(6) + Bytes("tsize\0" "7\0", 8)},
+      {"nothing acknowledged: plain ACK 0", {{"timeout", "255"}, {"colour", "blue"}}, u16(4) + u16(0)},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string name = "opt-" + std::to_string(n++);
+    expect(QString::fromStdString(name));
     RawClient client;
-    auto answer = ask(client, request(2, "opt-" + std::to_string(n++), "octet", c.asked));
+    auto answer = client.ask(port(), request(2, name, "octet", c.asked));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->bytes, c.answer);
     client.send(answer->fromPort, dataPacket(1, "done"));
@@ -382,12 +353,15 @@ TEST_F(TftpServerTest, OptionsAreNegotiatedAsAsked) {
 }
 
 TEST_F(TftpServerTest, TooManyTransfersAtOnceAreRefusedAndCleanedUp) {
+  server_.SetLimits(1000, kLarge, kLarge);
   std::vector<std::unique_ptr<RawClient>> clients;
   int accepted = 0;
   std::optional<Packet> refusal;
   for (int i = 0; i < 80 && !refusal; ++i) {
+    const std::string name = "many-" + std::to_string(i);
+    expect(QString::fromStdString(name));
     clients.push_back(std::make_unique<RawClient>());
-    auto answer = ask(*clients.back(), request(2, "many-" + std::to_string(i), "octet"));
+    auto answer = clients.back()->ask(port(), request(2, name, "octet"));
     ASSERT_TRUE(answer);
     if (answer->opcode() == 4)
       ++accepted;
@@ -403,29 +377,59 @@ TEST_F(TftpServerTest, TooManyTransfersAtOnceAreRefusedAndCleanedUp) {
 }
 
 TEST_F(TftpServerTest, OversizedFilesAreCutOffAndLeaveNothing) {
-  server_.SetMaxFileSize(2000);
   // Announced by curl's tsize: refused before any data moves.
   writeFile(local("big"), randomBytes(5000, 7));
+  const quint64 first = expect("big.bin", 2000);
   EXPECT_NE(run("curl", kClients[1].args(port_, local("big"), "big.bin")), 0);
   // Not announced: refused at the block that crosses the bound (tftp-hpa
   // exits with 0 either way and prints the error).
+  const quint64 second = expect("big2.bin", 2000);
   QString out;
   run("tftp", kClients[0].args(port_, local("big"), "big2.bin"), &out);
   EXPECT_TRUE(out.contains("Error code 3")) << out.toStdString();
+  const quint64 third = expect("big3.bin", 2000);
   RawClient client;
-  auto ack = ask(client, request(2, "big3.bin", "octet"));
+  auto ack = client.ask(port(), request(2, "big3.bin", "octet"));
   ASSERT_TRUE(ack && ack->opcode() == 4);
-  std::optional<Packet> answer;
-  for (unsigned block = 1; block <= 4; ++block) {
-    client.send(ack->fromPort, dataPacket(block, Bytes(512, 'x')));
-    answer = client.receive();
-    ASSERT_TRUE(answer);
-    if (answer->opcode() != 4) break;
-  }
+  auto answer = client.sendFile(*ack, Bytes(4 * 512, 'x'));
+  ASSERT_TRUE(answer);
   EXPECT_EQ(answer->opcode(), 5u);
   EXPECT_EQ(answer->number(), 3u);
   EXPECT_TRUE(waitUntil([&] { return server_.ActiveTransfers() == 0; }));
-  EXPECT_EQ(entries(root_), QStringList{});
+  for (quint64 request : {first, second, third}) EXPECT_EQ(entries(server_.RequestFolder(request)), QStringList{});
+}
+
+TEST_F(TftpServerTest, HeldBytesAreBoundedPerSourceAndInAll) {
+  // Files that arrived count until their request is withdrawn.
+  server_.SetLimits(4, 3000, 5000);
+  const std::string one = "127.0.0.1", two = "127.0.0.2", three = "127.0.0.3";
+  const struct {
+    const char* what;
+    const std::string& from;
+    size_t size;
+    unsigned answer;  // 4: the last block acknowledged, else the error code
+  } steps[] = {
+      {"first file from one", one, 2000, 4},
+      {"second file from one passes its bound", one, 2000, 3},
+      {"first file from two", two, 2000, 4},
+      {"a file from three passes the bound in all", three, 1500, 3},
+      {"one more from one after its first was withdrawn", one, 2000, 4},
+  };
+  std::vector<quint64> requests;
+  int n = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (n == 4) server_.Withdraw(requests[0]);
+    const QString name = QString("held-%1").arg(n++);
+    requests.push_back(server_.Expect(name, QString::fromStdString(step.from), kLarge));
+    RawClient client(step.from);
+    auto first = client.ask(port(), request(2, name.toStdString(), "octet"));
+    ASSERT_TRUE(first && first->opcode() == 4);
+    auto last = client.sendFile(*first, Bytes(step.size, 'h'));
+    ASSERT_TRUE(last);
+    // A refused file's bytes are given back before its error goes out.
+    EXPECT_EQ(last->opcode() == 4 ? 4u : last->number(), step.answer);
+  }
 }
 
 // ---- lost, repeated and abandoned packets ----
@@ -433,15 +437,16 @@ TEST_F(TftpServerTest, OversizedFilesAreCutOffAndLeaveNothing) {
 TEST_F(TftpServerTest, LostAndRepeatedPacketsAreRecoveredWithoutAnAckStorm) {
   server_.SetTimeout(10000, 3);  // no retransmission by the server's timer here
   const Bytes content = randomBytes(20 * 512 + 100, 3);
+  const quint64 id = expect("lossy.bin");
   RawClient client;
-  auto first = ask(client, request(2, "lossy.bin", "octet", {{"blksize", "512"}}));
+  auto first = client.ask(port(), request(2, "lossy.bin", "octet", {{"blksize", "512"}}));
   ASSERT_TRUE(first);
   ASSERT_EQ(first->opcode(), 6u);  // OACK
   const uint16_t tid = first->fromPort;
   EXPECT_NE(tid, server_.Port());
   // The request again, as a client whose OACK was lost sends it: the same
   // answer from the same transfer, not a second transfer.
-  auto again = ask(client, request(2, "lossy.bin", "octet", {{"blksize", "512"}}));
+  auto again = client.ask(port(), request(2, "lossy.bin", "octet", {{"blksize", "512"}}));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->bytes, first->bytes);
   EXPECT_EQ(again->fromPort, tid);
@@ -481,7 +486,7 @@ TEST_F(TftpServerTest, LostAndRepeatedPacketsAreRecoveredWithoutAnAckStorm) {
     }
   }
   EXPECT_FALSE(client.receive(200).has_value());
-  EXPECT_EQ(readFile(served("lossy.bin")), std::optional<Bytes>(content));
+  EXPECT_EQ(arrived(id, "lossy.bin"), std::optional<Bytes>(content));
   // The last ACK lost: the repeated last block is acknowledged again.
   client.send(tid, dataPacket(blocks, content.substr((blocks - 1) * 512)));
   auto last = client.receive();
@@ -491,11 +496,20 @@ TEST_F(TftpServerTest, LostAndRepeatedPacketsAreRecoveredWithoutAnAckStorm) {
 
 TEST_F(TftpServerTest, ClientThatStopsMidTransferLeavesNoFileAndNoLeak) {
   server_.SetTimeout(50, 2);
-  writeFile(served("cut.bin"), "previous");
+  const quint64 id = expect("cut.bin");
   const int descriptors = openDescriptors();
+  // What the owner sees when the failure reaches it: the transfer's slot
+  // and socket are gone already.
+  int activeAtMessage = -1, descriptorsAtMessage = -1;
+  onMessage_ = [&](const QxTFTPMsg& m) {
+    if (m.fileName == "cut.bin" && m.kind == QxTFTPMsg::Failed) {
+      activeAtMessage = server_.ActiveTransfers();
+      descriptorsAtMessage = openDescriptors();
+    }
+  };
   {
     RawClient client;
-    auto ack = ask(client, request(2, "cut.bin", "octet"));
+    auto ack = client.ask(port(), request(2, "cut.bin", "octet"));
     ASSERT_TRUE(ack && ack->opcode() == 4);
     for (unsigned block = 1; block <= 3; ++block) {
       client.send(ack->fromPort, dataPacket(block, Bytes(512, 'y')));
@@ -505,38 +519,87 @@ TEST_F(TftpServerTest, ClientThatStopsMidTransferLeavesNoFileAndNoLeak) {
   }
   EXPECT_TRUE(waitUntil([&] { return messageFor("cut.bin", QxTFTPMsg::Failed); }));
   EXPECT_TRUE(messageFor("cut.bin", QxTFTPMsg::Started));
-  EXPECT_EQ(server_.ActiveTransfers(), 0);
-  EXPECT_EQ(entries(root_), QStringList{"cut.bin"});
-  EXPECT_EQ(readFile(served("cut.bin")), std::optional<Bytes>("previous"));
-  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(activeAtMessage, 0);
+  EXPECT_EQ(descriptorsAtMessage, descriptors);
+  EXPECT_EQ(entries(server_.RequestFolder(id)), QStringList{});
+  // The request stays: the device may try again.
+  EXPECT_EQ(server_.OutstandingRequests(), 1);
 
   // Cut short by the caller's abort and by Stop: the same.
+  expect("refused-by-caller.bin");
   RawClient refused;
-  auto answer = ask(refused, request(2, "refused-by-caller.bin", "octet"));
+  auto answer = refused.ask(port(), request(2, "refused-by-caller.bin", "octet"));
   ASSERT_TRUE(answer && answer->opcode() == 4);
   EXPECT_TRUE(waitUntil([&] { return messageFor("refused-by-caller.bin", QxTFTPMsg::Failed); }));
   answer = refused.receive();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->opcode(), 5u);
+  expect("stopped.bin");
   RawClient client;
-  auto ack = ask(client, request(2, "stopped.bin", "octet"));
+  auto ack = client.ask(port(), request(2, "stopped.bin", "octet"));
   ASSERT_TRUE(ack);
   client.send(ack->fromPort, dataPacket(1, Bytes(512, 'z')));
   ASSERT_TRUE(client.receive());
   server_.Stop();
   EXPECT_FALSE(server_.IsRunning());
-  EXPECT_EQ(entries(root_), QStringList{"cut.bin"});
+  EXPECT_EQ(server_.OutstandingRequests(), 0);
+  EXPECT_EQ(entries(root_), QStringList{});
 }
+
+// ---- the server itself ----
 
 TEST_F(TftpServerTest, PortInUseIsReportedNotSilent) {
   // The port of the running server is taken: a second server says so.
   QxTFTPServer second;
-  EXPECT_FALSE(second.Run(dir_.path() + "/second", server_.Port()));
+  EXPECT_FALSE(second.Run(dir_.path() + "/second", server_.Port(), "127.0.0.1"));
   EXPECT_FALSE(second.IsRunning());
+  EXPECT_TRUE(second.PortRefused());
   EXPECT_TRUE(second.ErrorString().contains(port_)) << second.ErrorString().toStdString();
+  EXPECT_EQ(second.Expect("x", "127.0.0.1", 10), 0u);
   // And it serves once given a free port.
-  EXPECT_TRUE(second.Run(dir_.path() + "/second", 0));
+  EXPECT_TRUE(second.Run(dir_.path() + "/second", 0, "127.0.0.1"));
   EXPECT_TRUE(second.ErrorString().isEmpty());
+  EXPECT_FALSE(second.PortRefused());
+  // An address that is not this computer's is no port problem.
+  EXPECT_FALSE(second.Run(dir_.path() + "/second", 0, "192.0.2.1"));
+  EXPECT_FALSE(second.PortRefused());
+}
+
+// Waits up to 5 s for the server to stop serving, with no descriptor to
+// spare: the type checks of the undefined-behaviour sanitizer open a pipe,
+// so they are left out here.
+__attribute__((no_sanitize("vptr"))) void waitForStop(const QxTFTPServer& server) {
+  for (int i = 0; i < 1000 && server.IsRunning(); ++i) usleep(5000);
+}
+
+TEST_F(TftpServerTest, AWorkerThatStopsOnAnErrorSaysSo) {
+  // poll() fails once the process may hold fewer descriptors than the
+  // worker watches; the packet below wakes the worker into that.
+  RawClient client;
+  const uint16_t to = port();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 1;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  client.send(to, "junk");
+  waitForStop(server_);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  EXPECT_FALSE(server_.IsRunning());
+  EXPECT_TRUE(waitUntil([&] {
+    return std::any_of(messages_.begin(), messages_.end(),
+                       [](const QxTFTPMsg& m) { return m.kind == QxTFTPMsg::Stopped; });
+  }));
+  EXPECT_TRUE(server_.ErrorString().startsWith("The TFTP server stopped: ")) << server_.ErrorString().toStdString();
+  EXPECT_EQ(server_.Expect("x", "127.0.0.1", 10), 0u);
+  // It serves again when run again.
+  ASSERT_TRUE(server_.Run(root_, 0, "127.0.0.1"));
+  const quint64 id = expect("again.bin");
+  RawClient again;
+  auto ack = again.ask(port(), request(2, "again.bin", "octet"));
+  ASSERT_TRUE(ack && ack->opcode() == 4);
+  again.sendFile(*ack, "fine");
+  EXPECT_TRUE(waitUntil([&] { return arrived(id, "again.bin") == std::optional<Bytes>("fine"); }));
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ void Receiver::onPacket(const uint8_t* p, size_t n, int64_t nowMs, Bytes& reply)
   if (state_ == State::Done || state_ == State::Failed) return;
   const uint16_t op = opcodeOf(p, n);
   if (op == kError) {  // the client gave up; never answer an error
+    if (state_ == State::Dallying) {  // the file is complete already
+      state_ = State::Done;
+      return;
+    }
     error_ = "The client ended the transfer";
     if (n > 4) {
       const char* text = reinterpret_cast<const char*>(p + 4);
@@ -74,7 +78,10 @@ void Receiver::onPacket(const uint8_t* p, size_t n, int64_t nowMs, Bytes& reply)
     fail(kIllegalOperation, "Data block larger than the block size", reply);
     return;
   }
-  if (block == static_cast<uint16_t>(lastAcked_ + 1)) {  // wraps from 65535 to 0
+  // After block 65535 clients go on with 0 or with 1; both are taken.
+  const bool next = block == static_cast<uint16_t>(lastAcked_ + 1) ||
+                    (lastAcked_ == 65535 && block == 1);
+  if (next) {
     if (received_ + payload > maxFileSize_) {
       fail(kDiskFull, "File larger than the " + std::to_string(maxFileSize_) +
                           " bytes this server takes", reply);

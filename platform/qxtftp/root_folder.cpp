@@ -54,12 +54,17 @@ class TemporaryFile : public Sink {
       closeDir();
       return false;
     }
-    if (renameat(dirFd_, temporary_.c_str(), dirFd_, final_.c_str()) != 0) {
-      error = "Cannot store the file as \"" + final_ + "\": " + errnoText(errno);
+    // A link, unlike a rename, never replaces a file that took the name
+    // meanwhile.
+    if (linkat(dirFd_, temporary_.c_str(), dirFd_, final_.c_str(), 0) != 0) {
+      const int e = errno;
+      error = e == EEXIST ? "A file \"" + final_ + "\" is already there"
+                          : "Cannot store the file as \"" + final_ + "\": " + errnoText(e);
       unlinkat(dirFd_, temporary_.c_str(), 0);
       closeDir();
       return false;
     }
+    unlinkat(dirFd_, temporary_.c_str(), 0);
     closeDir();
     return true;
   }
@@ -167,11 +172,12 @@ std::unique_ptr<Sink> RootFolder::createFile(const std::string& name, Refusal& r
   const std::string& final = parts.back();
   struct stat st{};
   if (fstatat(dir, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      ::close(dir);
+    ::close(dir);
+    if (!S_ISREG(st.st_mode))
       refusal = {kAccessViolation, "\"" + final + "\" is not a plain file"};
-      return nullptr;
-    }
+    else
+      refusal = {kFileExists, "\"" + final + "\" is already there"};
+    return nullptr;
   } else if (errno != ENOENT) {
     const int e = errno;
     ::close(dir);

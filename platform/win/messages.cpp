@@ -14,6 +14,8 @@ MessageEvent::MessageEvent(int msg, intptr_t wParam, intptr_t lParam)
 CopyDataEvent::CopyDataEvent(uint32_t word, QByteArray data)
     : QEvent(eventType()), word_(word), data_(std::move(data)) {}
 
+FileTransferEvent::FileTransferEvent(int msg) : QEvent(messageType(msg)), msg_(msg) {}
+
 QEvent::Type CopyDataEvent::eventType() { return messageType(kMsgCopyData); }
 
 intptr_t sendMessage(QObject* receiver, int msg, intptr_t wParam, intptr_t lParam) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QString>
 #include <cstdint>
 
 class QObject;
@@ -16,6 +17,8 @@ namespace kav::win {
 // Message numbers used between the module and the host window.
 inline constexpr int kMsgGetHomeFolder = 1231;  // host writes its FTP home folder into the settings
 inline constexpr int kMsgSetHomeFolder = 1232;  // host moves its FTP server to the stored home folder
+inline constexpr int kMsgServeFile = 1233;      // host serves one file for a page's transfer (FileTransferEvent)
+inline constexpr int kMsgFileTransferEnded = 1234;  // that transfer has ended (FileTransferEvent)
 inline constexpr int kMsgCopyData = 0x004A;     // progress text for the host's log
 inline constexpr uint32_t kCopyDataProgress = 3005;
 
@@ -46,6 +49,36 @@ class CopyDataEvent : public QEvent {
  private:
   uint32_t word_;
   QByteArray data_;
+};
+
+// A page's file transfer through the host's own FTP server, sent to the
+// host window (the sender waits): before the device is told to move the
+// file (kMsgServeFile), the host serves that one file in that one
+// direction; once the device has answered (kMsgFileTransferEnded), it stops
+// and, for a file the device stored, puts it at its path.  The host marks
+// the event handled and says whether it did what was asked.  The two
+// messages travel only as this event.
+class FileTransferEvent : public QEvent {
+ public:
+  explicit FileTransferEvent(int msg);
+  int message() const { return msg_; }
+
+  // kMsgServeFile: the file on this computer; whether the device fetches it
+  // (else it stores it there); the address of this computer it is told.
+  QString path;
+  bool toDevice = true;
+  QString server;
+  // kMsgFileTransferEnded: whether the device reported success.
+  bool succeeded = false;
+
+  // The host's answer: it took the message; it serves the file, or the
+  // file the device stored is in place; why not.
+  bool handled = false;
+  bool ok = false;
+  QString error;
+
+ private:
+  int msg_;
 };
 
 intptr_t sendMessage(QObject* receiver, int msg, intptr_t wParam = 0, intptr_t lParam = 0);

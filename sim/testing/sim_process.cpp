@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +107,42 @@ SimOptions optionsFor(int devices, std::string scenario) {
 
 SimProcess::SimProcess(int devices, std::string scenario) : SimProcess(optionsFor(devices, std::move(scenario))) {}
 
+std::vector<std::string> profileNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(KAV_PROFILE_DIR))
+    if (entry.path().extension() == ".ini") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string profileText(const std::string& name) {
+  const std::string path = std::string(KAV_PROFILE_DIR) + "/" + name + ".ini";
+  if (name.empty() || name.find('/') != std::string::npos || !std::filesystem::is_regular_file(path))
+    fail("no device profile '" + name + "'");
+  std::string text = readWhole(path);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line[first] == '[') fail("profile '" + name + "' holds a section header");
+  }
+  return text;
+}
+
+size_t SimProcess::device(const std::string& profile) const {
+  const auto& p = options_.profiles;
+  const auto it = std::find(p.begin(), p.end(), profile);
+  if (it == p.end()) fail("no device runs profile '" + profile + "'");
+  return static_cast<size_t>(it - p.begin());
+}
+
 SimProcess::SimProcess(SimOptions options) : options_(std::move(options)) {
+  if (!options_.profiles.empty()) {
+    options_.devices = static_cast<int>(options_.profiles.size());
+    std::string scenario = "[*]\n" + options_.scenario + "\n";
+    for (size_t i = 0; i < options_.profiles.size(); ++i)
+      scenario += "[${" + std::to_string(i) + "}]\n" + profileText(options_.profiles[i]) + "\n";
+    options_.scenario = std::move(scenario);
+  }
   if (options_.devices < 1 || options_.devices > 2000) fail("devices must be 1..2000");
   if (options_.hostSubnet && options_.devices > 250) fail("at most 250 devices share 127.0.0.0/24");
   if (options_.binary.empty()) options_.binary = simulatorBinary();

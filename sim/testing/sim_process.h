@@ -13,6 +13,14 @@
 // In scenario texts given to the fixture, "${N}" stands for the address of
 // device N (from 0), so that a section can name one device:
 //   "[${1}]\nband_count = 2\n"
+//
+// Device profiles: sim/scenarios/profiles/NAME.ini each hold the keys of one
+// kind of device (no section header).  A fixture made with profiles runs one
+// device per profile, in the order given, after the common scenario text:
+//   SimOptions o;
+//   o.profiles = {"band5", "dual-band"};
+//   SimProcess sim(o);
+//   sim.device("band5");   // 0, the index of its device
 #pragma once
 
 #include <sys/types.h>
@@ -39,7 +47,16 @@ struct SimOptions {
   // Devices in 127.0.0.0/24, the network of this computer's own loopback
   // address (for jobs that want their server in the device's /24).
   bool hostSubnet = false;
+  // One device per profile (devices is then their number); `scenario`
+  // comes first, for every device.
+  std::vector<std::string> profiles;
 };
+
+// Names of the profiles shipped (file names without ".ini"), sorted.
+std::vector<std::string> profileNames();
+// The keys of a profile; throws when there is no such profile or its file
+// holds a section header.
+std::string profileText(const std::string& name);
 
 class SimProcess {
  public:
@@ -50,6 +67,9 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   const std::vector<std::string>& addresses() const { return addresses_; }
+  // The index of the device that runs a profile; throws for a profile the
+  // fixture was not made with.
+  size_t device(const std::string& profile) const;
   const std::string& address(size_t i = 0) const { return addresses_.at(i); }
   uint16_t port() const { return port_; }
   // "udp:ADDRESS:PORT", the peer name net-snmp's tools and sessions take.

@@ -1,0 +1,33 @@
+[System]
+DHCPclient=Disable
+Mask=255.255.0.0
+Gateway=
+Username=admin
+Password=admin
+Telnet_timeout=5 Mins
+Telnet_option=Enable
+IsSSH=Disable
+[5GHz_WirelessSettings]
+[2.4GHz_WirelessSettings]
+Radio_Wave=On
+SSID=Lab-1X
+SSID_Broadcast=Enable
+Beacon_Interval=100
+Rate=Auto
+DTIM=1
+11nChannel_Width=Auto 20/40 MHz
+Channel=Auto
+[5GHz_SecuritySettings]
+[2.4GHz_SecuritySettings]
+auth_type=802.1x
+radius_server=0.0.0.0
+radius_secret=
+radius_port=1812
+8021X_key_update_interval=300
+[5GHz_Filter]
+[2.4GHz_Filter]
+filter_mac_acl=Disable
+[5GHz_MultiSSIDSettings]
+[2.4GHz_MultiSSIDSettings]
+Multi_Status=Disable
+Multi_Status=Disable

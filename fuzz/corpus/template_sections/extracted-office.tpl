@@ -1,0 +1,40 @@
+[System]
+DHCPclient=Disable
+Mask=255.255.255.0
+Gateway=127.0.1.254
+Username=admin
+Password=admin
+Telnet_timeout=5 Mins
+Telnet_option=Enable
+IsSSH=Disable
+[5GHz_WirelessSettings]
+[2.4GHz_WirelessSettings]
+Radio_Wave=On
+SSID=Office
+SSID_Broadcast=Enable
+Beacon_Interval=100
+Rate=Auto
+DTIM=1
+11nChannel_Width=Auto 20/40 MHz
+Channel=Auto
+[5GHz_SecuritySettings]
+[2.4GHz_SecuritySettings]
+auth_type=WPA2-Personal
+cipher_type=AES
+autorekey=Manual
+group_key_update_interval=1800
+passphrase=correct-horse-battery
+autorekey=Manual
+[5GHz_Filter]
+[2.4GHz_Filter]
+filter_mac_acl=Disable
+[5GHz_MultiSSIDSettings]
+[2.4GHz_MultiSSIDSettings]
+Multi_Status=Enable
+Multi_Status=Enable
+SSID1_Status=Enable
+SSID1_Ssid=Office-Visitors
+SSID1_Visibility=Enable
+SSID1_Wmm=Enable
+SSID1_Security=Open System
+SSID1_Wep_Status=Disable

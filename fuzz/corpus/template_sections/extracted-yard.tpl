@@ -1,0 +1,41 @@
+[System]
+DHCPclient=Enable
+Username=admin
+Password=admin
+Telnet_timeout=5 Mins
+Telnet_option=Enable
+IsSSH=Disable
+[5GHz_WirelessSettings]
+[2.4GHz_WirelessSettings]
+Radio_Wave=On
+SSID=Yard
+SSID_Broadcast=Enable
+Beacon_Interval=100
+Rate=Auto
+DTIM=1
+11nChannel_Width=Auto 20/40 MHz
+Channel=Auto
+[5GHz_SecuritySettings]
+[2.4GHz_SecuritySettings]
+auth_type=WPA-Auto-Personal
+cipher_type=AUTO
+radius_server=0.0.0.0
+radius_secret=
+radius_port=1812
+8021X_key_update_interval=300
+autorekey=Manual
+wep_status=4
+group_key_update_interval=1800
+passphrase=
+autorekey=Manual
+active_key_index=First
+key1=0000000000
+keytype=HEX
+keysize=64 Bits
+[5GHz_Filter]
+[2.4GHz_Filter]
+filter_mac_acl=Disable
+[5GHz_MultiSSIDSettings]
+[2.4GHz_MultiSSIDSettings]
+Multi_Status=Disable
+Multi_Status=Disable

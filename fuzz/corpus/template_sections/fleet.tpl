@@ -1,0 +1,10 @@
+[System]
+Username=fleetadmin
+Password=
+[5GHz_WirelessSettings]
+[2.4GHz_WirelessSettings]
+SSID=Fleet
+Channel=13
+[2.4GHz_SecuritySettings]
+key1=1234567890
+active_key_index=Third

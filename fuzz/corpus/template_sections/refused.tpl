@@ -1,0 +1,13 @@
+[System]
+Telnet_timeout=banana
+Mask=255.0.255.0
+[2.4GHz_WirelessSettings]
+SSID=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+Channel=200
+DTIM=16
+[2.4GHz_Filter]
+filter_mac_add0=00:11:22:33:44:55
+filter_mac_add1=01:00:5e:00:00:01
+[2.4GHz_MultiSSIDSettings]
+SSID8_Ssid=guest
+SSID2_KeyIndex=third

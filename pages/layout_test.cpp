@@ -1,0 +1,279 @@
+// The pages in the window (850 by 650 pixels) against a simulated access
+// point, as the operator sees them: a page taller or wider than the view
+// scrolls to every one of its controls, its scroll bar is drawn the right
+// way up, the wheel and the mouse on the bar bring each Save button wholly
+// into view; texts that used to be cut off fit, as the fonts measure them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+
+#include "pages/network/arp_page.h"
+#include "pages/network/time_page.h"
+#include "pages/network/vlan_page.h"
+#include "pages/wireless/macfilter_page.h"
+#include "pages/wireless/multissid_page.h"
+#include "pages/testing/page_fixture.h"
+#include "platform/testing/qt_wait.h"
+#include "shell/device_page.h"
+#include "shell/grid_list_ctrl.h"
+#include "shell/mac_edit.h"
+#include "shell/page_table.h"
+#include "shell/scroll_manager.h"
+#include "shell/shell_ui_recorder.h"
+#include "shell/test_shots.h"
+
+namespace {
+
+using kav::pages::testing::WindowFixture;
+using kav::sim::testing::SimProcess;
+
+// Visible direct children of the page, in content coordinates (the page's
+// own scroll bars and windows of their own left out).
+QRect ContentExtent(CDevicePage* page) {
+  CScrollManager* sm = page->ScrollManager();
+  QRect extent;
+  for (QObject* o : page->children()) {
+    auto* c = qobject_cast<QWidget*>(o);
+    if (!c || c->isWindow() || !c->isVisibleTo(page) || c == sm->Bar(Qt::Vertical) || c == sm->Bar(Qt::Horizontal))
+      continue;
+    extent |= c->geometry().translated(sm->Position());
+  }
+  return extent;
+}
+
+// The part of the page not covered by its scroll bars.
+QRect Viewport(CDevicePage* page) {
+  CScrollManager* sm = page->ScrollManager();
+  QScrollBar* v = sm->Bar(Qt::Vertical);
+  QScrollBar* h = sm->Bar(Qt::Horizontal);
+  return QRect(0, 0, page->width() - (v->isVisible() ? v->width() : 0),
+               page->height() - (h->isVisible() ? h->height() : 0));
+}
+
+QList<QPushButton*> SaveButtons(CDevicePage* page) {
+  QList<QPushButton*> out;
+  for (QPushButton* b : page->findChildren<QPushButton*>())
+    if (b->isVisibleTo(page) && b->text() == QLatin1String("Save")) out << b;
+  return out;
+}
+
+// Where the bar draws its thumb between its arrow buttons: whether the rows
+// drawn darker than the groove's lightest row touch the groove's start and
+// its end.
+struct DrawnThumb {
+  bool atStart = false, atEnd = false, drawn = false;
+};
+DrawnThumb ThumbOf(QScrollBar* bar) {
+  const QImage image = bar->grab().toImage();
+  const int x = image.width() / 2, first = bar->width() + 1, last = image.height() - bar->width() - 2;
+  int lightest = 0;
+  for (int y = first; y <= last; ++y) lightest = std::max(lightest, image.pixelColor(x, y).lightness());
+  auto dark = [&](int y) { return image.pixelColor(x, y).lightness() < lightest - 20; };
+  DrawnThumb t;
+  for (int y = first; y <= last; ++y) t.drawn = t.drawn || dark(y);
+  t.atStart = dark(first);
+  t.atEnd = dark(last);
+  return t;
+}
+
+void Wheel(CDevicePage* page, int notches) {
+  // Over whatever the page shows at that point: the event goes up to the page.
+  const QPoint at(Viewport(page).width() - 10, Viewport(page).height() / 2);
+  QWidget* target = page->childAt(at) ? page->childAt(at) : page;
+  QWheelEvent wheel(QPointF(target->mapFrom(page, at)), QPointF(page->mapToGlobal(at)), QPoint(),
+                    QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+}
+
+// The Save buttons wholly in view now.
+QSet<QPushButton*> SavesInView(CDevicePage* page) {
+  QSet<QPushButton*> in;
+  for (QPushButton* save : SaveButtons(page))
+    if (Viewport(page).contains(save->geometry())) in << save;
+  return in;
+}
+
+void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const char* how) {
+  for (QPushButton* save : SaveButtons(page))
+    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << save->y() + page->ScrollManager()->Position().y()
+                                     << " of the content never wholly in view";
+}
+
+// Checks one page in its current state; `name` names it in messages.
+void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
+  SCOPED_TRACE(name);
+  CScrollManager* sm = page->ScrollManager();
+  sm->OnVScroll(CScrollManager::ThumbTrack, 0);
+  sm->OnHScroll(CScrollManager::ThumbTrack, 0);
+  const QRect extent = ContentExtent(page);
+  QScrollBar* bar = sm->Bar(Qt::Vertical);
+  if (extent.bottom() >= page->height()) {
+    EXPECT_GE(sm->DisplaySize().height(), extent.bottom() + 1) << "controls below the scrollable area";
+    ASSERT_TRUE(bar->isVisible()) << "taller than the view without a scroll bar";
+    EXPECT_EQ(bar->value(), 0);
+    const DrawnThumb t = ThumbOf(bar);
+    EXPECT_TRUE(t.atStart && !t.atEnd) << "the page shows its top: the thumb is drawn at the top";
+  }
+  if (extent.right() >= page->width()) {
+    EXPECT_GE(sm->DisplaySize().width(), extent.right() + 1) << "controls right of the scrollable area";
+  }
+  const QSet<QPushButton*> atTop = SavesInView(page);
+  if (!bar->isVisible()) {
+    ExpectEverySave(page, atTop, "no scrolling");
+    return;
+  }
+
+  // The wheel, one notch at a time, down to the end.
+  for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) Wheel(page, 1);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(sm->Position().y(), bar->value());
+  ExpectEverySave(page, atTop | SavesInView(page), "wheel");
+  const DrawnThumb t = ThumbOf(bar);
+  EXPECT_TRUE(t.atEnd && !t.atStart) << "scrolled to the end: the thumb is drawn at the bottom";
+
+  // The mouse: clicks on the bar below its thumb page down to the end.
+  sm->OnVScroll(CScrollManager::ThumbTrack, 0);
+  const QPoint belowThumb(bar->width() / 2, bar->height() - bar->width() - 3);
+  for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) QTest::mouseClick(bar, Qt::LeftButton, {}, belowThumb);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(sm->Position().y(), bar->value());
+  ExpectEverySave(page, atTop | SavesInView(page), "mouse");
+}
+
+class Layout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    kav::testing::ensureApp();
+    // The longest SSID a device keeps, in wide letters.
+    sim_ = new SimProcess(1, "[*]\nband_count = 2\nxml.arp/enable = 1\nxml.wlan/inf[id=1]/ssid = " +
+                                 std::string(32, 'W') + "\n");
+  }
+  static void TearDownTestSuite() {
+    delete sim_;
+    sim_ = nullptr;
+  }
+  static SimProcess* sim_;
+};
+SimProcess* Layout::sim_ = nullptr;
+
+TEST_F(Layout, EveryPageScrollsToEveryControl) {
+  WindowFixture w(*sim_);
+  CShellUiRecorder ui;
+  w.Show();
+  ASSERT_EQ(w.frame()->size(), QSize(850, 650));
+  for (const PageInfo& info : PageTable()) {
+    CDevicePage* page = info.id == kHomePageId ? w.frame()->View()->Page(kHomePageId) : w.OpenPage(info.id);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->size(), w.frame()->View()->size() - QSize(0, 20)) << info.title << ": a page keeps the view's size";
+    ExpectScrollsToEverything(page, info.title);
+  }
+
+  // Pages that grow: the basic wireless page in every operation mode, the
+  // admin page with each panel open, the AP array page with every group.
+  CDevicePage* wireless = w.OpenPage(0x10001);
+  auto* mode = wireless->findChild<QComboBox*>("mode");
+  for (int m = 0; m < mode->count(); ++m) {
+    mode->setCurrentIndex(m);
+    emit mode->activated(m);
+    ExpectScrollsToEverything(wireless, "wireless, " + mode->itemText(m).toStdString());
+  }
+  CDevicePage* admin = w.OpenPage(kAdminPageId);
+  for (QCheckBox* title : admin->findChildren<QCheckBox*>("panelTitle")) {
+    if (!title->isVisibleTo(admin)) continue;
+    title->setChecked(true);
+    ExpectScrollsToEverything(admin, "admin, " + title->text().toStdString());
+  }
+  CDevicePage* array = w.OpenPage(kApArrayPageId);
+  for (int g = 0; g < 5; ++g)
+    if (auto* header = array->findChild<QCheckBox*>(QStringLiteral("syncGroup%1").arg(g))) header->setChecked(true);
+  ExpectScrollsToEverything(array, "AP array, every group open");
+}
+
+// Screenshots for a person to look at: the basic wireless and the multi-SSID
+// pages scrolled down to their Save buttons and below.
+TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
+  WindowFixture w(*sim_);
+  CShellUiRecorder ui;
+  w.Show();
+  CDevicePage* wireless = w.OpenPage(0x10001);
+  Wheel(wireless, 20);
+  ExpectEverySave(wireless, SavesInView(wireless), "wireless");
+  SaveShot(w.frame(), "wireless_page_scrolled_to_save");
+
+  // Multi-SSID with an additional SSID on WPA-Enterprise: the security
+  // panel makes the page taller than the view.
+  auto* page = w.Open<CMultiSsidPage>(0x20002);
+  page->findChild<QCheckBox*>("enableMultiSsid")->click();
+  auto* index = page->findChild<QComboBox*>("ssidIndex");
+  index->setCurrentIndex(1);
+  emit index->activated(1);
+  auto* security = page->findChild<QComboBox*>("security");
+  security->setCurrentText("WPA-Enterprise");
+  emit security->activated(security->currentIndex());
+  ExpectScrollsToEverything(page, "multi-SSID, WPA-Enterprise");
+  // Its Save sits above the SSID panel: scrolled down far enough to show
+  // Save with the whole security panel below it.
+  page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
+  auto* save = page->findChild<QPushButton*>("save");
+  for (int i = 0; i < 20 && save->y() >= 70; ++i) Wheel(page, 1);
+  EXPECT_TRUE(SavesInView(page).contains(save)) << save->y() << " " << page->ScrollManager()->Position().y();
+  SaveShot(w.frame(), "multissid_page_scrolled_to_save");
+}
+
+// Texts that were cut off, measured with the fonts they are drawn in.
+TEST_F(Layout, TextsFitTheirWidgets) {
+  WindowFixture w(*sim_);
+  CShellUiRecorder ui;
+  w.Show();
+  auto headingFits = [](CGridListCtrl* list, const QString& heading) {
+    for (int c = 0; c < list->columnCount(); ++c) {
+      if (list->horizontalHeaderItem(c)->text() != heading) continue;
+      const QHeaderView* h = list->horizontalHeader();
+      const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(heading) + 2 * margin) << heading.toStdString();
+      return;
+    }
+    ADD_FAILURE() << "no column " << heading.toStdString();
+  };
+  headingFits(w.Open<CVlanPage>(kVlanPageId)->findChild<CGridListCtrl*>("vlanList"), "VLAN Name");
+  headingFits(w.Open<CArpPage>(kArpPageId)->findChild<CGridListCtrl*>("gatewayList"), "Gateway MAC Address");
+
+  // Every time zone, whichever is chosen, in the box's text area.
+  auto* zone = w.Open<CTimePage>(kTimePageId)->findChild<QComboBox*>("timeZone");
+  QStyleOptionComboBox option;
+  option.initFrom(zone);
+  option.editable = false;
+  const QRect text = zone->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zone);
+  for (int i = 0; i < zone->count(); ++i)
+    EXPECT_LE(zone->fontMetrics().horizontalAdvance(zone->itemText(i)), text.width()) << zone->itemText(i).toStdString();
+  EXPECT_LE(zone->geometry().right(), zone->parentWidget()->width()) << "the box within its panel";
+
+  // The filter page's MAC box holds a whole address.
+  auto* mac = w.Open<CMacFilterPage>(kFilterPageId)->findChild<CMacEdit*>("aclMac");
+  QTest::mouseClick(mac, Qt::LeftButton);
+  EXPECT_GE(mac->width(), mac->WholeAddressWidth());
+
+  // Multi-SSID names up to 32 characters are shown whole in the list.
+  auto* multi = w.Open<CMultiSsidPage>(0x20002);
+  auto* list = multi->findChild<CGridListCtrl*>("ssidList");
+  ASSERT_GT(list->rowCount(), 0);
+  EXPECT_EQ(list->CellText(0, 1), QString(32, u'W'));
+  for (int r = 0; r < list->rowCount(); ++r)
+    for (int c = 0; c < CMultiSsidPage::kEditColumn; ++c)
+      EXPECT_GE(list->columnWidth(c), list->CellTextWidth(c, list->CellText(r, c))) << r << "," << c;
+}
+
+}  // namespace
