@@ -244,14 +244,36 @@ bool CDevicePage::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// A page about to appear in a visible parent (a page switch) sends its read
+// before Qt shows its controls: the request is on the wire while they are
+// laid out and shown, which costs as much as the device's answer takes.
+// A page that appears with its parent (the window shown) reads from its
+// show event.
+void CDevicePage::setVisible(bool visible) {
+  const bool appears = visible && isHidden() && parentWidget() && parentWidget()->isVisible();
+  if (!appears) {
+    QWidget::setVisible(visible);
+    return;
+  }
+  ReadOnShowing();
+  showReadSent_ = true;
+  QWidget::setVisible(true);
+  showReadSent_ = false;
+}
+
 void CDevicePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (event->spontaneous()) return;
+  if (event->spontaneous() || showReadSent_) return;
+  ReadOnShowing();
+}
+
+void CDevicePage::ReadOnShowing() {
   deferHold_ = true;
   const bool read = ReadOnShow();
   deferHold_ = false;
   if (read) ReadFromDevice(true);
   if (deferredHoldMs_ > 0) BeginLongOperation(std::exchange(deferredHoldMs_, 0));
+  OnShowReadSent();
 }
 
 void CDevicePage::changeEvent(QEvent* event) {
@@ -279,7 +301,7 @@ void CDevicePage::BeginLongOperation(int ms) {
     return;
   }
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
   longEnd_ = QDeadlineTimer(ms);
@@ -324,7 +346,7 @@ void CDevicePage::timerEvent(QTimerEvent* event) {
 
 void CDevicePage::EndLongOperation() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   if (wait_) wait_->Close();
@@ -333,7 +355,7 @@ void CDevicePage::EndLongOperation() {
 }
 
 CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
-  if (CMainFrame* frame = Frame()) frame->setEnabled(false);
+  if (CMainFrame* frame = Frame()) frame->Hold(true);
   if (wait_) wait_->Close();
   wait_ = new CWaitDlg(this);
   wait_->PlayAnimation();
@@ -345,5 +367,5 @@ CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
 
 void CDevicePage::EndWaitDialog() {
   if (wait_) wait_->Close();
-  if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+  if (CMainFrame* frame = Frame()) frame->Hold(false);
 }

@@ -41,7 +41,7 @@ CDevicePage* WindowFixture::OpenPage(int id) {
 
 bool WindowFixture::WaitIdle() {
   return kav::testing::waitUntil([this] {
-    if (!frame_ || !frame_->isEnabled()) return false;
+    if (!frame_ || frame_->IsHeld()) return false;
     for (CDevicePage* page : frame_->View()->Pages())
       if (page->IsBusy()) return false;
     return true;
