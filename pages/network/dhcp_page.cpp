@@ -52,19 +52,6 @@ bool DomainChars(const QString& text) {
   return true;
 }
 
-// Decimal conversion that stops at the first non-digit ("" and "x" are 0).
-long long Decimal(const QString& text) {
-  long long v = 0;
-  for (QChar c : text.trimmed()) {
-    if (!c.isDigit()) break;
-    v = v * 10 + c.digitValue();
-    if (v > 1'000'000'000'000LL) break;
-  }
-  return v;
-}
-
-int LastOctet(const QString& ip) { return static_cast<int>(DottedToNumber(ip) & 0xFF); }
-
 }  // namespace
 
 CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)

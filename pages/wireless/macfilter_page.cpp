@@ -72,11 +72,6 @@ QString BandLetter(const QString& mode) {
   return mode;
 }
 
-std::string AfterLastSeparator(const std::string& path) {
-  const size_t at = path.find_last_of('/');
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 QComboBox* BandList(QWidget* parent, const char* name, int x, int y) {
   auto* c = Named<QComboBox>(parent, name);
   c->addItems({QStringLiteral("2.4GHz"), QStringLiteral("5GHz")});
@@ -85,12 +80,6 @@ QComboBox* BandList(QWidget* parent, const char* name, int x, int y) {
   return c;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, QRect where) {
-  auto* b = Named<QPushButton>(parent, name);
-  b->setText(QString::fromLatin1(text));
-  b->setGeometry(where);
-  return b;
-}
 
 }  // namespace
 
@@ -116,7 +105,8 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   PlacedLabel(acl, "MAC Address", QRect(20, 72, 130, 22));
   mac_ = Named<CMacEdit>(acl, "aclMac");
   mac_->setGeometry(160, 72, 130, 22);
-  add_ = Button(acl, "add", "Add", QRect(300, 70, 70, 26));
+  add_ = NamedButton(acl, "add", "Add");
+  add_->setGeometry(300, 70, 70, 26);
   aclList_ = Named<CGridListCtrl>(acl, "aclList");
   aclList_->InsertColumn(kColId, QStringLiteral("ID"), 80);
   aclList_->InsertColumn(kColMac, QStringLiteral("Mac Address"), 200);
@@ -144,12 +134,16 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   PlacedLabel(acl, "Upload File :", QRect(30, 390, 100, 24));
   uploadPath_ = Named<QLineEdit>(acl, "uploadPath");
   uploadPath_->setGeometry(130, 390, 230, 24);
-  browse_ = Button(acl, "browse", "Browse", QRect(370, 389, 80, 26));
-  upload_ = Button(acl, "upload", "Upload", QRect(460, 389, 80, 26));
+  browse_ = NamedButton(acl, "browse", "Browse");
+  browse_->setGeometry(370, 389, 80, 26);
+  upload_ = NamedButton(acl, "upload", "Upload");
+  upload_->setGeometry(460, 389, 80, 26);
   SectionHeading(acl, "Download ACL File", 424, 540);
   PlacedLabel(acl, "Load ACL File to Local Hard Driver :", QRect(30, 452, 240, 24));
-  download_ = Button(acl, "download", "Download", QRect(280, 451, 80, 26));
-  aclSave_ = Button(acl, "aclSave", "Save", QRect(460, 480, 80, 28));
+  download_ = NamedButton(acl, "download", "Download");
+  download_->setGeometry(280, 451, 80, 26);
+  aclSave_ = NamedButton(acl, "aclSave", "Save");
+  aclSave_->setGeometry(460, 480, 80, 28);
 
   // ---- partition options ----
   PlacedLabel(part, "Wireless Band", QRect(20, 12, 160, 22));
@@ -185,7 +179,8 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
     if (r >= kShownSsidRows) label->hide();
     partition_[static_cast<size_t>(r)] = group;
   }
-  partSave_ = Button(part, "partitionSave", "Save", QRect(460, 480, 80, 28));
+  partSave_ = NamedButton(part, "partitionSave", "Save");
+  partSave_->setGeometry(460, 480, 80, 28);
   ScrollManager()->SetDisplaySize(600, 560);
 
   connect(aclMode_, &QComboBox::activated, this, &CMacFilterPage::OnAccessControlChanged);
@@ -528,7 +523,7 @@ void CMacFilterPage::OnDownload() {
 
 void CMacFilterPage::StartTransfer(int kind, const std::string& path, const std::string& server,
                                    const QString& waitText) {
-  const std::string name = AfterLastSeparator(path);
+  const std::string name = kav::shell::AfterLastSeparator(path);
   kind_ = kind;
   ShowWaitDialog(waitText);
   const AP_HANDLE command = command_;
