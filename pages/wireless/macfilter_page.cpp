@@ -14,7 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/messages.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/grid_list_ctrl.h"
@@ -214,20 +213,7 @@ void CMacFilterPage::Read(uint32_t mask) {
   }
   apStyleModify(h, mask, 0);
   ShowWait();
-  ShowStatus(QString::fromLatin1(kReadingText));
-  HoldBusy(true);
-  const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendGetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
-                           [this](const CCompletion& c) {
-                             HoldBusy(false);
-                             SetStatusText(c.message);
-                             ShowStatus(c.message);
-                             if (c.status != AP_OK) return Release();
-                             kav::win::sendMessage(this, kMsgReadDone, c.handle, 0);
-                           });
-  if (rc != AP_OK) {
-    HoldBusy(false);
-    Release();
-  }
+  if (ReadFromDevice(true) != AP_OK) Release();
 }
 
 // The wait dialog with its text: the one still open (a read after a
@@ -240,27 +226,30 @@ void CMacFilterPage::ShowWait() {
     ShowWaitDialog(QString::fromLatin1(kWaitText));
 }
 
+// The page stays busy until the write's completion.
 void CMacFilterPage::StartWrite() {
-  const AP_HANDLE h = Handle();
   ShowWait();
   HoldBusy(true);
-  const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendSetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
-                           [this](const CCompletion& c) {
-                             HoldBusy(false);
-                             SetStatusText(c.message);
-                             ShowStatus(c.message);
-                             if (c.status != AP_OK) return Release();
-                             kav::win::sendMessage(this, kMsgWriteDone, c.handle, 0);
-                           });
-  if (rc != AP_OK) {
-    HoldBusy(false);
-    Release();
-  }
+  const int rc = WriteToDevice(true);
+  if (rc == AP_OK) return;
+  if (rc == AP_E_NO_FEATURE_HANDLE) ShowStatus(LibraryText(rc));
+  HoldBusy(false);
+  Release();
 }
 
 // What a write changed is read again; the wait dialog stays until that
 // read is handled.
-void CMacFilterPage::OnSetDone(intptr_t) { Read(AP_MASK_FILTER_AFTER_WRITE); }
+void CMacFilterPage::OnSetDone(intptr_t) {
+  HoldBusy(false);
+  Read(AP_MASK_FILTER_AFTER_WRITE);
+}
+
+// A failed read or write closes the wait dialog and enables the frame at
+// once, so the window never stays disabled.
+void CMacFilterPage::OnRequestFailed(bool write) {
+  if (write) HoldBusy(false);
+  Release();
+}
 
 void CMacFilterPage::Release() {
   StopTimer(kTimerRelease);
