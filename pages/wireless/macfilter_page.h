@@ -37,8 +37,6 @@
 
 #include "shell/device_page.h"
 
-inline constexpr int kMacFilterPageId = 0x20008;
-
 class CGridListCtrl;
 class CMacEdit;
 class QButtonGroup;
