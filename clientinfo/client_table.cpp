@@ -56,16 +56,20 @@ size_t CClientTable::PendingRows(const std::string& address) const {
   return 0;
 }
 
+void CClientTable::SetRetries(int32_t retries) { m_retries = std::clamp<int32_t>(retries, 0, 10); }
+
 void CClientTable::Aim(CQxSnmpSession& session, const std::string& address) const {
   QxSessionSettings& s = session.Settings();
   s.address = address;
   s.port = m_port;
   s.readCommunity = m_readCommunity;
   s.writeCommunity = m_writeCommunity;
-  // Each of the two tries waits half the host's time-out.  The host's
-  // value is in milliseconds, the session's in hundredths of a second.
+  // Each try waits half the host's time-out (two tries unless the host set
+  // its retries).  The host's value is in milliseconds, the session's in
+  // hundredths of a second.
   const int32_t halfMs = m_timeout / 2;
   s.timeout = halfMs > 0 ? (halfMs + 9) / 10 : 0;
+  s.retries = m_retries;
 }
 
 void CClientTable::GetClientInfo(const char* address, KAV7420ClientInfoCallback callback, void* context) {

@@ -43,6 +43,8 @@ class CClientTable {
   // address in network byte order; time-out in milliseconds.
   void SetSnmpParameter(uint32_t address, const char* readCommunity, const char* writeCommunity, int32_t port,
                         int32_t timeout);
+  // Tries after the first of every request (1 until set, at most 10).
+  void SetRetries(int32_t retries);
   // Answers once through callback, later: status 0 with the whole table, or
   // status 1 when any request of it failed or was answered with something
   // that is no client table (a table cut short is not a smaller one).  The
@@ -92,6 +94,7 @@ class CClientTable {
   std::string m_writeCommunity;
   uint16_t m_port = 0;
   int32_t m_timeout = 0;
+  int32_t m_retries = 1;
   KAV7420ClientInfoCallback m_callback = nullptr;
   CQxSnmpSession m_session;
   CQxSnmpSession m_bandSession;

@@ -93,6 +93,10 @@ extern "C" KAV7420_CLIENTINFO_API void KAV7420PlugSetSnmpParameter(uint32_t addr
   if (auto* table = g_state.Table()) table->SetSnmpParameter(address, readCommunity, writeCommunity, port, timeout);
 }
 
+extern "C" KAV7420_CLIENTINFO_API void KAV7420PlugSetSnmpRetries(int32_t retries) {
+  if (auto* table = g_state.Table()) table->SetRetries(retries);
+}
+
 extern "C" KAV7420_CLIENTINFO_API void KAV7420PlugGetClinetInfor(const char* address,
                                                                  KAV7420ClientInfoCallback callback, void*,
                                                                  void* context) {

@@ -42,7 +42,8 @@ void Callback(ClientResult* result, int32_t count, ClientRow** rows, void* conte
   }
 }
 
-// The module's two, and the progress count a host watches while it waits.
+// The module's two, the progress count a host watches while it waits, and
+// the retries the module passes on.
 TEST(PlugExports, OnlyTheLibrarysExportsAreVisible) {
   auto nm = runCommand({"nm", "-D", "--defined-only", std::string(KAV_BIN_DIR) + "/libKAV7420PlugClientInfo.so"});
   ASSERT_EQ(nm.status, 0) << nm.err;
@@ -52,7 +53,7 @@ TEST(PlugExports, OnlyTheLibrarysExportsAreVisible) {
     if (kind == "T" || kind == "W" || kind == "D" || kind == "B" || kind == "V" || kind == "u")
       if (name != "__bss_start" && name != "_edata" && name != "_end") functions.insert(name);
   EXPECT_EQ(functions, (std::set<std::string>{"KAV7420PlugClientInfoProgress", "KAV7420PlugGetClinetInfor",
-                                              "KAV7420PlugSetSnmpParameter"}));
+                                              "KAV7420PlugSetSnmpParameter", "KAV7420PlugSetSnmpRetries"}));
 }
 
 TEST(PlugExports, AnswersThroughTheHostCallback) {

@@ -28,6 +28,8 @@
 #include "host/host_window.h"
 #include "host/module_api.h"
 #include "host/page_transfer.h"
+#include "host/private_settings.h"
+#include "host/snmp_params.h"
 
 namespace kav::host {
 namespace {
@@ -60,10 +62,11 @@ const char* const kUsage =
     "                           devices fetch the firmware image, write it and restart\n"
     "  batch-upgrade ADDRESS... --image FILE [--send-timeout MS] [--write-timeout MS]\n"
     "                [--extra-time MS] [--reset-timeout MS]\n"
-    "                           the module's batch upgrade of the devices as rows of the\n"
-    "                           device list: image fetch (60000), check and write (240000),\n"
-    "                           margin of the watches (10000), restart request (6000; the\n"
-    "                           batch then waits ten times as long for the restarts)\n"
+    "                           the module's batch upgrade of the devices that answer, as rows\n"
+    "                           of the device list: image fetch (60000), check and write\n"
+    "                           (240000), margin of the watches (10000), each at most 600000;\n"
+    "                           restart (6000, at most 60000): each device is waited for until\n"
+    "                           it answers with its new firmware, at most ten times as long\n"
     "  apply-template ADDRESS... --template FILE [--parallel N] [--dry-run [--keep DIR]]\n"
     "                [--verify] [--rollback]\n"
     "                           apply a configuration template (as parse-file writes it) to\n"
@@ -74,6 +77,12 @@ const char* const kUsage =
     "  parse-file CONFIG.dcf TEMPLATE\n"
     "                           make a configuration template from a device configuration file\n"
     "  gui                      the host's window (the default when a display exists)\n"
+    "\n"
+    "\n"
+    "Options of every command: --port N (161), --timeout MS (2000: one try of a request),\n"
+    "--retries N (2: tries after the first before a device counts as silent, 0..10),\n"
+    "--read-community TEXT, --write-community TEXT, --json (standard output is then one JSON\n"
+    "document; progress goes to standard error), --module PATH.\n"
     "\n"
     "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
     "(an unknown command among them).\n";
@@ -89,6 +98,7 @@ struct Options {
   QString writeCommunity = "private";
   int port = 161;
   int timeout = 2000;
+  int retries = SnmpParams().retries;
   bool json = false;
   int closeAfterMs = 0;  // configure: 0 waits for the user
   QString command;
@@ -106,6 +116,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"write-community", "SNMP write community (private).", "text"});
   p.addOption({"port", "SNMP port of the devices (161).", "number"});
   p.addOption({"timeout", "Time-out of a request in milliseconds (2000).", "ms"});
+  p.addOption({"retries", "Tries after the first before a device counts as silent (2).", "n"});
   p.addOption({"json", "Print JSON."});
   p.addOption({"close-after", "configure: close the window after this many milliseconds.", "ms"});
   p.addOption({"to", "backup: the folder for the files.", "folder"});
@@ -140,8 +151,13 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   }
   if (p.isSet("timeout")) o->timeout = p.value("timeout").toInt(&ok);
   // Ten minutes at most: what the module's libraries wait for one answer.
-  if (!ok || o->timeout <= 0 || o->timeout > 600000) {
+  if (!ok || o->timeout <= 0 || o->timeout > kMaxTimeoutMs) {
     *error = "--timeout takes a number of milliseconds from 1 to 600000";
+    return false;
+  }
+  if (p.isSet("retries")) o->retries = p.value("retries").toInt(&ok);
+  if (!ok || o->retries < 0 || o->retries > kMaxRetries) {
+    *error = "--retries takes a number from 0 to 10";
     return false;
   }
   o->json = p.isSet("json");
@@ -150,15 +166,22 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
     *error = "--close-after takes a number of milliseconds";
     return false;
   }
-  const std::pair<const char*, int*> times[] = {{"send-timeout", &o->batch.sendTimeoutMs},
-                                                {"write-timeout", &o->batch.writeTimeoutMs},
-                                                {"extra-time", &o->batch.extraTimeMs},
-                                                {"reset-timeout", &o->batch.resetTimeoutMs}};
-  for (const auto& [name, value] : times) {
-    if (!p.isSet(name)) continue;
-    *value = p.value(name).toInt(&ok);
-    if (!ok || *value < 0) {
-      *error = QStringLiteral("--%1 takes a number of milliseconds").arg(QLatin1String(name));
+  // Each bound keeps the batch finite: a transfer takes the device at most
+  // ten minutes, and a restart is waited for ten times the restart time.
+  struct Time {
+    const char* name;
+    int* value;
+    int most;
+  };
+  const Time times[] = {{"send-timeout", &o->batch.sendTimeoutMs, 600000},
+                        {"write-timeout", &o->batch.writeTimeoutMs, 600000},
+                        {"extra-time", &o->batch.extraTimeMs, 600000},
+                        {"reset-timeout", &o->batch.resetTimeoutMs, 60000}};
+  for (const Time& t : times) {
+    if (!p.isSet(t.name)) continue;
+    *t.value = p.value(t.name).toInt(&ok);
+    if (!ok || *t.value < 0 || *t.value > t.most) {
+      *error = QStringLiteral("--%1 takes a number of milliseconds from 0 to %2").arg(QLatin1String(t.name)).arg(t.most);
       return false;
     }
   }
@@ -266,6 +289,8 @@ int runConfigure(ModuleApi& api, const Options& o) {
 
 bool needsDisplay(const QStringList& arguments) { return arguments.contains(QStringLiteral("configure")); }
 
+QString cliUsage() { return QString::fromLatin1(kUsage); }
+
 bool isCliCommand(const QStringList& arguments) {
   // Options that take a value as the next argument; the first argument
   // that is neither an option nor such a value is the command.  Only "gui",
@@ -275,7 +300,8 @@ bool isCliCommand(const QStringList& arguments) {
                                          "--port",          "--timeout",        "--close-after",
                                          "--to",            "--image",          "--send-timeout",
                                          "--write-timeout", "--extra-time",     "--reset-timeout",
-                                         "--devices"};
+                                         "--devices",       "--retries",        "--template",
+                                         "--parallel",      "--keep"};
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a == "-h" || a == "--help") return true;
@@ -306,10 +332,17 @@ int runCli(const QStringList& arguments) {
     err << "orvane: unknown command '" << o.command << "'\n\n" << kUsage;
     return 2;
   }
+  // The module and the host's answers to it write the settings: private
+  // before anything is written.
+  if (const QString problem = preparePrivateSettings(); !problem.isEmpty()) err << "orvane: " << problem << "\n";
   // The module looks for the host's windows; they exist, hidden, on the
-  // command line too, and progress texts go to standard output.
+  // command line too.  Progress texts go to standard output, or, when it
+  // carries JSON, to standard error.
   std::unique_ptr<HostMessageWindow> host(createHostWindows());
-  host->onProgressText = [](const QString& t) { QTextStream(stdout) << t << "\n"; };
+  if (o.json)
+    host->onProgressText = [](const QString& t) { QTextStream(stderr) << t << "\n"; };
+  else
+    host->onProgressText = [](const QString& t) { QTextStream(stdout) << t << "\n"; };
 
   ModuleApi api;
   if (!api.load(o.module, &error)) {
@@ -342,21 +375,34 @@ int runCli(const QStringList& arguments) {
     err << "orvane: configure takes one device address\n";
     return 2;
   }
-  in_addr first{};
-  inet_pton(AF_INET, addresses.first().toLatin1().constData(), &first);
-  api.setSnmpParameter(first.s_addr, o.readCommunity.toLocal8Bit().constData(),
-                       o.writeCommunity.toLocal8Bit().constData(), o.port, o.timeout);
+  SnmpParams params;
+  params.readCommunity = o.readCommunity;
+  params.writeCommunity = o.writeCommunity;
+  params.port = o.port;
+  params.timeoutMs = o.timeout;
+  params.retries = o.retries;
+  api.pointAt(addresses.first(), params);
   if (o.command == "configure") {
     // This process serves the files of the pages' transfers.
     PageTransfers transfers(*host);
     return runConfigure(api, o);
+  }
+  const bool transfers = o.command == "backup" || o.command == "upgrade" || o.command == "batch-upgrade" ||
+                         o.command == "apply-template";
+  if (transfers) {
+    // Values edited by hand in the settings are checked before a job uses them.
+    if (const QString problem = ftpSettingsProblem(); !problem.isEmpty()) {
+      err << "orvane: " << problem << "\n";
+      return 2;
+    }
   }
   if (o.command == "backup" || o.command == "upgrade" || o.command == "batch-upgrade") {
     TransferOptions t = o.batch;
     t.addresses = addresses;
     t.folder = o.to;
     t.image = o.image;
-    t.timeoutMs = o.timeout;
+    t.timeoutMs = params.totalWaitMs();
+    t.params = params;
     t.json = o.json;
     if (o.command == "backup" && t.folder.isEmpty()) {
       err << "orvane: backup needs --to FOLDER\n";
@@ -376,14 +422,12 @@ int runCli(const QStringList& arguments) {
     }
     TemplateOptions t = o.apply;
     t.addresses = addresses;
-    t.timeoutMs = o.timeout;
-    t.port = o.port;
-    t.readCommunity = o.readCommunity;
-    t.writeCommunity = o.writeCommunity;
+    t.timeoutMs = params.totalWaitMs();
+    t.params = params;
     t.json = o.json;
     return runApplyTemplate(api, *host, t);
   }
-  return runQueries(api, QueryOptions{o.command, o.timeout, o.json}, addresses);
+  return runQueries(api, QueryOptions{o.command, params.totalWaitMs(), o.json, params}, addresses);
 }
 
 }  // namespace kav::host

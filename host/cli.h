@@ -19,4 +19,7 @@ bool isCliCommand(const QStringList& arguments);
 // wants the session's display rather than the offscreen platform.
 bool needsDisplay(const QStringList& arguments);
 
+// The command line's usage text.
+QString cliUsage();
+
 }  // namespace kav::host

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/main_window.h"  // UpgradeTimes
+#include "host/snmp_params.h"
 
 namespace kav::host {
 
@@ -16,8 +17,9 @@ int runSettings(const QStringList& arguments);
 struct QueryOptions {
   QString command;  // system-info, basic-config, traffic, clients, neighbours, fw-version,
                     // restart, factory-reset or save-activate
-  int timeoutMs = 2000;
+  int timeoutMs = 2000;  // the longest one device's request may take, every try included
   bool json = false;
+  SnmpParams params;     // what a device that does not answer is told to check
 };
 // Runs the query or system command on every device and prints the answers;
 // 0 when every device answered, 1 otherwise.
@@ -27,11 +29,12 @@ struct TransferOptions {
   QStringList addresses;
   QString folder;  // backup: where the files go
   QString image;   // upgrade: the firmware image
-  int timeoutMs = 2000;
+  int timeoutMs = 2000;  // the longest one request may take, every try included
+  SnmpParams params;
   bool json = false;
-  // batch-upgrade: the times handed to the module, in milliseconds (fetch
-  // of the image, its check and write, the margin of the watches, the
-  // restart request; the module waits ten restart time-outs for restarts).
+  // batch-upgrade: the times of the batch, in milliseconds (fetch of the
+  // image, its check and write, the margin of the watches, the restart: a
+  // device is waited for until it is back, at most ten restart times).
   int sendTimeoutMs = UpgradeTimes().sendMs;
   int writeTimeoutMs = UpgradeTimes().writeMs;
   int extraTimeMs = UpgradeTimes().extraMs;
@@ -53,9 +56,10 @@ bool backupDevices(ModuleApi& api, HostMessageWindow& host, const TransferOption
 int runBackup(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
 // Upgrades the devices' firmware: fetch the image, write it, restart.
 int runUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
-// The module's batch upgrade over the devices as rows of a hidden device
-// list; prints each row's final columns and the progress texts.  0 when
-// every row ended "OK".
+// The module's batch upgrade over the devices that answer, as rows of a
+// hidden device list; waits for the restarted devices to come back, prints
+// each row's final columns (the firmware as the device reports it) and the
+// progress texts.  0 when every device runs the new firmware.
 int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptions& o);
 
 struct TemplateOptions {
@@ -66,20 +70,27 @@ struct TemplateOptions {
   QString keep;          // dry run: keep <address>.before.xml and .after.xml here
   bool verify = false;   // read each device back and check what changed
   bool rollback = false; // apply a device's own settings back when it failed
-  int timeoutMs = 2000;
+  int timeoutMs = 2000;  // a request's whole wait, its retries included
   // The SNMP parameters the module was given, for the host's own reads
   // (the devices' channel lists for the preview).
-  int port = 161;
-  QString readCommunity = "public";
-  QString writeCommunity = "private";
+  SnmpParams params;
   bool json = false;
 };
+// One setting a template changes on a device: its element path and its
+// value before and after (has... false: the device has no such element).
+struct SettingChange {
+  QString path;
+  QString before, after;
+  bool hasBefore = true, hasAfter = true;
+};
 // One device's outcome of apply-template, as its final line says it
-// ("OVER", "FAIL: why", "would change 2 setting(s): ...").
+// ("OVER", "FAIL: why", "would change 2 setting(s): ..."), and what the
+// template changes on it when the run read the device first.
 struct TemplateResult {
   QString address;
   bool ok = false;
   QString text;
+  std::vector<SettingChange> changes;
 };
 // Applies the template to every device with the module's command 9; 0 only
 // when every device reported "OVER" (and, with verify, holds the values).

@@ -7,6 +7,19 @@
 #include "host/module_api.h"
 
 namespace kav::host {
+namespace {
+bool gStopped = false;
+std::vector<QEventLoop*> gRunning;  // the loops of the fleets that run, innermost last
+}  // namespace
+
+void stopFleets() {
+  gStopped = true;
+  for (QEventLoop* loop : gRunning) loop->quit();
+}
+
+bool fleetsStopped() { return gStopped; }
+
+void resumeFleets() { gStopped = false; }
 
 Fleet::Fleet(size_t count, int limitMs, std::function<void(size_t)> start, std::function<void(size_t)> expire)
     : state_(count, kWaiting), limitMs_(limitMs), start_(std::move(start)), expire_(std::move(expire)) {
@@ -15,11 +28,15 @@ Fleet::Fleet(size_t count, int limitMs, std::function<void(size_t)> start, std::
 }
 
 void Fleet::run() {
-  if (state_.empty()) return;
+  if (state_.empty() || gStopped) return;
   if (progress_) seen_ = progress_();
   clock_.start();
   pump();
-  if (finished_ < state_.size()) loop_.exec();
+  if (finished_ < state_.size() && !gStopped) {
+    gRunning.push_back(&loop_);
+    loop_.exec();
+    gRunning.pop_back();
+  }
   clock_.stop();
 }
 
@@ -41,6 +58,10 @@ void Fleet::schedulePump() {
 void Fleet::pump() {
   pumpQueued_ = false;
   if (pumping_) return;
+  if (gStopped) {
+    loop_.quit();
+    return;
+  }
   pumping_ = true;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (progress_) {

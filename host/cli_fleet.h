@@ -59,6 +59,14 @@ class Fleet {
   bool pumpQueued_ = false, pumping_ = false;
 };
 
+// Ends every fleet that runs and lets none start: the program is ending
+// (its window closed, SIGTERM).  Devices not done by then count as expired
+// without being handed to expire().
+void stopFleets();
+bool fleetsStopped();
+// Lets fleets run again (a new window of the program).
+void resumeFleets();
+
 // Which devices answer at all: a basic-configuration query to each, all at
 // once (within Fleet's bound), so silent devices cost one time-out together
 // instead of one each.  The result holds one flag per address.

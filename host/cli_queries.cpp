@@ -18,10 +18,9 @@
 namespace kav::host {
 namespace {
 
-void printText(QTextStream& out, const DeviceAnswer& a, const QString& command) {
+void printText(QTextStream& out, const DeviceAnswer& a, const QString& command, const SnmpParams& params) {
   if (!a.answered) {
-    QString why = a.data.value("message").toString();
-    out << a.address << ": no answer" << (why.isEmpty() ? "" : " (" + why + ")") << "\n";
+    out << a.address << ": " << failureText(a, params) << "\n";
     return;
   }
   out << a.address << ":\n";
@@ -67,9 +66,10 @@ int runQueries(ModuleApi& api, const QueryOptions& o, const QStringList& address
       QJsonObject obj = a.data;
       obj["address"] = a.address;
       obj["answered"] = a.answered;
+      if (!a.answered) obj["reason"] = failureText(a, o.params);
       json.append(obj);
     } else {
-      printText(out, a, cmd);
+      printText(out, a, cmd, o.params);
     }
   }
   if (o.json) out << QJsonDocument(json).toJson(QJsonDocument::Indented);

@@ -315,14 +315,15 @@ void TemplateRun::readChannelLists(std::vector<Device*> devices) {
   // The job checks a template's channel against the lists the device
   // reports; the preview must check against the same ones.
   phaseDevices_ = std::move(devices);
-  const QByteArray read = o_.readCommunity.toLocal8Bit(), write = o_.writeCommunity.toLocal8Bit();
+  const QByteArray read = o_.params.readCommunity.toLocal8Bit(), write = o_.params.writeCommunity.toLocal8Bit();
   Phase phase(
       phaseDevices_.size(), o_.timeoutMs * 4 + 5000, o_.parallel,
       [&](size_t i, Slot* slot) {
         Device& d = *phaseDevices_[i];
         d.session = apSnmpOpenSession(38, "rny0043");
-        apSnmpSetSession(d.session, o_.port, read.constData(), write.constData(), o_.timeoutMs,
+        apSnmpSetSession(d.session, o_.params.port, read.constData(), write.constData(), o_.params.timeoutMs,
                          d.address.toLatin1().constData(), 1);
+        apSnmpSetRetries(d.session, o_.params.retries);
         d.wireless = apWirelessOpen(d.session, 0);
         apStyleModify(d.wireless, tmpl::kChannelListGroup, 0);
         const int rc = apSnmpSendGetRequest(d.wireless, &onChannels, slot, AP_MODE_ASYNC, 0);
@@ -712,6 +713,14 @@ int TemplateRun::refuse(const QString& error) {
   return 2;
 }
 
+std::vector<SettingChange> changesOf(const std::vector<tmpl::ConfigChange>& expected) {
+  std::vector<SettingChange> out;
+  for (const tmpl::ConfigChange& c : expected)
+    out.push_back({QString::fromStdString(c.path), QString::fromStdString(c.before.value_or("")),
+                   QString::fromStdString(c.after.value_or("")), c.before.has_value(), c.after.has_value()});
+  return out;
+}
+
 int TemplateRun::report() {
   QTextStream out(stdout);
   bool allOver = true;
@@ -739,6 +748,7 @@ int TemplateRun::report() {
                              ok ? QStringLiteral("would change %1 setting(s)").arg(d.expected.size()) +
                                       (changed.isEmpty() ? QString() : ": " + changed.join("; "))
                                 : "FAIL: " + d.failure});
+        results_->back().changes = changesOf(d.expected);
       }
       if (!o_.json) {
         if (!ok) {
@@ -784,7 +794,10 @@ int TemplateRun::report() {
       o["rollbackHeld"] = d.rollbackHeld;
     }
     o["result"] = ok ? "OVER" : "FAIL";
-    if (results_) results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
+    if (results_) {
+      results_->push_back({d.address, ok, line.mid(d.address.size() + 2)});
+      results_->back().changes = changesOf(d.expected);
+    }
     if (!o_.json) out << line << "\n";
     json.append(o);
   }

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -19,6 +22,7 @@
 #include "host/cli_fleet.h"
 #include "host/ftp_server.h"
 #include "host/host_settings.h"
+#include "host/snmp_params.h"
 #include "host/testing/cli_run.h"
 #include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
@@ -80,6 +84,12 @@ TEST(HostCli, ArgumentErrorsAreClearAndExitTwo) {
        "would replace the configuration file it is made from"},
       {{"parse-file", files.filePath("x.dcf").toStdString(), files.filePath("./x.dcf").toStdString()},
        "would replace the configuration file it is made from"},
+      // Every time of a batch is bounded: none waits for ever.
+      {{"batch-upgrade", "127.0.0.1", "--image", "x", "--reset-timeout", "2147483647"},
+       "--reset-timeout takes a number of milliseconds from 0 to 60000"},
+      {{"batch-upgrade", "127.0.0.1", "--image", "x", "--send-timeout", "600001"},
+       "--send-timeout takes a number of milliseconds from 0 to 600000"},
+      {{"fw-version", "127.0.0.1", "--retries", "11"}, "--retries takes a number from 0 to 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -233,7 +243,10 @@ TEST(HostCli, BackupCountsOnlyFilesThatArriveAndUnpack) {
   CliRun r = runInProcess({"backup", a, silent, liar, a + "," + liar, "--to", backups.path(), "--port",
                         QString::number(sim.port()), "--timeout", "1000", "--module", KAV_BIN_DIR "/KAV-7420AP.plx"});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, (a + ": OK\n" + silent + ": failed (no answer)\n" + liar +
+  kav::host::SnmpParams asked;
+  asked.port = sim.port();
+  asked.timeoutMs = 1000;
+  EXPECT_EQ(r.out, (a + ": OK\n" + silent + ": failed (" + kav::host::noAnswerText(asked) + ")\n" + liar +
                     ": failed (the device reported the file stored, but no file arrived)\n")
                        .toStdString())
       << r.err;
@@ -245,6 +258,125 @@ TEST(HostCli, BackupCountsOnlyFilesThatArriveAndUnpack) {
   EXPECT_EQ(QDir(backups.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{a + ".dcf", "secret.txt"}));
   EXPECT_EQ(kav::host::AdvanceSystem::load().ftpPasswordTmp, kav::host::FtpServer::runPassword());
+}
+
+// Without a display the window cannot open: `orvane` alone, with only
+// options, or `orvane gui --help` print what to type instead of aborting.
+TEST(HostCli, WithoutADisplayTheUsageIsPrinted) {
+  QTemporaryDir home;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* said;  // on standard error (2) or standard output (0)
+  } cases[] = {
+      {{}, 2, "no display to open the window on"},
+      {{"--json"}, 2, "--json is no option of the window"},
+      {{"--port", "161"}, 2, "no display to open the window on"},
+      {{"gui", "--help"}, 0, "Usage: orvane [gui]"},
+      {{"gui", "--timeout", "0"}, 2, "--timeout 0 is out of range"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                     "XDG_CONFIG_HOME=" + home.path().toStdString(), KAV_BIN_DIR "/orvane"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = runCommand(argv, std::chrono::seconds(30));
+    SCOPED_TRACE(r.out + r.err);
+    EXPECT_EQ(r.status, c.status);
+    const std::string& said = c.status == 0 ? r.out : r.err;
+    EXPECT_NE(said.find(c.said), std::string::npos);
+    EXPECT_NE(said.find("Usage: orvane [options] COMMAND"), std::string::npos) << "the commands' usage too";
+  }
+}
+
+// A settings file edited by hand: a job refuses values it cannot use,
+// naming the value, before anything is sent.
+TEST(HostCli, HandEditedSettingsAreCheckedBeforeAJob) {
+  QTemporaryDir home, files;
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* said;
+  } cases[] = {
+      {"FtpPort", "999999", "FtpPort is \"999999\""},
+      {"FtpPort", "21x", "FtpPort is \"21x\""},
+      {"FtpMethod", "7", "FtpMethod is \"7\""},
+      {"RemoteFtpIpAddress", "ftp.example", "RemoteFtpIpAddress is \"ftp.example\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + std::string("=") + c.value);
+    QDir(home.path()).mkpath("Vorna");
+    QFile f(home.filePath("Vorna/Orvane.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("[AdvanceSystem]\nFtpUserName=device\n") +
+            (QByteArray(c.key) == "RemoteFtpIpAddress" ? "FtpMethod=1\n" : "") + c.key + "=" + c.value + "\n");
+    f.close();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"backup", "127.0.0.1", "--to", files.path().toStdString()},
+          std::vector<std::string>{"batch-upgrade", "127.0.0.1", "--image", "fw.bin"}}) {
+      CliRun r = orvane(home.path(), args);
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+  }
+}
+
+// Lossy devices (30 % of what they are asked gets lost, the same requests
+// for the same seed): with retries every device answers every query, the
+// client walk among them; without, some do not, and those are told in the
+// one wording that names what to check.
+TEST(HostCli, RetriesCarryQueriesOverLossyLinks) {
+  QTemporaryDir home;
+  std::string scenario = "[*]\ndrop_percent = 30\n";
+  for (int i = 0; i < 8; ++i) scenario += "[${" + std::to_string(i) + "}]\ndrop_seed = " + std::to_string(i + 1) + "\n";
+  SimProcess sim(8, scenario);
+  const std::string range = sim.address(0) + "-" + sim.address(7).substr(sim.address(7).rfind('.') + 1);
+  kav::host::SnmpParams p;
+  p.port = sim.port();
+  p.timeoutMs = 300;
+  for (const char* command : {"fw-version", "clients"}) {
+    for (const int retries : {0, 6}) {
+      SCOPED_TRACE(std::string(command) + " --retries " + std::to_string(retries));
+      sim.setScenario(scenario);  // the seeds again: the same losses
+      p.retries = retries;
+      CliRun r = orvane(home.path(), {command, range, "--port", std::to_string(sim.port()), "--timeout", "300",
+                                      "--retries", std::to_string(retries)});
+      const QString out = QString::fromStdString(r.out);
+      const qsizetype silent = out.count(kav::host::noAnswerText(p));
+      if (retries == 0) {
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_GT(silent, 0) << r.out;
+      } else {
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(silent, 0) << r.out;
+        EXPECT_EQ(out.count(QString(command) == "clients" ? "0 client(s)" : "version: 1.00.018"), 8) << r.out;
+      }
+    }
+  }
+}
+
+// apply-template --json: standard output is one JSON document, the job's
+// progress texts go to standard error.
+TEST(HostCli, ApplyTemplateJsonOutputParses) {
+  QTemporaryDir home, files;
+  const int ftpPort = kav::host::testing::freeTcpPort();
+  QDir(home.path()).mkpath("Vorna");
+  write(home.filePath("Vorna/Orvane.conf"),
+        "[AdvanceSystem]\nFtpUserName=device\nFtpPort=" + QByteArray::number(ftpPort) + "\n");
+  SimProcess sim({.devices = 1,
+                  .scenario = "[*]\nrestart_seconds = 1\n",
+                  .extraArgs = {"--ftp-port", std::to_string(ftpPort)},
+                  .hostSubnet = true});
+  write(files.filePath("t.tpl"), "[2.4GHz_WirelessSettings]\r\nSSID=Json\r\n");
+  CliRun r = orvane(home.path(), {"apply-template", sim.address(), "--template", files.filePath("t.tpl").toStdString(),
+                                  "--port", std::to_string(sim.port()), "--json"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  QJsonParseError parse;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &parse);
+  ASSERT_EQ(parse.error, QJsonParseError::NoError) << r.out;
+  ASSERT_TRUE(doc.isArray()) << r.out;
+  EXPECT_EQ(doc.array().at(0).toObject()["result"].toString(), "OVER");
+  EXPECT_NE(r.err.find("Device(" + sim.address() + "), Upgrade configuration file success."), std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,12 +25,15 @@
 #include "host/cli_commands.h"
 #include "host/cli_fleet.h"
 #include "host/config_check.h"
+#include "host/firmware_image.h"
+#include "host/fleet_queries.h"
 #include "host/ftp_job.h"
 #include "host/ftp_server.h"
 #include "host/host_settings.h"
 #include "host/host_window.h"
 #include "host/main_window.h"
 #include "host/module_api.h"
+#include "host/version_watch.h"
 
 namespace kav::host {
 namespace {
@@ -145,8 +149,8 @@ void prepare(Batch& batch, ModuleApi& api, const TransferOptions& o) {
       j.mask = deviceMask(api, j.address.toLatin1());
     } else {
       j.done = true;
-      j.message = "no answer";
-      QTextStream(stderr) << j.address << ": failed: no answer\n";
+      j.message = noAnswerText(o.params);
+      QTextStream(stderr) << j.address << ": failed: " << j.message << "\n";
     }
   }
 }
@@ -379,12 +383,14 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
   QTemporaryDir jobDir;
   QString copy;
   if (!copyImage(QFileInfo(o.image), jobDir, &copy)) return 2;
-  // Silent devices are known after one time-out for all; they keep the
-  // usual mask, and the batch marks them itself.
+  const QString expected = firmwareImageVersion(o.image);
+  // Silent devices are known after one time-out for all; the batch leaves
+  // them out (their rows name no model) instead of waiting for each in turn.
   const std::vector<bool> answered = probeDevices(api, o.addresses, o.timeoutMs);
   std::vector<std::pair<QString, QString>> reached;
+  QStringList live;
   // The device list as the host window has it, hidden: one selected row
-  // per device, of this module's model, with its mask and MAC address.
+  // per device, with its model, mask and MAC address when it answered.
   QTableWidget list(0, MainWindow::kColumns);
   ModuleCaps caps{};
   api.getModuleCaps(&caps);
@@ -393,13 +399,18 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
     list.insertRow(row);
     for (int c = 0; c < MainWindow::kColumns; ++c) list.setItem(row, c, new QTableWidgetItem);
     list.item(row, MainWindow::kAddress)->setText(address);
+    if (!answered[static_cast<size_t>(row)]) continue;
+    live << address;
     list.item(row, MainWindow::kModel)->setText(QString::fromLatin1(caps.model));
-    const bool live = answered[static_cast<size_t>(row)];
-    list.item(row, MainWindow::kNetmask)->setText(live ? deviceMask(api, address.toLatin1()) : "255.255.255.0");
-    // Every row's address: the batch tries silent rows too.
+    list.item(row, MainWindow::kNetmask)->setText(deviceMask(api, address.toLatin1()));
     reached.emplace_back(address, list.item(row, MainWindow::kNetmask)->text());
   }
   fillMacAddresses(api, list, answered, o.timeoutMs);
+  // Without the image's version, "upgraded" means another version than before.
+  QHash<QString, QString> before;
+  if (expected.isEmpty())
+    for (const DeviceAnswer& a : queryDevices(api, "fw-version", live, o.timeoutMs))
+      if (a.answered) before.insert(a.address, a.data["version"].toString());
   FtpServer server;
   if (ownFtpServer()) {
     const QStringList listen = listenAddresses(reached);
@@ -414,6 +425,7 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
 
   QStringList texts;
   QTextStream out(stdout);
+  auto progress = host.onProgressText;
   host.onProgressText = [&](const QString& t) {
     texts << t;
     if (!o.json) out << t << Qt::endl;
@@ -422,11 +434,33 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
   const int hostServer = 0;
   const bool own = ownFtpServer();
   const QByteArray path = copy.toLocal8Bit();
-  const int rc = api.upgradeFirmware(own ? &hostServer : nullptr, &list, nullptr, path.constData(), o.sendTimeoutMs,
-                                     o.writeTimeoutMs, o.extraTimeMs, o.resetTimeoutMs);
-  host.onProgressText = nullptr;
+  // The restart request waits the devices' own time-out, and the batch no
+  // fixed time after it: the devices are waited for below, each until it
+  // is back with its new firmware.
+  const int rc = live.isEmpty() ? -1
+                                : api.upgradeFirmware(own ? &hostServer : nullptr, &list, nullptr, path.constData(),
+                                                      o.sendTimeoutMs, o.writeTimeoutMs, o.extraTimeMs, 0);
+  host.onProgressText = progress;
   host.homeFolder = nullptr;
   host.moveHomeFolder = nullptr;
+  server.stop();
+
+  std::vector<VersionCheck> checks;
+  for (int r = 0; r < list.rowCount(); ++r) {
+    const QString step = list.item(r, MainWindow::kStep)->text(), done = list.item(r, MainWindow::kProgress)->text();
+    if (done.isEmpty()) continue;
+    const QString address = list.item(r, MainWindow::kAddress)->text();
+    checks.push_back({address, o.params, done == "OK" || step == "Reset", before.value(address)});
+  }
+  VersionWatchOptions watch;
+  watch.expected = expected;
+  watch.restartLimitMs = o.resetTimeoutMs * 10;
+  watch.stop = [] { return fleetsStopped(); };
+  watch.onFinal = [](const VersionAnswer& a) {
+    QTextStream(stderr) << a.address << ": " << (a.answered ? "runs " + a.version : QString("no answer")) << "\n";
+  };
+  QHash<QString, VersionAnswer> reported;
+  for (const VersionAnswer& a : watchVersions(api, checks, watch)) reported.insert(a.address, a);
 
   static const char* const kKeys[] = {"address", "model", "mac", "netmask", "fwVersion", "name", "step", "progress"};
   bool all = rc == 0;
@@ -434,12 +468,29 @@ int runBatchUpgrade(ModuleApi& api, HostMessageWindow& host, const TransferOptio
   for (int r = 0; r < list.rowCount(); ++r) {
     QJsonObject row;
     for (int c = 0; c < MainWindow::kColumns; ++c) row[kKeys[c]] = list.item(r, c)->text();
-    all = all && row["progress"].toString() == "OK";
+    const QString address = row["address"].toString();
+    const VersionAnswer a = reported.value(address);
+    // The firmware as the device reports it, not the batch's word for it.
+    if (a.answered) row["fwVersion"] = a.version;
+    const bool upgraded = upgradedTo(a, expected, before.value(address));
+    row["upgraded"] = upgraded;
+    all = all && upgraded;
+    QString reason;
+    if (!answered[static_cast<size_t>(r)])
+      reason = "not upgraded: " + noAnswerText(o.params);
+    else if (!upgraded)
+      reason = a.answered ? "the device runs " + a.version : "no answer after the batch: " + noAnswerText(o.params);
+    if (!reason.isEmpty()) row["reason"] = reason;
     rows.append(row);
-    if (!o.json)
-      out << row["address"].toString() << ": " << row["progress"].toString() << " (step \""
-          << row["step"].toString() << "\", firmware " << row["fwVersion"].toString() << ", MAC "
-          << row["mac"].toString() << ", netmask " << row["netmask"].toString() << ")\n";
+    if (!o.json) {
+      if (!answered[static_cast<size_t>(r)]) {
+        out << address << ": " << reason << "\n";
+        continue;
+      }
+      out << address << ": " << row["progress"].toString() << " (step \"" << row["step"].toString() << "\", firmware "
+          << row["fwVersion"].toString() << ", MAC " << row["mac"].toString() << ", netmask "
+          << row["netmask"].toString() << ")" << (upgraded || reason.isEmpty() ? QString() : ": " + reason) << "\n";
+    }
   }
   if (o.json)
     out << QJsonDocument(QJsonObject{{"result", rc}, {"rows", rows}, {"messages", QJsonArray::fromStringList(texts)}})

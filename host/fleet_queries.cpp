@@ -196,11 +196,11 @@ std::vector<DeviceAnswer> queryDevices(ModuleApi& api, const QString& command, c
 
 namespace kav::host {
 
-QString noAnswerReason(const DeviceAnswer& a) {
+QString failureText(const DeviceAnswer& a, const SnmpParams& p) {
   // A silent device's basic-configuration answer carries only the host's
-  // own tag back: nothing to tell.
+  // own tag back: nothing to tell beyond the silence.
   const QString why = a.data.value("message").toString();
-  return why.isEmpty() ? QStringLiteral("no answer in time") : why;
+  return meansNoAnswer(why) ? noAnswerText(p) : why;
 }
 
 }  // namespace kav::host

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "host/snmp_params.h"
+
 namespace kav::host {
 
 struct ModuleApi;
@@ -32,8 +34,9 @@ std::vector<DeviceAnswer> queryDevices(ModuleApi& api, const QString& command, c
                                        int timeoutMs, const std::function<void(size_t)>& onStart = {},
                                        const std::function<void(size_t, const DeviceAnswer&)>& onDone = {});
 
-// Why a device gave no answer, in one wording: the module's message, else
-// "no answer in time".
-QString noAnswerReason(const DeviceAnswer& a);
+// Why a device gave no answer: the host's one wording for silence (naming
+// what to check) when the module's message says no more than that, else the
+// module's message.
+QString failureText(const DeviceAnswer& a, const SnmpParams& p);
 
 }  // namespace kav::host

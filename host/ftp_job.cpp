@@ -1,5 +1,7 @@
 #include "host/ftp_job.h"
 
+#include "host/private_settings.h"
+
 #include <algorithm>
 
 #include "platform/localaddr/local_address.h"
@@ -21,21 +23,8 @@ QStringList listenAddresses(const std::vector<std::pair<QString, QString>>& devi
 bool ownFtpServer() { return AdvanceSystem::load().ftpMethod == 0; }
 
 bool checkFtpSettings(QString* error) {
-  const AdvanceSystem a = AdvanceSystem::load();
-  if (a.ftpMethod != 0 && a.ftpMethod != 1) {
-    *error = QStringLiteral("FtpMethod is %1 in %2: it is 0 (this computer's FTP server) or 1 (a remote one); "
-                            "set it with orvane settings --ftp-method")
-                 .arg(a.ftpMethod)
-                 .arg(AdvanceSystem::path());
-    return false;
-  }
-  if (a.ftpPort < 1 || a.ftpPort > 65535) {
-    *error = QStringLiteral("FtpPort is %1 in %2: it is a port from 1 to 65535; set it with orvane settings --ftp-port")
-                 .arg(a.ftpPort)
-                 .arg(AdvanceSystem::path());
-    return false;
-  }
-  return true;
+  *error = ftpSettingsProblem();
+  return error->isEmpty();
 }
 
 int workersFor(int devicesAtOnce) {

@@ -225,8 +225,8 @@ TEST(FtpServer, HandEditedMethodAndPortAreRefusedWhenAJobUsesThem) {
     int method, port;
     std::string error;
   } cases[] = {
-      {7, 2121, "FtpMethod is 7 in " + file + ": it is 0 (this computer's FTP server) or 1 (a remote one)"},
-      {0, 999999, "FtpPort is 999999 in " + file + ": it is a port from 1 to 65535"},
+      {7, 2121, "FtpMethod is \"7\" in " + file + ": it must be 0 (this computer's FTP server) or 1 (a remote one)"},
+      {0, 999999, "FtpPort is \"999999\" in " + file + ": it must be a port from 1 to 65535"},
   };
   const std::string dir = files.path().toStdString();
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 // never when another window (the module's configuration window) does.
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "host/host_window.h"
@@ -13,6 +14,23 @@
 #include "host/page_transfer.h"
 
 namespace kav::host {
+
+// `orvane [gui] [options]`: the window's options, read before anything
+// needs a display.
+struct GuiOptions {
+  QString module;     // empty: beside the program
+  int port = 0;       // 0: the saved default
+  int timeoutMs = 0;  // 0: the saved default
+  int retries = -1;   // -1: the saved default
+  QString devices;    // listed at start, besides the saved list
+};
+enum class GuiStart { kRun, kHelp, kError };
+// kHelp and kError come with the text to print (standard output for help,
+// standard error otherwise).
+GuiStart parseGuiOptions(const QStringList& arguments, GuiOptions* options, QString* text);
+// Whether a window can be shown: a display, or a Qt platform that needs
+// none (offscreen).
+bool displayAvailable();
 
 struct ModuleApi;
 

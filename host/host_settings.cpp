@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "device/addresses.h"
+#include "host/private_settings.h"
 
 namespace kav::host {
 
@@ -27,6 +28,7 @@ AdvanceSystem AdvanceSystem::load() {
 
 bool AdvanceSystem::save(QString* error) const {
   // A new file is made private from its first byte, not just afterwards.
+  preparePrivateSettings();
   const mode_t old = umask(077);
   QSettings s("Vorna", "Orvane");
   s.beginGroup("AdvanceSystem");

@@ -1,13 +1,14 @@
 // orvane: the host application.  With a sub-command it works on the command
 // line; otherwise it opens its window titled "Orvane2".
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "device/addresses.h"
 #include "host/cli.h"
@@ -19,6 +20,27 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const bool cli = kav::host::isCliCommand(args);
+  // The window's options, its help and its mistakes need no display: they
+  // are answered before Qt looks for one.
+  kav::host::GuiOptions gui;
+  if (!cli) {
+    QString text;
+    switch (kav::host::parseGuiOptions(args, &gui, &text)) {
+      case kav::host::GuiStart::kHelp:
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+      case kav::host::GuiStart::kError:
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return 2;
+      case kav::host::GuiStart::kRun:
+        break;
+    }
+    if (!kav::host::displayAvailable()) {
+      std::fprintf(stderr, "orvane: no display to open the window on (DISPLAY is not set); give a command\n\n%s",
+                   kav::host::cliUsage().toLocal8Bit().constData());
+      return 2;
+    }
+  }
   // Nothing here names SNMP objects by MIB names: keep net-snmp, which the
   // module's libraries start, from reading MIB files at all.
   setenv("MIBS", "", 0);
@@ -37,30 +59,26 @@ int main(int argc, char** argv) {
   app.setApplicationName("orvane");
   if (cli) return kav::host::runCli(args);
 
-  QCommandLineParser p;
-  p.addOption({"module", "The module file.", "path"});
-  p.addOption({"port", "SNMP port of the devices (161).", "number", "161"});
-  p.addOption({"timeout", "Time-out of a request in milliseconds (2000).", "ms", "2000"});
-  p.addOption({"devices", "Devices to list at start.", "addresses"});
-  p.addHelpOption();
-  p.addPositionalArgument("gui", "Open the window (the default).");
-  p.process(app);
-
   kav::host::ModuleApi api;
   QString error;
-  QString path = p.isSet("module") ? p.value("module") : kav::host::ModuleApi::defaultPath();
+  const QString path = gui.module.isEmpty() ? kav::host::ModuleApi::defaultPath() : gui.module;
   if (!api.load(path, &error)) {
     QMessageBox::critical(nullptr, "Orvane", "Cannot load the module " + path + ":\n" + error);
     return 2;
   }
-  kav::host::HostGui gui(api, p.value("port").toInt(), p.value("timeout").toInt());
-  kav::host::MainWindow* window = &gui.window();
-  gui.closeOnSignals();
+  kav::host::HostGui host(api, gui.port, gui.timeoutMs);
+  kav::host::MainWindow* window = &host.window();
+  if (gui.retries >= 0) {
+    kav::host::SnmpParams defaults = window->defaults();
+    defaults.retries = gui.retries;
+    window->setDefaults(defaults, false);
+  }
+  host.closeOnSignals();
   // The devices of the last run, then those named on the command line.
   window->restoreDeviceList();
-  if (p.isSet("devices")) {
+  if (!gui.devices.isEmpty()) {
     std::string why;
-    if (auto list = kav::device::parseAddressList(p.value("devices").toStdString(), &why)) {
+    if (auto list = kav::device::parseAddressList(gui.devices.toStdString(), &why)) {
       QStringList addresses;
       for (uint32_t a : *list) addresses << QString::fromStdString(kav::device::ipv4Text(a));
       window->addDevices(addresses);

@@ -1,10 +1,12 @@
 #include "host/main_window.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,6 +18,8 @@
 #include <QFormLayout>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,25 +40,49 @@
 
 #include "device/addresses.h"
 #include "host/cli_commands.h"
+#include "host/cli_fleet.h"
 #include "host/config_check.h"
+#include "host/firmware_image.h"
 #include "host/fleet_queries.h"
 #include "host/ftp_job.h"
 #include "host/ftp_server.h"
 #include "host/host_settings.h"
 #include "host/host_window.h"
 #include "host/module_api.h"
+#include "host/private_settings.h"
+#include "host/secrets.h"
+#include "host/template_review_dialog.h"
+#include "host/version_watch.h"
+#include "host/window_fit.h"
+#include "host/wording.h"
 
 namespace kav::host {
 namespace {
 
 // Each row keeps its device's SNMP parameters on its address cell.
-enum Role { kReadRole = Qt::UserRole + 1, kWriteRole, kPortRole, kTimeoutRole };
+enum Role { kReadRole = Qt::UserRole + 1, kWriteRole, kPortRole, kTimeoutRole, kRetriesRole };
+// A result with secrets keeps both texts: hidden and in clear.
+enum ResultRole { kHiddenRole = Qt::UserRole + 10, kClearRole };
 
 // The batch's progress texts of a row still under way ("....." ready, ".."
 // running); any other text is the row's final one.
 bool underWay(const QString& progress) { return progress == "....." || progress == ".."; }
 
-QString noAnswer(const DeviceAnswer& a) { return "no answer: " + noAnswerReason(a); }
+// A template's changes for the results pane: "path: "old" -> "new"; ...".
+QString changesText(const std::vector<SettingChange>& changes, bool reveal) {
+  QStringList parts;
+  for (const SettingChange& c : changes)
+    parts << c.path + ": " + (c.hasBefore ? "\"" + shownValue(c.path, c.before, reveal) + "\"" : QString("(none)")) +
+                 " -> " + (c.hasAfter ? "\"" + shownValue(c.path, c.after, reveal) + "\"" : QString("(none)"));
+  return parts.join("; ");
+}
+
+SnmpParams clampedParams(SnmpParams p) {
+  p.port = std::clamp(p.port, 1, 65535);
+  p.timeoutMs = std::clamp(p.timeoutMs, kMinTimeoutMs, kMaxTimeoutMs);
+  p.retries = std::clamp(p.retries, 0, kMaxRetries);
+  return p;
+}
 
 QString csvField(QString v) {
   // A spreadsheet would run a cell that starts like a formula.
@@ -110,12 +138,26 @@ const QMap<QString, QString>& operationNames() {
 }  // namespace
 
 MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
-  defaults_.port = port;
-  defaults_.timeoutMs = timeoutMs;
+  // The settings hold communities: private before anything is written.
+  const QString settingsProblem = preparePrivateSettings();
+  resumeFleets();
+  {
+    QSettings s("Vorna", "Orvane");
+    s.beginGroup("HostDefaults");
+    defaults_.readCommunity = s.value("readCommunity", defaults_.readCommunity).toString();
+    defaults_.writeCommunity = s.value("writeCommunity", defaults_.writeCommunity).toString();
+    defaults_.port = s.value("port", defaults_.port).toInt();
+    defaults_.timeoutMs = s.value("timeout", defaults_.timeoutMs).toInt();
+    defaults_.retries = s.value("retries", defaults_.retries).toInt();
+  }
+  if (port > 0) defaults_.port = port;
+  if (timeoutMs > 0) defaults_.timeoutMs = timeoutMs;
+  defaults_ = clampedParams(defaults_);
   setWindowTitle("Orvane2");
   ftp_ = new FtpServer;
   ftp_->setParent(this);
   resize(1100, 680);
+  fitWindowToScreen(this);
 
   list_ = new QTableWidget(0, kAllColumns);
   list_->setObjectName("devices");
@@ -181,6 +223,7 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
 
   QMenu* deviceMenu = menuBar()->addMenu("&Devices");
   QMenu* actionMenu = menuBar()->addMenu("&Actions");
+  QMenu* viewMenu = menuBar()->addMenu("&View");
   QToolBar* bar = addToolBar("Devices");
   auto add = [&](QMenu* menu, const QString& text, auto slot, QKeySequence key = {}, bool onToolBar = true,
                  bool onRows = true) {
@@ -199,6 +242,7 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
   QAction* remove = add(deviceMenu, "Remove", [this] { removeSelected(); }, QKeySequence::Delete, false);
   remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   add(deviceMenu, "SNMP parameters...", [this] { parametersDialog(); }, {}, false);
+  add(deviceMenu, "Default SNMP parameters...", [this] { defaultsDialog(); }, {}, false, false);
   add(deviceMenu, "Export devices to CSV...", [this] { exportCsv(list_, "Export devices"); }, {}, false, false);
   add(deviceMenu, "Export results to CSV...", [this] { exportCsv(results_, "Export results"); }, {}, false, false);
   add(actionMenu, "Refresh", [this] { refresh(); }, QKeySequence(Qt::Key_F5));
@@ -224,6 +268,12 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
       ->setObjectName("previewTemplate");
   add(actionMenu, "Apply template...", [this] { applyTemplate(false); }, {}, false)
       ->setObjectName("applyTemplate");
+  revealAction_ = new QAction("Show secrets", this);
+  revealAction_->setObjectName("showSecrets");
+  revealAction_->setCheckable(true);
+  revealAction_->setToolTip("Pass phrases, keys, passwords and communities in the results, in clear");
+  connect(revealAction_, &QAction::toggled, this, &MainWindow::showSecrets);
+  viewMenu->addAction(revealAction_);
 
   chooseImage = [this] {
     return QFileDialog::getOpenFileName(this, "Firmware image", QString(), "Firmware images (*.bin *.tfp);;All files (*)");
@@ -242,16 +292,42 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
     return QFileDialog::getSaveFileName(this, title, QString(), "CSV files (*.csv)");
   };
   confirm = [this](const QString& question) {
-    return QMessageBox::question(this, "Orvane", question) == QMessageBox::Yes;
+    // No is the default: Enter changes nothing.
+    return QMessageBox::question(this, "Orvane", question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
   };
+  reviewTemplate = [this](TemplateReview& review) {
+    TemplateReviewDialog dialog(review, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  if (!settingsProblem.isEmpty()) addResult(QString(), "Settings", settingsProblem);
+}
+
+void MainWindow::setDefaults(const SnmpParams& p, bool save) {
+  defaults_ = clampedParams(p);
+  if (!save) return;
+  preparePrivateSettings();
+  const mode_t old = umask(077);
+  QSettings s("Vorna", "Orvane");
+  s.beginGroup("HostDefaults");
+  s.setValue("readCommunity", defaults_.readCommunity);
+  s.setValue("writeCommunity", defaults_.writeCommunity);
+  s.setValue("port", defaults_.port);
+  s.setValue("timeout", defaults_.timeoutMs);
+  s.setValue("retries", defaults_.retries);
+  s.sync();
+  umask(old);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   // Closing the main window ends the program: a running batch is aborted,
-  // the module's window and the FTP server go with it.
-  if (abortAction_->isEnabled()) api_.upFirCallBack();
+  // jobs stop waiting for their devices, the module's window and the FTP
+  // server go with it.
+  stopFleets();
+  upgradeAborted_ = true;
+  if (batchRunning_) api_.upFirCallBack();
   api_.exit();
   ftp_->stop();
   QMainWindow::closeEvent(e);
@@ -271,26 +347,28 @@ void MainWindow::setCell(int row, int column, const QString& v) {
 }
 
 int MainWindow::rowOf(const QString& address) const {
-  for (int r = 0; r < list_->rowCount(); ++r)
-    if (list_->item(r, kAddress) && list_->item(r, kAddress)->text() == address) return r;
-  return -1;
+  // The address cell moves with its row when the list is sorted.
+  const QTableWidgetItem* item = rows_.value(address);
+  return item ? item->row() : -1;
 }
 
 void MainWindow::appendRows(const QStringList& addresses) {
   // Rows go in unsorted; the list sorts again afterwards.
   list_->setSortingEnabled(false);
   for (const QString& a : addresses) {
-    if (rowOf(a) >= 0) continue;
+    if (rows_.contains(a)) continue;
     const int row = list_->rowCount();
     list_->insertRow(row);
-    for (int c = 0; c < kAllColumns; ++c) setCell(row, c, "");
-    setCell(row, kAddress, a);
-    setCell(row, kStatus, "not queried yet");
+    for (int c = 0; c < kAllColumns; ++c) list_->setItem(row, c, new QTableWidgetItem);
     QTableWidgetItem* item = list_->item(row, kAddress);
+    item->setText(a);
+    list_->item(row, kStatus)->setText("not queried yet");
     item->setData(kReadRole, defaults_.readCommunity);
     item->setData(kWriteRole, defaults_.writeCommunity);
     item->setData(kPortRole, defaults_.port);
     item->setData(kTimeoutRole, defaults_.timeoutMs);
+    item->setData(kRetriesRole, defaults_.retries);
+    rows_.insert(a, item);
   }
   list_->setSortingEnabled(true);
   applyFilter();
@@ -303,10 +381,20 @@ void MainWindow::addDevices(const QStringList& addresses) {
 
 void MainWindow::removeSelected() {
   QList<int> rows;
+  QStringList addresses;
   for (int r = 0; r < list_->rowCount(); ++r)
-    if (list_->item(r, kAddress)->isSelected()) rows.prepend(r);
+    if (list_->item(r, kAddress)->isSelected()) {
+      rows.prepend(r);
+      addresses << list_->item(r, kAddress)->text();
+    }
   if (rows.isEmpty() || abortAction_->isEnabled()) return;  // a running batch holds its rows
-  for (int r : rows) list_->removeRow(r);
+  if (!confirm(QStringLiteral("Remove %1 from the list?  %2 SNMP parameters are forgotten.")
+                   .arg(devicesPhrase(addresses), addresses.size() == 1 ? "Its" : "Their")))
+    return;
+  for (int r : rows) {
+    rows_.remove(list_->item(r, kAddress)->text());
+    list_->removeRow(r);
+  }
   saveDeviceList();
 }
 
@@ -314,11 +402,17 @@ SnmpParams MainWindow::parameters(const QString& address) const {
   const int row = rowOf(address);
   if (row < 0) return defaults_;
   const QTableWidgetItem* item = list_->item(row, kAddress);
-  return {item->data(kReadRole).toString(), item->data(kWriteRole).toString(), item->data(kPortRole).toInt(),
-          item->data(kTimeoutRole).toInt()};
+  SnmpParams p;
+  p.readCommunity = item->data(kReadRole).toString();
+  p.writeCommunity = item->data(kWriteRole).toString();
+  p.port = item->data(kPortRole).toInt();
+  p.timeoutMs = item->data(kTimeoutRole).toInt();
+  p.retries = item->data(kRetriesRole).toInt();
+  return p;
 }
 
-void MainWindow::setParameters(const QStringList& addresses, const SnmpParams& p) {
+void MainWindow::setParameters(const QStringList& addresses, const SnmpParams& given) {
+  const SnmpParams p = clampedParams(given);
   for (const QString& a : addresses) {
     const int row = rowOf(a);
     if (row < 0) continue;
@@ -327,12 +421,16 @@ void MainWindow::setParameters(const QStringList& addresses, const SnmpParams& p
     item->setData(kWriteRole, p.writeCommunity);
     item->setData(kPortRole, p.port);
     item->setData(kTimeoutRole, p.timeoutMs);
+    item->setData(kRetriesRole, p.retries);
   }
   saveDeviceList();
 }
 
 void MainWindow::saveDeviceList() const {
   if (restoring_) return;
+  // Communities are secrets, like the FTP passwords beside them: the file
+  // is its owner's alone before they are written into it.
+  preparePrivateSettings();
   QSettings s("Vorna", "Orvane");
   s.remove("HostDevices");
   s.beginWriteArray("HostDevices");
@@ -344,44 +442,75 @@ void MainWindow::saveDeviceList() const {
     s.setValue("writeCommunity", item->data(kWriteRole));
     s.setValue("port", item->data(kPortRole));
     s.setValue("timeout", item->data(kTimeoutRole));
+    s.setValue("retries", item->data(kRetriesRole));
     s.setValue("name", cell(r, kName));
   }
   s.endArray();
   s.sync();
-  // Communities are secrets, like the FTP passwords beside them.
-  QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void MainWindow::restoreDeviceList() {
   QSettings s("Vorna", "Orvane");
-  const int n = s.beginReadArray("HostDevices");
+  const int stored = s.beginReadArray("HostDevices");
   // The count is only a number in the file: a damaged or hand-edited one
   // may claim billions of rows.  Only the entries the file holds are read,
-  // in their order.
+  // in their order, and no more of them than a run of the command line
+  // takes.
   std::vector<int> entries;
   for (const QString& group : s.childGroups()) {
     bool number = false;
     const int entry = group.toInt(&number);
-    if (number && entry >= 1 && entry <= n && group == QString::number(entry)) entries.push_back(entry);
+    if (number && entry >= 1 && entry <= stored && group == QString::number(entry)) entries.push_back(entry);
   }
   std::sort(entries.begin(), entries.end());
-  restoring_ = true;
-  for (int entry : entries) {
-    s.setArrayIndex(entry - 1);
+  const int n = static_cast<int>(std::min<size_t>(entries.size(), device::kMaxAddresses));
+  struct Saved {
+    SnmpParams params;
+    QString name;
+  };
+  QStringList addresses;
+  QHash<QString, Saved> saved;
+  int left = 0;
+  for (int i = 0; i < n; ++i) {
+    s.setArrayIndex(entries[i] - 1);
     const QString address = s.value("address").toString();
-    // Only what parses as an address comes back into the list.
-    if (!device::parseIpv4(address.toStdString())) continue;
-    appendRows({address});
+    // Only what parses as an address comes back into the list, once.
+    if (!device::parseIpv4(address.toStdString()) || rows_.contains(address) || saved.contains(address)) {
+      ++left;
+      continue;
+    }
     SnmpParams p = defaults_;
     p.readCommunity = s.value("readCommunity", p.readCommunity).toString();
     p.writeCommunity = s.value("writeCommunity", p.writeCommunity).toString();
-    p.port = std::clamp(s.value("port", p.port).toInt(), 1, 65535);
-    p.timeoutMs = std::clamp(s.value("timeout", p.timeoutMs).toInt(), 100, 600000);
-    setParameters({address}, p);
-    setCell(rowOf(address), kName, s.value("name").toString());
+    p.port = s.value("port", p.port).toInt();
+    p.timeoutMs = s.value("timeout", p.timeoutMs).toInt();
+    p.retries = s.value("retries", p.retries).toInt();
+    addresses << address;
+    saved.insert(address, {p, s.value("name").toString()});
   }
   s.endArray();
+  // All rows at once: the list sorts and filters once, not once a row.
+  restoring_ = true;
+  list_->setUpdatesEnabled(false);
+  appendRows(addresses);
+  for (const QString& address : addresses) {
+    const Saved& d = saved[address];
+    setParameters({address}, d.params);
+    setCell(rowOf(address), kName, d.name);
+  }
+  list_->setUpdatesEnabled(true);
   restoring_ = false;
+  if (static_cast<size_t>(stored) > entries.size())
+    addResult(QString(), "Device list",
+              QStringLiteral("the saved list claims %1 devices but holds %2 entries; those were read")
+                  .arg(stored)
+                  .arg(entries.size()));
+  if (static_cast<size_t>(n) < entries.size())
+    addResult(QString(), "Device list",
+              QStringLiteral("the saved list holds %1 devices; the first %2 were read").arg(entries.size()).arg(n));
+  if (left > 0)
+    addResult(QString(), "Device list",
+              QStringLiteral("%1 saved entries were left out: no IPv4 address, or one listed before").arg(left));
 }
 
 void MainWindow::addDevicesDialog() {
@@ -412,34 +541,60 @@ void MainWindow::addDevicesDialog() {
   dialog.exec();
 }
 
-void MainWindow::parametersDialog() {
-  const QStringList addresses = selectedAddresses();
-  if (addresses.isEmpty()) return;
-  const SnmpParams p = parameters(addresses.first());
+bool MainWindow::editParameters(const QString& title, const QString& what, SnmpParams* p) {
   QDialog dialog(this);
-  dialog.setWindowTitle("SNMP parameters");
+  dialog.setWindowTitle(title);
   auto* layout = new QFormLayout(&dialog);
-  auto* read = new QLineEdit(p.readCommunity);
-  auto* write = new QLineEdit(p.writeCommunity);
+  auto* read = new QLineEdit(p->readCommunity);
+  read->setObjectName("readCommunity");
+  auto* write = new QLineEdit(p->writeCommunity);
+  write->setObjectName("writeCommunity");
   write->setEchoMode(QLineEdit::PasswordEchoOnEdit);
   auto* port = new QSpinBox;
+  port->setObjectName("port");
   port->setRange(1, 65535);
-  port->setValue(p.port);
+  port->setValue(p->port);
   auto* timeout = new QSpinBox;
-  timeout->setRange(100, 600000);
+  timeout->setObjectName("timeout");
+  timeout->setRange(kMinTimeoutMs, kMaxTimeoutMs);
   timeout->setSuffix(" ms");
-  timeout->setValue(p.timeoutMs);
-  layout->addRow(QStringLiteral("Devices: %1").arg(addresses.size()), static_cast<QWidget*>(nullptr));
+  timeout->setValue(p->timeoutMs);
+  auto* retries = new QSpinBox;
+  retries->setObjectName("retries");
+  retries->setRange(0, kMaxRetries);
+  retries->setValue(p->retries);
+  retries->setToolTip("How many times a request is sent again after its time-out before the device counts as "
+                      "silent: a lossy link then costs a time-out, not the operation");
+  layout->addRow(what, static_cast<QWidget*>(nullptr));
   layout->addRow("Read community:", read);
   layout->addRow("Write community:", write);
   layout->addRow("Port:", port);
   layout->addRow("Time-out:", timeout);
+  layout->addRow("Retries:", retries);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   layout->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) return;
-  setParameters(addresses, {read->text(), write->text(), port->value(), timeout->value()});
+  if (dialog.exec() != QDialog::Accepted) return false;
+  p->readCommunity = read->text();
+  p->writeCommunity = write->text();
+  p->port = port->value();
+  p->timeoutMs = timeout->value();
+  p->retries = retries->value();
+  return true;
+}
+
+void MainWindow::parametersDialog() {
+  const QStringList addresses = selectedAddresses();
+  if (addresses.isEmpty()) return;
+  SnmpParams p = parameters(addresses.first());
+  if (editParameters("SNMP parameters", QStringLiteral("Devices: %1").arg(addresses.size()), &p))
+    setParameters(addresses, p);
+}
+
+void MainWindow::defaultsDialog() {
+  SnmpParams p = defaults_;
+  if (editParameters("Default SNMP parameters", "For devices added from now on", &p)) setDefaults(p);
 }
 
 QStringList MainWindow::selectedAddresses() const {
@@ -461,13 +616,33 @@ std::vector<std::pair<QString, QString>> MainWindow::selectedDevices() const {
   return out;
 }
 
-void MainWindow::addResult(const QString& device, const QString& operation, const QString& result) {
+void MainWindow::addResult(const QString& device, const QString& operation, const QString& result,
+                           const QString& clear) {
   const int row = results_->rowCount();
   results_->insertRow(row);
+  const bool secret = !clear.isEmpty() && clear != result;
   const QString values[kResultColumns] = {device, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
-                                          operation, result};
+                                          operation, secret && revealSecrets_ ? clear : result};
   for (int c = 0; c < kResultColumns; ++c) results_->setItem(row, c, new QTableWidgetItem(values[c]));
+  if (secret) {
+    QTableWidgetItem* item = results_->item(row, kResultText);
+    item->setData(kHiddenRole, result);
+    item->setData(kClearRole, clear);
+  }
   results_->scrollToBottom();
+}
+
+void MainWindow::showSecrets(bool on) {
+  if (revealAction_->isChecked() != on) revealAction_->setChecked(on);  // comes back here
+  if (revealSecrets_ == on) return;
+  revealSecrets_ = on;
+  // Only the results that hold secrets have both texts; what is shown is
+  // what the CSV export writes.
+  for (int r = 0; r < results_->rowCount(); ++r) {
+    QTableWidgetItem* item = results_->item(r, kResultText);
+    if (item && item->data(kClearRole).isValid())
+      item->setText(item->data(on ? kClearRole : kHiddenRole).toString());
+  }
 }
 
 void MainWindow::log(const QString& text) {
@@ -499,21 +674,22 @@ void MainWindow::endBusy() {
 }
 
 int MainWindow::pointModuleAt(const QStringList& addresses) {
-  int longest = 0;
+  if (addresses.isEmpty()) return defaults_.totalWaitMs();
+  SnmpParams job = parameters(addresses.first());
   for (const QString& address : addresses) {
     const SnmpParams p = parameters(address);
-    in_addr a{};
-    if (inet_pton(AF_INET, address.toLatin1().constData(), &a) != 1) continue;
-    api_.setSnmpParameter(a.s_addr, p.readCommunity.toLatin1().constData(), p.writeCommunity.toLatin1().constData(),
-                          p.port, p.timeoutMs);
-    longest = std::max(longest, p.timeoutMs);
+    job.timeoutMs = std::max(job.timeoutMs, p.timeoutMs);
+    job.retries = std::max(job.retries, p.retries);
   }
-  return longest > 0 ? longest : defaults_.timeoutMs;
+  api_.pointAt(addresses.first(), job);
+  return job.totalWaitMs();
 }
 
 std::vector<DeviceAnswer> MainWindow::fleet(const QString& operation, const QString& command,
                                             const QStringList& addresses,
                                             const std::function<QString(int, const DeviceAnswer&)>& summary) {
+  // Each device's request goes out with its own parameters; the wait for
+  // it is the longest any of them may take.
   const int timeoutMs = pointModuleAt(addresses);
   // System commands get no answer: their rows say the request went out.
   const bool isCommand = command == "restart" || command == "factory-reset" || command == "save-activate";
@@ -521,15 +697,20 @@ std::vector<DeviceAnswer> MainWindow::fleet(const QString& operation, const QStr
   progressDone_ = 0;
   progressTotal_ = static_cast<int>(addresses.size());
   std::vector<DeviceAnswer> answers = queryDevices(
-      api_, command, addresses, timeoutMs, {}, [&](size_t, const DeviceAnswer& a) {
+      api_, command, addresses, timeoutMs,
+      [&](size_t i) { api_.pointAt(addresses[static_cast<qsizetype>(i)], parameters(addresses[static_cast<qsizetype>(i)])); },
+      [&](size_t, const DeviceAnswer& a) {
         ++progressDone_;
-        setCell(rowOf(a.address), kStatus, isCommand ? QStringLiteral("request sent") : a.answered ? "answered" : noAnswer(a));
+        setCell(rowOf(a.address), kStatus,
+                isCommand ? QStringLiteral("request sent")
+                : a.answered ? QStringLiteral("answered")
+                             : failureText(a, parameters(a.address)));
       });
   if (summary) {
     // Results in the list's order, whatever order the answers came in.
     for (const DeviceAnswer& a : answers) {
       const int row = rowOf(a.address);
-      const QString text = a.answered ? summary(row, a) : noAnswer(a);
+      const QString text = a.answered ? summary(row, a) : failureText(a, parameters(a.address));
       setCell(row, kLastResult, operation + ": " + text);
       addResult(a.address, operation, text);
     }
@@ -537,8 +718,23 @@ std::vector<DeviceAnswer> MainWindow::fleet(const QString& operation, const QStr
   return answers;
 }
 
-void MainWindow::refresh() {
-  const QStringList addresses = selectedAddresses();
+QStringList MainWindow::answering(const QString& operation, const QStringList& addresses) {
+  QStringList live;
+  for (const DeviceAnswer& a : fleet(operation, "basic-config", addresses, {}))
+    if (a.answered) live << a.address;
+  return live;
+}
+
+bool MainWindow::settingsUsable(const QString& operation) {
+  const QString problem = ftpSettingsProblem();
+  if (problem.isEmpty()) return true;
+  addResult(QString(), operation, "not started: " + problem);
+  return false;
+}
+
+void MainWindow::refresh() { refreshRows(selectedAddresses()); }
+
+void MainWindow::refreshRows(const QStringList& addresses) {
   if (addresses.isEmpty()) return;
   beginBusy("Refresh");
   ModuleCaps caps{};
@@ -553,11 +749,12 @@ void MainWindow::refresh() {
     setCell(row, kModel, QString::fromLatin1(caps.model));
     setCell(row, kName, a.data["name"].toString());
   }
-  for (const DeviceAnswer& a : queryDevices(api_, "system-info", live, pointModuleAt(live)))
+  auto pointAt = [&](size_t i) { api_.pointAt(live[static_cast<qsizetype>(i)], parameters(live[static_cast<qsizetype>(i)])); };
+  for (const DeviceAnswer& a : queryDevices(api_, "system-info", live, pointModuleAt(live), pointAt))
     if (a.answered) setCell(rowOf(a.address), kNetmask, a.data["netmask"].toString());
-  for (const DeviceAnswer& a : queryDevices(api_, "fw-version", live, pointModuleAt(live)))
+  for (const DeviceAnswer& a : queryDevices(api_, "fw-version", live, pointModuleAt(live), pointAt))
     if (a.answered) setCell(rowOf(a.address), kFirmware, a.data["version"].toString());
-  for (const DeviceAnswer& a : queryDevices(api_, "traffic", live, pointModuleAt(live)))
+  for (const DeviceAnswer& a : queryDevices(api_, "traffic", live, pointModuleAt(live), pointAt))
     if (a.answered) setCell(rowOf(a.address), kMac, a.data["wlanMac"].toString());
   for (const QString& address : addresses) {
     const int row = rowOf(address);
@@ -588,13 +785,26 @@ void MainWindow::runQuery(const QString& command) {
 void MainWindow::systemCommand(const QString& command) {
   const QStringList addresses = selectedAddresses();
   if (addresses.isEmpty()) return;
-  if (command == "factory-reset" &&
-      !confirm(QStringLiteral("Bring %1 device(s) back to their factory settings? Their whole configuration is lost.")
-                   .arg(addresses.size())))
-    return;
+  const QString devices = devicesPhrase(addresses);
+  const QString question =
+      command == "restart" ? QStringLiteral("Restart %1?  Their clients lose the connection until they are back.")
+                                 .arg(devices)
+      : command == "factory-reset"
+          ? QStringLiteral("Bring %1 back to their factory settings?  Their whole configuration is lost.").arg(devices)
+          : QStringLiteral("Save and activate the configuration of %1?  They run with what they hold now.").arg(devices);
+  if (!confirm(question)) return;
   const QString operation = operationNames().value(command, command);
   beginBusy(operation);
-  fleet(operation, command, addresses, [&](int, const DeviceAnswer& a) { return summaryOf(command, a); });
+  // The command gets no answer of its own to tell a silent device by: the
+  // devices are asked first, all at once, and only those that answer get it.
+  const QStringList live = answering(operation, addresses);
+  fleet(operation, command, live, [&](int, const DeviceAnswer&) { return QStringLiteral("request sent"); });
+  for (const QString& a : addresses) {
+    if (live.contains(a)) continue;
+    const QString text = "not sent: " + cell(rowOf(a), kStatus);
+    setCell(rowOf(a), kLastResult, operation + ": " + text);
+    addResult(a, operation, text);
+  }
   endBusy();
 }
 
@@ -602,7 +812,7 @@ void MainWindow::backup() {
   const QStringList addresses = selectedAddresses();
   if (addresses.isEmpty()) return;
   const QString folder = chooseFolder();
-  if (folder.isEmpty()) return;
+  if (folder.isEmpty() || !settingsUsable("Backup")) return;
   auto* host = qobject_cast<HostMessageWindow*>(parentWidget());
   if (!host) {
     addResult(QString(), "Backup", "the host's message window is missing");
@@ -624,9 +834,10 @@ void MainWindow::backup() {
   }
   for (const TransferResult& r : results) {
     const int row = rowOf(r.address);
-    const bool silent = r.message == "no answer";
-    const QString text = r.ok ? "stored as " + QDir(folder).filePath(r.address + ".dcf")
-                              : silent ? QStringLiteral("no answer: no answer in time") : "failed: " + r.message;
+    const bool silent = r.message == "no answer" || meansNoAnswer(r.message);
+    const QString text = r.ok       ? "stored as " + QDir(folder).filePath(r.address + ".dcf")
+                         : silent ? noAnswerText(parameters(r.address))
+                                  : "failed: " + r.message;
     setCell(row, kStatus, silent ? text : QStringLiteral("answered"));
     setCell(row, kLastResult, "Backup: " + text);
     addResult(r.address, "Backup", text);
@@ -642,18 +853,13 @@ void MainWindow::parseBackup() {
   addResult(QString(), "Parse backup", written ? "Template written to " + target : error);
 }
 
-void MainWindow::applyTemplate(bool preview) {
-  const QStringList addresses = selectedAddresses();
-  if (addresses.isEmpty()) return;
-  const QString file = chooseTemplate();
-  if (file.isEmpty()) return;
+void MainWindow::runTemplate(const QStringList& addresses, const QString& file, const QString& operation,
+                             bool dryRun, bool verify, bool rollback, std::vector<TemplateResult>* results) {
   auto* host = qobject_cast<HostMessageWindow*>(parentWidget());
   if (!host) {
-    addResult(QString(), "Apply template", "the host's message window is missing");
+    addResult(QString(), operation, "the host's message window is missing");
     return;
   }
-  const QString operation = preview ? "Preview template" : "Apply template";
-  beginBusy(operation);
   // The job runs a server of its own on the settings' port.
   ftp_->stop();
   for (const QString& a : addresses) setCell(rowOf(a), kStatus, operation + "...");
@@ -669,133 +875,283 @@ void MainWindow::applyTemplate(bool preview) {
   TemplateOptions o;
   o.addresses = addresses;
   o.templateFile = file;
-  o.dryRun = preview;
+  o.dryRun = dryRun;
+  o.verify = verify;
+  o.rollback = rollback;
   o.timeoutMs = pointModuleAt(addresses);
   // The module holds the parameters of the last address it was pointed at.
-  const SnmpParams snmp = parameters(addresses.last());
-  o.port = snmp.port;
-  o.readCommunity = snmp.readCommunity;
-  o.writeCommunity = snmp.writeCommunity;
-  std::vector<TemplateResult> results;
-  runApplyTemplate(api_, *host, o, &results);
+  o.params = parameters(addresses.last());
+  runApplyTemplate(api_, *host, o, results);
   host->onProgressText = previous;
+}
+
+void MainWindow::applyTemplate(bool preview) {
+  const QStringList addresses = selectedAddresses();
+  if (addresses.isEmpty()) return;
+  const QString file = chooseTemplate();
+  if (file.isEmpty()) return;
+  const QString previewName = "Preview template";
+  if (!settingsUsable(preview ? previewName : QStringLiteral("Apply template"))) return;
+  // What the template would change on each device, read from the devices
+  // and written nowhere: the preview, and the question before applying.
+  beginBusy(previewName);
+  std::vector<TemplateResult> previewed;
+  runTemplate(addresses, file, previewName, true, false, false, &previewed);
+  endBusy();
+  for (TemplateResult& r : previewed) {
+    const int row = rowOf(r.address);
+    const QString why = r.text.startsWith("FAIL: ") ? r.text.mid(6) : r.text;
+    const QString failure = meansNoAnswer(why) ? noAnswerText(parameters(r.address)) : why;
+    if (!r.ok) r.text = "FAIL: " + failure;
+    const QString count = QStringLiteral("would change %1 setting(s)").arg(r.changes.size());
+    const QString hidden = !r.ok ? "FAIL: " + failure
+                                 : r.changes.empty() ? count : count + ": " + changesText(r.changes, false);
+    const QString clear = !r.ok || r.changes.empty() ? hidden : count + ": " + changesText(r.changes, true);
+    setCell(row, kStatus, r.ok ? QStringLiteral("answered") : failure);
+    setCell(row, kLastResult, previewName + ": " + (r.ok ? count : hidden));
+    addResult(r.address, previewName, hidden, clear);
+  }
+  if (preview) return;
+
+  const QString operation = "Apply template";
+  TemplateReview review;
+  review.templateFile = file;
+  review.preview = previewed;
+  review.reveal = revealSecrets_;
+  const QStringList targets = review.devicesToChange();
+  if (!reviewTemplate(review) || targets.isEmpty()) {
+    addResult(QString(), operation, targets.isEmpty() ? QStringLiteral("nothing to change: nothing written")
+                                                      : QStringLiteral("cancelled: nothing written"));
+    return;
+  }
+  beginBusy(operation);
+  std::vector<TemplateResult> results;
+  runTemplate(targets, file, operation, false, review.verify, review.rollback, &results);
+  endBusy();
+  // Each device's result says what changed on it, or why nothing did.
   for (const TemplateResult& r : results) {
     const int row = rowOf(r.address);
-    setCell(row, kStatus, r.ok ? QStringLiteral("answered") : r.text);
-    setCell(row, kLastResult, operation + ": " + r.text);
-    addResult(r.address, operation, r.text);
+    std::vector<SettingChange> changes;
+    for (const TemplateResult& p : previewed)
+      if (p.address == r.address) changes = p.changes;
+    QString hidden, clear;
+    if (r.ok) {
+      const QString head = QStringLiteral("changed %1 setting(s)%2")
+                               .arg(changes.size())
+                               .arg(review.verify ? ", checked on the device" : "");
+      hidden = head + ": " + changesText(changes, false);
+      clear = head + ": " + changesText(changes, true);
+    } else {
+      QString why = r.text.startsWith("FAIL: ") ? r.text.mid(6) : r.text;
+      if (meansNoAnswer(why)) why = noAnswerText(parameters(r.address));
+      hidden = clear = "not changed: " + why;
+    }
+    setCell(row, kStatus, r.ok ? QStringLiteral("answered") : hidden);
+    setCell(row, kLastResult, operation + ": " + (r.ok ? hidden.section(':', 0, 0) : hidden));
+    addResult(r.address, operation, hidden, clear);
   }
-  endBusy();
+  for (const TemplateResult& p : previewed)
+    if (!targets.contains(p.address))
+      addResult(p.address, operation, p.ok ? QStringLiteral("not changed: the template changes nothing on it")
+                                           : "not changed: " + cell(rowOf(p.address), kStatus));
 }
 
 void MainWindow::configure() {
-  QStringList sel = selectedAddresses();
+  const QStringList sel = selectedAddresses();
   if (sel.isEmpty()) return;
-  const SnmpParams p = parameters(sel.first());
-  in_addr a{};
-  inet_pton(AF_INET, sel.first().toLatin1().constData(), &a);
-  api_.setSnmpParameter(a.s_addr, p.readCommunity.toLatin1().constData(), p.writeCommunity.toLatin1().constData(),
-                        p.port, p.timeoutMs);
+  const QString address = sel.first();
+  // The module keeps one configuration window: another device's, open,
+  // may hold changes not saved yet.
+  if (moduleFrame_ && moduleFrame_->isVisible()) {
+    if (configuredDevice_ == address) {
+      moduleFrame_->raise();
+      moduleFrame_->activateWindow();
+      return;
+    }
+    if (!confirm(QStringLiteral("The configuration window of %1 is open; what was changed in it and not saved is "
+                                "lost.  Close it and configure %2?")
+                     .arg(configuredDevice_, address)))
+      return;
+  }
+  api_.pointAt(address, parameters(address));
   api_.exit();  // one window at a time
   api_.init();
   api_.show();
+  // The module's window, known by the title it gives itself.
+  moduleFrame_ = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == QLatin1String("KAV-7420") && w->isVisible()) moduleFrame_ = w;
+  configuredDevice_ = address;
+  if (!moduleFrame_) return;
+  // Which device the window shows, in its title; and all of it on the screen.
+  const QString name = cell(rowOf(address), kName);
+  moduleFrame_->setWindowTitle(QStringLiteral("KAV-7420 - %1%2").arg(address, name.isEmpty() ? "" : " (" + name + ")"));
+  fitWindowToScreen(moduleFrame_);
 }
 
 void MainWindow::upgradeFirmware() {
   QStringList addresses;
   for (int r = 0; r < list_->rowCount(); ++r)
-    if (list_->item(r, kAddress)->isSelected()) addresses << list_->item(r, kAddress)->text();
+    if (list_->item(r, kAddress)->isSelected() && !list_->isRowHidden(r)) addresses << list_->item(r, kAddress)->text();
   if (addresses.isEmpty()) {
     addResult(QString(), "Firmware upgrade", "select the devices to upgrade first");
     return;
   }
   const QString image = chooseImage();
   if (image.isEmpty()) return;
+  const QString operation = "Firmware upgrade";
   // Hand-edited FTP values would send every device to a wrong server.
-  if (QString ftpError; !checkFtpSettings(&ftpError)) {
-    addResult(QString(), "Firmware upgrade", ftpError);
-    return;
-  }
-  beginBusy("Firmware upgrade");
+  if (!settingsUsable(operation)) return;
+  const QString version = firmwareImageVersion(image);
+  beginBusy(operation);
   // The batch takes only rows of this module's model: rows never heard
-  // from are asked first, and those that stay silent are left out.
+  // from are asked first (all at once), and those that stay silent are
+  // left out, each with why.
   QStringList unknown;
   for (const QString& a : addresses)
     if (cell(rowOf(a), kModel).isEmpty()) unknown << a;
-  if (!unknown.isEmpty()) {
-    QList<QTableWidgetItem*> selected;
-    for (const QString& a : addresses) selected << list_->item(rowOf(a), kAddress);
-    list_->clearSelection();
-    for (const QString& a : unknown) list_->item(rowOf(a), kAddress)->setSelected(true);
-    refresh();
-    list_->clearSelection();
-    for (QTableWidgetItem* item : selected) list_->selectRow(item->row());
+  refreshRows(unknown);
+  ModuleCaps caps{};
+  api_.getModuleCaps(&caps);
+  const QString model = QString::fromLatin1(caps.model);
+  QStringList handled, leftOut;
+  for (const QString& a : addresses) (cell(rowOf(a), kModel) == model ? handled : leftOut) << a;
+  for (const QString& a : leftOut) {
+    const int row = rowOf(a);
+    const QString text = cell(row, kModel).isEmpty()
+                             ? "not upgraded: " + noAnswerText(parameters(a))
+                             : QStringLiteral("not upgraded: the device is a %1, not a %2").arg(cell(row, kModel), model);
+    setCell(row, kLastResult, operation + ": " + text);
+    addResult(a, operation, text);
   }
-  pointModuleAt(addresses);
-  // The step and progress columns hold what an earlier batch left; only a
-  // running batch writes them, and none runs now.
-  for (const QString& a : addresses) {
-    setCell(rowOf(a), kStep, "");
-    setCell(rowOf(a), kProgress, "");
+  if (handled.isEmpty() ||
+      !confirm(QStringLiteral("Upgrade the firmware of %1 with %2%3?  Each device restarts once the image is "
+                              "written.")
+                   .arg(devicesPhrase(handled), QFileInfo(image).fileName(),
+                        version.isEmpty() ? QString() : " (version " + version + ")"))) {
+    addResult(QString(), operation,
+              handled.isEmpty() ? QStringLiteral("no selected device answered as a %1: nothing upgraded").arg(model)
+                                : QStringLiteral("cancelled: nothing upgraded"));
+    endBusy();
+    return;
   }
+  // The module upgrades the selected rows: for the batch's time those are
+  // exactly the rows to upgrade; the operator's selection comes back after.
+  const QItemSelection operatorSelection = list_->selectionModel()->selection();
+  QItemSelection batchRows;
+  QHash<QString, QString> before;
+  for (const QString& a : handled) {
+    const int row = rowOf(a);
+    batchRows.select(list_->model()->index(row, 0), list_->model()->index(row, kAllColumns - 1));
+    before.insert(a, cell(row, kFirmware));
+    // The step and progress columns hold what an earlier batch left; only
+    // a running batch writes them, and none runs now.
+    setCell(row, kStep, "");
+    setCell(row, kProgress, "");
+  }
+  list_->selectionModel()->select(batchRows, QItemSelectionModel::ClearAndSelect);
+  pointModuleAt(handled);
   const int hostServer = 0;  // the module only looks at whether it is given
   const bool ownServer = AdvanceSystem::load().ftpMethod == 0;
   const UpgradeTimes t = upgradeTimes;
+  upgradeAborted_ = false;
   abortAction_->setEnabled(true);
-  addResult(QString(), "Firmware upgrade", "with " + image);
+  addResult(QString(), operation, "with " + image);
   // The devices fetch a copy in a private folder of its own: nothing else is
   // served beside it, and nobody can change it under the running batch.
   QTemporaryDir jobDir;
   const QString copy = jobDir.filePath(QFileInfo(image).fileName());
   int rc = -1;
   if (!jobDir.isValid() || !QFile::copy(image, copy)) {
-    addResult(QString(), "Firmware upgrade", "cannot copy the image " + image);
+    addResult(QString(), operation, "cannot copy the image " + image);
   } else {
     imageFolder_ = jobDir.path();
     // The row's own status column follows the batch's progress texts.
     QTimer follow;
     connect(&follow, &QTimer::timeout, this, [&] {
-      for (const QString& a : addresses) {
+      for (const QString& a : handled) {
         const int row = rowOf(a);
         if (!cell(row, kProgress).isEmpty())
           setCell(row, kStatus, underWay(cell(row, kProgress)) ? "Firmware upgrade..." : "answered");
       }
     });
     follow.start(200);
+    // The restart request waits each device's own time-out, and the batch
+    // does not wait a fixed time after it: the host waits for the devices
+    // themselves (finishUpgrade), each until it is back.
+    constexpr int kRestartRequestOwnTimeout = 0;
+    batchRunning_ = true;
     rc = api_.upgradeFirmware(ownServer ? &hostServer : nullptr, list_, nullptr, QFile::encodeName(copy).constData(),
-                              t.sendMs, t.writeMs, t.extraMs, t.resetMs);
+                              t.sendMs, t.writeMs, t.extraMs, kRestartRequestOwnTimeout);
+    batchRunning_ = false;
     imageFolder_.clear();
   }
+  list_->selectionModel()->select(operatorSelection, QItemSelectionModel::ClearAndSelect);
+  // Nothing is left to abort: the devices restart, and are waited for.
   abortAction_->setEnabled(false);
-  int upgraded = 0, handled = 0;
-  for (const QString& a : addresses) {
-    const int row = rowOf(a);
-    if (row < 0) continue;
-    const QString progress = cell(row, kProgress);
-    QString text;
-    if (progress.isEmpty()) {
-      text = cell(row, kModel).isEmpty() ? cell(row, kStatus) : QStringLiteral("not upgraded");
-    } else {
-      ++handled;
-      upgraded += progress == "OK";
-      text = cell(row, kStep).isEmpty() ? progress : progress + " (" + cell(row, kStep) + ")";
-      setCell(row, kStatus, progress == "No Response!" ? QStringLiteral("no answer: No Response!")
-                                                       : QStringLiteral("answered"));
-    }
-    setCell(row, kLastResult, "Firmware upgrade: " + text);
-    addResult(a, "Firmware upgrade", text);
+  if (rc == 0) {
+    finishUpgrade(handled, version, upgradeAborted_, before);
+  } else if (jobDir.isValid()) {
+    addResult(QString(), operation, "the module took none of the rows: nothing upgraded");
   }
-  if (rc == 0)
-    addResult(QString(), "Firmware upgrade", QStringLiteral("finished: %1 of %2 upgraded").arg(upgraded).arg(handled));
-  else if (jobDir.isValid())
-    addResult(QString(), "Firmware upgrade", "no selected device of this model to upgrade");
+  abortAction_->setEnabled(false);
   endBusy();
+}
+
+void MainWindow::finishUpgrade(const QStringList& handled, const QString& version, bool aborted,
+                               const QHash<QString, QString>& before) {
+  const QString operation = "Firmware upgrade";
+  // Every handled row as its device reports it: those told to restart once
+  // they are back (each bounded by ten restart time-outs), the others now.
+  std::vector<VersionCheck> checks;
+  for (const QString& a : handled) {
+    const int row = rowOf(a);
+    if (row < 0 || cell(row, kProgress).isEmpty()) continue;
+    const bool restarting = cell(row, kProgress) == "OK" || cell(row, kStep) == "Reset";
+    checks.push_back({a, parameters(a), restarting, before.value(a)});
+    if (restarting) setCell(row, kStatus, "restarting...");
+  }
+  VersionWatchOptions o;
+  o.expected = version;
+  o.restartLimitMs = std::clamp(upgradeTimes.resetMs, 0, kMaxTimeoutMs / 10) * 10;
+  o.stop = [] { return fleetsStopped(); };
+  o.onFinal = [this](const VersionAnswer& a) {
+    const int row = rowOf(a.address);
+    if (a.answered) setCell(row, kFirmware, a.version);
+    setCell(row, kStatus, a.answered ? QStringLiteral("answered") : noAnswerText(parameters(a.address)));
+    ++progressDone_;
+  };
+  progressDone_ = 0;
+  progressTotal_ = static_cast<int>(checks.size());
+  busyOperation_ = operation + ", devices restarting";
+  const std::vector<VersionAnswer> answers = watchVersions(api_, checks, o);
+  busyOperation_ = operation;
+  int upgraded = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const VersionAnswer& a = answers[i];
+    const int row = rowOf(a.address);
+    const QString progress = cell(row, kProgress), step = cell(row, kStep);
+    const bool now = upgradedTo(a, version, checks[i].before);
+    upgraded += now;
+    const QString runs = !a.answered ? (checks[i].restarting ? "no answer since its restart: " : QString()) +
+                                           noAnswerText(parameters(a.address))
+                         : now ? "upgraded, runs " + a.version
+                               : "runs " + a.version;
+    const QString text = progress + (step.isEmpty() ? QString() : " (" + step + ")") + ": " + runs;
+    setCell(row, kLastResult, operation + ": " + text);
+    addResult(a.address, operation, text);
+  }
+  addResult(QString(), operation,
+            QStringLiteral("%1: %2 of %3 upgraded, as the devices report")
+                .arg(aborted ? "aborted" : "finished")
+                .arg(upgraded)
+                .arg(answers.size()));
 }
 
 void MainWindow::serveForModule(const QString& folder) {
   if (ftp_->running() && folder == ftp_->home()) return;
   ftp_->stop();
-  if (folder.isEmpty() || !ownFtpServer()) return;
+  if (folder.isEmpty() || !settingsUsable("FTP server") || !ownFtpServer()) return;
   // The one folder served this way is a running batch upgrade's copy of its
   // image: the pages' transfers name their one file, the other jobs run
   // servers of their own.
@@ -817,7 +1173,12 @@ void MainWindow::serveForModule(const QString& folder) {
 
 QString MainWindow::servedFolder() const { return ftp_->running() ? ftp_->home() : QString(); }
 
-void MainWindow::abortUpgrade() { api_.upFirCallBack(); }
+void MainWindow::abortUpgrade() {
+  // The module stops its batch.  Devices already told to restart do so
+  // whatever happens: the host still waits for them to say what they run.
+  upgradeAborted_ = true;
+  if (batchRunning_) api_.upFirCallBack();
+}
 
 void MainWindow::applyFilter() {
   const QString f = filter_->text().trimmed();

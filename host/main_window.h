@@ -6,14 +6,19 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "host/snmp_params.h"
+
 class QAction;
 class QLabel;
+class QTableWidgetItem;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
@@ -23,26 +28,21 @@ namespace kav::host {
 
 struct ModuleApi;
 struct DeviceAnswer;
+struct TemplateReview;
+struct TemplateResult;
 class FtpServer;
 
-// Times of the batch firmware upgrade the host hands to the module, in
-// milliseconds: fetching the image (device after device), checking and
-// writing it (all devices at once; a device may take up to four minutes),
-// the margin the watches add to both, and the restart request, after which
-// the module waits ten times as long (a minute) for the devices to restart.
+// Times of the batch firmware upgrade, in milliseconds: fetching the image
+// (device after device), checking and writing it (all devices at once; a
+// device may take up to four minutes), the margin the watches add to both,
+// and the restart: a device told to restart is waited for until it answers
+// with its new firmware, at most ten times this (a minute).  The restart
+// request itself waits each device's own SNMP time-out.
 struct UpgradeTimes {
   int sendMs = 60000;
   int writeMs = 240000;
   int extraMs = 10000;
   int resetMs = 6000;
-};
-
-// How the host talks SNMP to one device.
-struct SnmpParams {
-  QString readCommunity = "public";
-  QString writeCommunity = "private";
-  int port = 161;
-  int timeoutMs = 2000;
 };
 
 class MainWindow : public QMainWindow {
@@ -54,8 +54,13 @@ class MainWindow : public QMainWindow {
   enum HostColumn { kStatus = kColumns, kLastResult, kAllColumns };
   enum ResultColumn { kResultDevice = 0, kResultTime, kResultOperation, kResultText, kResultColumns };
 
-  // port and timeoutMs: the SNMP parameters of devices added from now on.
+  // port and timeoutMs: the SNMP parameters of devices added from now on
+  // (the other values as the saved defaults have them).
   MainWindow(ModuleApi& api, int port, int timeoutMs);
+  // The parameters of devices added from now on.
+  SnmpParams defaults() const { return defaults_; }
+  // save: keep them in the settings for the next runs too.
+  void setDefaults(const SnmpParams& p, bool save = true);
   ~MainWindow() override;
 
   // Adds rows for addresses not listed yet, with the default parameters.
@@ -64,7 +69,8 @@ class MainWindow : public QMainWindow {
   SnmpParams parameters(const QString& address) const;
   void setParameters(const QStringList& addresses, const SnmpParams& p);
   // The device list with its parameters in the host's own settings; kept on
-  // every change, restored at start.
+  // every change, restored at start (at most as many devices as one run of
+  // the command line takes; what does not parse is left out).
   void restoreDeviceList();
   // The selected rows as (address, mask); the mask is empty when unknown.
   std::vector<std::pair<QString, QString>> selectedDevices() const;
@@ -87,8 +93,13 @@ class MainWindow : public QMainWindow {
   FtpServer& ftpServer() { return *ftp_; }
   QTableWidget* deviceList() const { return list_; }
   QTableWidget* results() const { return results_; }
-  // A row of the results pane, stamped with the time.
-  void addResult(const QString& device, const QString& operation, const QString& result);
+  // A row of the results pane, stamped with the time.  clear, when given,
+  // is the result with its secrets in clear: shown instead while the
+  // operator asks to see secrets (View > Show secrets).
+  void addResult(const QString& device, const QString& operation, const QString& result,
+                 const QString& clear = QString());
+  bool secretsShown() const { return revealSecrets_; }
+  void showSecrets(bool on);
   // A progress text of the module: a row of the results pane, under the
   // device it starts with when that is a listed address.
   void log(const QString& text);
@@ -105,9 +116,12 @@ class MainWindow : public QMainWindow {
   void abortUpgrade();
   void systemCommand(const QString& command);
   void parseBackup();
-  // A configuration template applied to the rows (the module's command 9),
-  // or with preview only what it would change, writing nothing.
+  // A configuration template applied to the rows (the module's command 9)
+  // once the operator has seen what it would change on each and agreed;
+  // with preview only what it would change, writing nothing.
   void applyTemplate(bool preview);
+  // The module's configuration window for the first selected device.
+  void configure();
 
   // What "Upgrade firmware..." hands to the module.
   UpgradeTimes upgradeTimes;
@@ -118,6 +132,7 @@ class MainWindow : public QMainWindow {
   std::function<QString()> chooseTemplate;                        // a template to apply
   std::function<QString(const QString&)> chooseSaveFile;         // a CSV file to write (title)
   std::function<bool(const QString&)> confirm;                   // a question; true to go on
+  std::function<bool(TemplateReview&)> reviewTemplate;           // what a template would change; true to apply
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -125,15 +140,30 @@ class MainWindow : public QMainWindow {
  private:
   void addDevicesDialog();
   void parametersDialog();
-  void configure();
+  void defaultsDialog();
+  // The SNMP parameters form of both dialogs; false when cancelled.
+  bool editParameters(const QString& title, const QString& what, SnmpParams* p);
   void exportCsv(QTableWidget* table, const QString& title);
   void applyFilter();
   void saveDeviceList() const;
   int rowOf(const QString& address) const;
   void setCell(int row, int column, const QString& text);
   QString cell(int row, int column) const;
-  // Hands every address's parameters to the module; the longest time-out.
+  // Hands the module the parameters a job over addresses runs with (the
+  // module keeps one set): the first device's, with the longest time-out and
+  // the most retries among them.  How long one request may take in all.
   int pointModuleAt(const QStringList& addresses);
+  // Asks every device at once which answer: a silent one costs its time-out
+  // once, not once per step of a job.  The others keep their rows' texts.
+  QStringList answering(const QString& operation, const QStringList& addresses);
+  bool settingsUsable(const QString& operation);
+  // Refresh of these rows (the selection's, or rows never heard from).
+  void refreshRows(const QStringList& addresses);
+  void runTemplate(const QStringList& addresses, const QString& file, const QString& operation, bool dryRun,
+                   bool verify, bool rollback, std::vector<TemplateResult>* results);
+  // After the module's batch: each handled row as its device reports it.
+  void finishUpgrade(const QStringList& handled, const QString& image, bool aborted,
+                     const QHash<QString, QString>& before);
   // Runs command on addresses; per-row status as each device ends, one
   // result per device in the list's order once all have.
   std::vector<DeviceAnswer> fleet(const QString& operation, const QString& command, const QStringList& addresses,
@@ -160,6 +190,13 @@ class MainWindow : public QMainWindow {
   bool restoring_ = false;
   QString imageFolder_;
   FtpServer* ftp_ = nullptr;
+  QHash<QString, QTableWidgetItem*> rows_;  // address cell by address
+  bool revealSecrets_ = false;
+  QAction* revealAction_ = nullptr;
+  bool upgradeAborted_ = false;  // Abort during the batch
+  bool batchRunning_ = false;    // the module's batch, as opposed to the wait after it
+  QPointer<QWidget> moduleFrame_;  // the configuration window, and the device it is for
+  QString configuredDevice_;
 };
 
 }  // namespace kav::host

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -20,12 +22,21 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSettings>
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include "host/ftp_server.h"
 #include "host/host_gui.h"
 #include "host/host_settings.h"
 #include "host/module_api.h"
+#include "host/secrets.h"
+#include "host/snmp_params.h"
+#include "host/template_review_dialog.h"
+#include "host/window_fit.h"
 #include "host/testing/built_module.h"
 #include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
@@ -58,9 +69,10 @@ QStringList resultsFrom(MainWindow* window, int first) {
   return out;
 }
 
+// The module's configuration window; the host's title names the device.
 QWidget* moduleWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle() == "KAV-7420" && w->isVisible()) return w;
+    if (w->windowTitle().startsWith("KAV-7420") && w->isVisible()) return w;
   return nullptr;
 }
 
@@ -129,10 +141,10 @@ TEST_F(HostWindow, ClosingTheModuleWindowKeepsTheProgramClosingTheMainWindowEnds
 TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   kav::host::testing::HostWithFtp host;
   SimProcess sim({.devices = 2,
-                  .scenario = "[*]\nxml.sys/name = Lobby\nfw_version = 1.00.018\n",
+                  .scenario = "[*]\nxml.sys/name = Lobby\nfw_version = 1.00.018\nrestart_seconds = 0\n",
                   .extraArgs = {"--ftp-port", std::to_string(host.port())}});
   const QString live = QString::fromStdString(sim.address(0)), silent = QString::fromStdString(sim.address(1));
-  sim.setScenario("[*]\nxml.sys/name = Lobby\nfw_version = 1.00.018\n[" + sim.address(1) + "]\nsilent = 1\n");
+  sim.setScenario("[*]\nxml.sys/name = Lobby\nfw_version = 1.00.018\nrestart_seconds = 0\n[" + sim.address(1) + "]\nsilent = 1\n");
   auto* window = new MainWindow(api_, sim.port(), 300);
   window->setParent(&host.window(), Qt::Window);
   window->addDevices({live, silent});
@@ -149,7 +161,13 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   EXPECT_EQ(cell(list, 0, MainWindow::kStatus), "answered");
   for (int c : {MainWindow::kModel, MainWindow::kNetmask, MainWindow::kFirmware, MainWindow::kMac})
     EXPECT_EQ(cell(list, 1, c), "") << c;
-  EXPECT_TRUE(cell(list, 1, MainWindow::kStatus).startsWith("no answer: ")) << cell(list, 1, MainWindow::kStatus).toStdString();
+  // One wording for a device that does not answer, whatever the action,
+  // naming what to check.
+  const QString silence = kav::host::noAnswerText(window->parameters(silent));
+  EXPECT_EQ(silence, QStringLiteral("no answer: check the device's address, SNMP port %1 and community (3 tries of "
+                                    "300 ms)")
+                         .arg(sim.port()));
+  EXPECT_EQ(cell(list, 1, MainWindow::kStatus), silence);
   EXPECT_EQ(resultsFrom(window, 0),
             QStringList({live + "|Refresh|answered: Lobby, firmware 1.00.018",
                          silent + "|Refresh|" + cell(list, 1, MainWindow::kStatus)}));
@@ -162,16 +180,18 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
   struct Case {
     const char* action;
     const char* liveResult;  // how the answered device's result starts
+    const char* silentResult;  // the silent device's result before the wording of silence
   } cases[] = {
-      {"Basic configuration", "2.4GHz, SSID"},
-      {"Traffic", ""},
-      {"Clients", "0 client(s)"},
-      {"Neighbours", "0 access point(s)"},
-      {"Firmware version", "1.00.018"},
-      {"Backup...", "stored as "},
-      {"Save and activate", "request sent"},
-      {"Factory reset...", "request sent"},
-      {"Restart", "request sent"},
+      {"Basic configuration", "2.4GHz, SSID", ""},
+      {"Traffic", "", ""},
+      {"Clients", "0 client(s)", ""},
+      {"Neighbours", "0 access point(s)", ""},
+      {"Firmware version", "1.00.018", ""},
+      {"Backup...", "stored as ", ""},
+      // A command goes only to the devices that answer first.
+      {"Save and activate", "request sent", "not sent: "},
+      {"Factory reset...", "request sent", "not sent: "},
+      {"Restart", "request sent", "not sent: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
@@ -183,11 +203,7 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
     ASSERT_EQ(got.size(), 2) << got.join("\n").toStdString();
     EXPECT_TRUE(got[0].startsWith(live + "|")) << got[0].toStdString();
     EXPECT_TRUE(got[0].section('|', 2).startsWith(c.liveResult)) << got[0].toStdString();
-    EXPECT_TRUE(got[1].startsWith(silent + "|")) << got[1].toStdString();
-    // System commands get no answer to tell a silent device by.
-    if (QString(c.liveResult) != "request sent") {
-      EXPECT_TRUE(got[1].section('|', 2).startsWith("no answer: ")) << got[1].toStdString();
-    }
+    EXPECT_EQ(got[1], silent + "|" + got[1].section('|', 1, 1) + "|" + c.silentResult + silence);
     EXPECT_FALSE(window->busy());
   }
   EXPECT_TRUE(asked);
@@ -215,9 +231,11 @@ TEST_F(HostWindow, EveryActionOnTwoDevicesOneSilent) {
       << lines.value(1).toStdString();
 }
 
-// A template previewed and then applied to two rows, one silent: each row
-// shows its device's latest progress text and its one result.
-TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
+// A template previewed and then applied to two rows, one silent.  The
+// preview says what would change on each device, with the secrets hidden;
+// Apply asks first with the same table (device, setting, old, new), writes
+// nothing when cancelled, and each row ends with what changed or why not.
+TEST_F(HostWindow, ApplyTemplateAsksWithWhatWouldChangeAndReportsEachDevice) {
   kav::host::testing::HostWithFtp host;
   kav::sim::testing::SimOptions o;
   o.devices = 2;
@@ -232,36 +250,100 @@ TEST_F(HostWindow, ApplyTemplateAndItsPreviewOnTheRows) {
   window->addDevices({live, silent});
   QTableWidget* list = window->deviceList();
   window->show();
+  const QString silence = kav::host::noAnswerText(window->parameters(silent));
   QTemporaryDir files;
   QFile tpl(files.filePath("fleet.tpl"));
   ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
-  tpl.write("[2.4GHz_WirelessSettings]\r\nSSID=Window\r\n");
+  tpl.write("[System]\r\nUsername=admin\r\nPassword=s3cret\r\n[2.4GHz_WirelessSettings]\r\nSSID=Window\r\n");
   tpl.close();
   window->chooseTemplate = [&] { return tpl.fileName(); };
   // A template job serves its own folder on the settings' port.
   host.ftp().stop();
   const std::string before = sim.configXml(0);
+  const QString hidden = kav::host::hiddenSecret();
+  const QString password = "sys/user[id=1]/password: \"" + hidden + "\" -> \"" + hidden + "\"";
+  const QString ssid = "wlan/inf[id=1]/ssid: \"kav7420\" -> \"Window\"";
 
   int first = window->results()->rowCount();
   window->findChild<QAction*>("previewTemplate")->trigger();
   QStringList got = resultsFrom(window, first).filter("|Preview template|");
   ASSERT_EQ(got.size(), 2) << resultsFrom(window, first).join("\n").toStdString();
-  EXPECT_EQ(got[0], live + "|Preview template|would change 1 setting(s): wlan/inf[id=1]/ssid: \"kav7420\" -> \"Window\"");
-  EXPECT_EQ(got[1], silent + "|Preview template|FAIL: no answer");
+  EXPECT_EQ(got[0], live + "|Preview template|would change 2 setting(s): " + password + "; " + ssid);
+  EXPECT_EQ(got[1], silent + "|Preview template|FAIL: " + silence);
   EXPECT_EQ(sim.configXml(0), before) << "a preview writes nothing";
 
+  // Apply asks with the table; cancelled, nothing is written.
+  QStringList question;
+  std::vector<QStringList> table, revealed;
+  window->reviewTemplate = [&](kav::host::TemplateReview& review) {
+    kav::host::TemplateReviewDialog dialog(review, window);
+    question << dialog.question()->text();
+    auto rows = [&] {
+      std::vector<QStringList> out;
+      for (int r = 0; r < dialog.table()->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < kav::host::TemplateReviewDialog::kColumns; ++c) row << dialog.table()->item(r, c)->text();
+        out.push_back(row);
+      }
+      return out;
+    };
+    table = rows();
+    dialog.revealBox()->setChecked(true);
+    revealed = rows();
+    dialog.revealBox()->setChecked(false);
+    EXPECT_TRUE(dialog.verifyBox()->isChecked());
+    EXPECT_TRUE(dialog.rollbackBox()->isChecked());
+    return false;
+  };
+  first = window->results()->rowCount();
+  window->findChild<QAction*>("applyTemplate")->trigger();
+  EXPECT_EQ(question, QStringList{"Apply the template fleet.tpl to the device " + live +
+                                  "?  Each device takes the new settings and restarts."});
+  const std::vector<QStringList> expectedTable = {{live, "sys/user[id=1]/password", hidden, hidden},
+                                                  {live, "wlan/inf[id=1]/ssid", "kav7420", "Window"},
+                                                  {silent, "not changed: " + silence, "", ""}};
+  EXPECT_EQ(table, expectedTable);
+  ASSERT_EQ(revealed.size(), 3u);
+  EXPECT_EQ(revealed[0], (QStringList{live, "sys/user[id=1]/password", "admin", "s3cret"}));
+  EXPECT_EQ(resultsFrom(window, first).filter("|Apply template|"), QStringList{"|Apply template|cancelled: nothing written"});
+  EXPECT_EQ(sim.configXml(0), before);
+
+  // Applied, checked on the device: each row says what changed, or why not.
+  window->reviewTemplate = [](kav::host::TemplateReview& review) {
+    review.rollback = false;
+    return true;
+  };
   first = window->results()->rowCount();
   window->findChild<QAction*>("applyTemplate")->trigger();
   got = resultsFrom(window, first).filter("|Apply template|");
   ASSERT_EQ(got.size(), 2) << resultsFrom(window, first).join("\n").toStdString();
-  EXPECT_EQ(got[0], live + "|Apply template|OVER");
-  EXPECT_EQ(got[1], silent + "|Apply template|FAIL: Save Configuration file fail.Please try again!");
-  EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: OVER");
+  EXPECT_EQ(got[0], live + "|Apply template|changed 2 setting(s), checked on the device: " + password + "; " + ssid);
+  EXPECT_EQ(got[1], silent + "|Apply template|not changed: " + silence);
+  EXPECT_EQ(cell(list, 0, MainWindow::kLastResult), "Apply template: changed 2 setting(s), checked on the device");
   EXPECT_NE(sim.configXml(0).find("<ssid>Window</ssid>"), std::string::npos);
+  EXPECT_NE(sim.configXml(0).find("<password>s3cret</password>"), std::string::npos);
   EXPECT_FALSE(window->busy());
   // The host answers the module's folder messages again, as before the job
   // (a firmware upgrade afterwards gets its server).
   EXPECT_TRUE(host.window().homeFolder && host.window().moveHomeFolder);
+
+  // The results and their CSV keep the secrets hidden until asked.
+  auto csv = [&] {
+    window->chooseSaveFile = [&](const QString&) { return files.filePath("results.csv"); };
+    window->findChild<QAction*>("showSecrets");  // exists
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->text() == "Export results to CSV...") a->trigger();
+    QFile f(files.filePath("results.csv"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  QString text = csv();
+  EXPECT_FALSE(text.contains("s3cret"));
+  EXPECT_TRUE(text.contains(hidden));
+  window->findChild<QAction*>("showSecrets")->setChecked(true);
+  text = csv();
+  EXPECT_TRUE(text.contains("\"\"admin\"\" -> \"\"s3cret\"\"")) << text.toStdString();
+  window->findChild<QAction*>("showSecrets")->setChecked(false);
+  EXPECT_FALSE(csv().contains("s3cret"));
 }
 
 TEST_F(HostWindow, CsvQuotesWhatWouldBreakAFieldOrRunAsAFormula) {
@@ -289,14 +371,20 @@ TEST_F(HostWindow, CsvQuotesWhatWouldBreakAFieldOrRunAsAFormula) {
 TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
   {
     MainWindow window(api_, 16100, 1500);
+    QString asked;
+    window.confirm = [&](const QString& q) {
+      asked = q;
+      return true;
+    };
     window.addDevices({"127.0.1.1", "127.0.1.2", "127.0.1.3"});
-    window.setParameters({"127.0.1.2"}, {"labread", "labwrite", 16200, 800});
+    window.setParameters({"127.0.1.2"}, {"labread", "labwrite", 16200, 800, 4});
     // Delete removes the selected rows.
     window.deviceList()->selectRow(2);
     QAction* remove = action(&window, "Remove");
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->shortcut(), QKeySequence(QKeySequence::Delete));
     remove->trigger();
+    EXPECT_EQ(asked, "Remove the device 127.0.1.3 from the list?  Its SNMP parameters are forgotten.");
   }
   MainWindow again(api_, 161, 2000);
   again.restoreDeviceList();
@@ -309,6 +397,8 @@ TEST_F(HostWindow, TheDeviceListIsKeptBetweenRuns) {
   EXPECT_EQ(p.writeCommunity, "labwrite");
   EXPECT_EQ(p.port, 16200);
   EXPECT_EQ(p.timeoutMs, 800);
+  EXPECT_EQ(p.retries, 4);
+  EXPECT_EQ(q.retries, kav::host::SnmpParams().retries);
   EXPECT_EQ(q.port, 16100);
   EXPECT_EQ(q.readCommunity, "public");
   // The settings file holds communities: its owner's alone.
@@ -418,8 +508,10 @@ TEST_F(HostWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     // As the host makes it: the window titled "Orvane2" below the message window.
     auto* window = new MainWindow(api_, sim.port(), 1000);
     window->setParent(&host.window(), Qt::Window);
-    // Watches far longer than any test: the batch can only end early.
-    window->upgradeTimes = {.sendMs = 5000, .writeMs = 8000, .extraMs = 1000, .resetMs = 100};
+    // Watches far longer than any test: the batch can only end early.  A
+    // restart is waited for until the device is back (at most 30 s).
+    window->upgradeTimes = {.sendMs = 5000, .writeMs = 8000, .extraMs = 1000, .resetMs = 3000};
+    window->confirm = [](const QString&) { return true; };
     if (c.silentAfterRefresh) window->upgradeTimes.sendMs = 600000;
     window->addDevices({QString::fromStdString(sim.address(0)), QString::fromStdString(sim.address(1)),
                         QString::fromStdString(sim.address(2))});
@@ -479,8 +571,20 @@ TEST_F(HostWindow, UpgradeFirmwareRunsOnTheSelectedRowsAndAbortStopsIt) {
     EXPECT_TRUE(results[0].startsWith(QString::fromStdString(sim.address(0)) + "|Firmware upgrade|"));
     EXPECT_TRUE(results[1].startsWith(QString::fromStdString(sim.address(1)) + "|Firmware upgrade|" + c.progress1))
         << results[1].toStdString();
-    EXPECT_TRUE(results[2].startsWith("|Firmware upgrade|finished: ")) << results[2].toStdString();
-    if (QString(c.name) == "upgraded") SaveShot(window, "host_window_batch_upgrade");
+    // The count is what the devices report afterwards: the aborted ones
+    // were never told to restart and run what they ran.
+    const bool upgraded = QString(c.name) == "upgraded";
+    const bool aborted = c.abortAt != nullptr;
+    EXPECT_EQ(results[2], QStringLiteral("|Firmware upgrade|%1: %2 of 2 upgraded, as the devices report")
+                              .arg(aborted ? "aborted" : "finished")
+                              .arg(upgraded ? 2 : 0));
+    if (upgraded) {
+      EXPECT_EQ(cell(list, 0, MainWindow::kFirmware), "1.10.002") << "what the device reports, not \"UpdatedFW\"";
+      EXPECT_TRUE(results[0].endsWith(": upgraded, runs 1.10.002")) << results[0].toStdString();
+    } else if (!c.silentAfterRefresh) {
+      EXPECT_TRUE(results[0].endsWith(": runs 1.00.018")) << results[0].toStdString();
+    }
+    if (upgraded) SaveShot(window, "host_window_batch_upgrade");
   }
 }
 
@@ -532,9 +636,314 @@ TEST_F(HostWindow, TheFirstUpgradeAfterTheHostStartsLogsIn) {
   window.deviceList()->item(0, MainWindow::kNetmask)->setText("255.0.0.0");
   window.deviceList()->selectRow(0);
   window.chooseImage = [&] { return image; };
+  window.confirm = [](const QString&) { return true; };
   action(&window, "Upgrade firmware...")->trigger();
   EXPECT_EQ(cell(window.deviceList(), 0, MainWindow::kProgress).toStdString(), "OK");
   EXPECT_EQ(kav::host::AdvanceSystem::load().ftpPasswordTmp, kav::host::FtpServer::runPassword());
+}
+
+// A silent device among the selected rows leaves the others to be
+// upgraded: rows never heard from are asked first, the silent one is left
+// out with why, the question names the devices that will be upgraded, the
+// batch ends as soon as they are back with the new firmware (not after a
+// fixed wait), each row shows the version its device reports, and the
+// operator's selection is as it was.
+TEST_F(HostWindow, ASilentRowInTheSelectionLeavesTheOthersToBeUpgraded) {
+  QTemporaryDir images;
+  const QString image = images.filePath("fw.bin");
+  auto made = kav::sim::testing::runCommand({KAV_BIN_DIR "/kav7420-fwimage", "--version", "1.10.002", image.toStdString()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  kav::host::testing::HostWithFtp host;
+  SimProcess sim({.devices = 3, .scenario = "[*]\nrestart_seconds = 2\nflash_ms = 100\n[${2}]\nsilent = 1\n",
+                  .extraArgs = {"--ftp-port", std::to_string(host.port())}});
+  auto* window = new MainWindow(api_, sim.port(), 500);
+  window->setParent(&host.window(), Qt::Window);
+  // A restart may take a minute; these devices are back after two seconds.
+  window->upgradeTimes = {.sendMs = 20000, .writeMs = 20000, .extraMs = 1000, .resetMs = 6000};
+  QStringList addresses;
+  for (int i = 0; i < 3; ++i) addresses << QString::fromStdString(sim.address(i));
+  window->addDevices(addresses);
+  QTableWidget* list = window->deviceList();
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (int r = 0; r < 3; ++r) list->selectRow(r);
+  window->chooseImage = [&] { return image; };
+  QStringList questions;
+  window->confirm = [&](const QString& q) {
+    questions << q;
+    // The host's FTP server listens on loopback, which the devices reach
+    // through the mask 255.0.0.0.
+    for (int r = 0; r < 2; ++r) list->item(r, MainWindow::kNetmask)->setText("255.0.0.0");
+    return true;
+  };
+  const int first = window->results()->rowCount();
+  QElapsedTimer took;
+  took.start();
+  action(window, "Upgrade firmware...")->trigger();
+  const qint64 ms = took.elapsed();
+
+  EXPECT_EQ(questions, QStringList{"Upgrade the firmware of " + addresses[0] + " and " + addresses[1] +
+                                   " (2 devices) with fw.bin (version 1.10.002)?  Each device restarts once the "
+                                   "image is written."});
+  const QString silence = kav::host::noAnswerText(window->parameters(addresses[2]));
+  QStringList results;
+  for (const QString& r : resultsFrom(window, first))
+    if (r.section('|', 1, 1) == "Firmware upgrade" && !r.section('|', 2).startsWith("with ")) results << r;
+  EXPECT_EQ(results, (QStringList{addresses[2] + "|Firmware upgrade|not upgraded: " + silence,
+                                  addresses[0] + "|Firmware upgrade|OK (Update F/W): upgraded, runs 1.10.002",
+                                  addresses[1] + "|Firmware upgrade|OK (Update F/W): upgraded, runs 1.10.002",
+                                  "|Firmware upgrade|finished: 2 of 2 upgraded, as the devices report"}));
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(cell(list, r, MainWindow::kFirmware), "1.10.002");
+    EXPECT_EQ(cell(list, r, MainWindow::kStatus), "answered");
+  }
+  EXPECT_EQ(cell(list, 2, MainWindow::kProgress), "");
+  EXPECT_EQ(cell(list, 2, MainWindow::kStatus), silence);
+  // Every row the operator had selected still is.
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+  // The wait ended with the devices' return, far within the minute it may take.
+  EXPECT_LT(ms, 45000);
+}
+
+// Every action that changes devices asks first, naming them (the first
+// five and how many more); answered No, nothing reaches the devices.
+TEST_F(HostWindow, ActionsThatChangeDevicesAskFirstNamingThem) {
+  QTemporaryDir images;
+  const QString image = images.filePath("fw.bin");
+  ASSERT_EQ(kav::sim::testing::runCommand({KAV_BIN_DIR "/kav7420-fwimage", "--version", "1.10.002", image.toStdString()})
+                .status,
+            0);
+  SimProcess sim(7);
+  MainWindow window(api_, sim.port(), 500);
+  QStringList addresses;
+  for (int i = 0; i < 7; ++i) addresses << QString::fromStdString(sim.address(i));
+  window.addDevices(addresses);
+  action(&window, "Refresh")->trigger();  // the model of each row is known
+  window.deviceList()->selectAll();
+  window.chooseImage = [&] { return image; };
+  QStringList asked;
+  window.confirm = [&](const QString& q) {
+    asked << q;
+    return false;
+  };
+  const QString devices = addresses.mid(0, 5).join(", ") + " and 2 more (7 devices)";
+  struct Case {
+    const char* action;
+    QString question;
+  } cases[] = {
+      {"Restart", "Restart " + devices + "?  Their clients lose the connection until they are back."},
+      {"Factory reset...", "Bring " + devices + " back to their factory settings?  Their whole configuration is lost."},
+      {"Save and activate", "Save and activate the configuration of " + devices + "?  They run with what they hold now."},
+      {"Upgrade firmware...", "Upgrade the firmware of " + devices +
+                                  " with fw.bin (version 1.10.002)?  Each device restarts once the image is written."},
+      {"Remove", "Remove " + devices + " from the list?  Their SNMP parameters are forgotten."},
+  };
+  const std::string config = sim.configXml(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    asked.clear();
+    const auto before = sim.stats();
+    action(&window, c.action)->trigger();
+    EXPECT_EQ(asked, QStringList{c.question});
+    // Nothing was written: no device answered anything but questions.
+    EXPECT_EQ(sim.configXml(0), config);
+    EXPECT_EQ(window.deviceList()->rowCount(), 7);
+    if (QString(c.action) != "Upgrade firmware...") {
+      EXPECT_EQ(sim.stats()[sim.address(0)].received, before.at(sim.address(0)).received) << "nothing was sent";
+    }
+  }
+}
+
+// Restart and factory reset go on while the window keeps drawing and
+// taking events: no call waits for a device on the window's thread.
+TEST_F(HostWindow, RestartDoesNotFreezeTheWindow) {
+  // A slow device: every answer takes 1.5 s.
+  SimProcess sim(1, "[*]\nrestart_seconds = 0\ndelay_ms = 1500\n");
+  MainWindow window(api_, sim.port(), 4000);
+  window.addDevices({QString::fromStdString(sim.address())});
+  window.confirm = [](const QString&) { return true; };
+  window.show();
+  for (const char* command : {"Restart", "Factory reset..."}) {
+    SCOPED_TRACE(command);
+    QElapsedTimer clock, gap;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+    clock.start();
+    gap.start();
+    tick.start(50);
+    action(&window, command)->trigger();
+    tick.stop();
+    EXPECT_GE(clock.elapsed(), 3000) << "the question and the command each waited for the device";
+    EXPECT_LT(longest, 1000) << "the window went " << longest << " ms without its events";
+    const QStringList got = resultsFrom(&window, window.results()->rowCount() - 1);
+    EXPECT_TRUE(got.value(0).endsWith("|request sent")) << got.join("\n").toStdString();
+  }
+}
+
+// Configure on a second device does not silently take the window of the
+// first; the window's title names its device; windows fit a 1600x1000
+// screen at 150 % (about 1066x666).
+TEST_F(HostWindow, ConfigureNamesTheDeviceAndAsksBeforeReplacingAWindow) {
+  SimProcess sim(2, "[${0}]\nxml.sys/name = Lobby\n[${1}]\nxml.sys/name = Hall\n");
+  MainWindow window(api_, sim.port(), 1000);
+  const QString a = QString::fromStdString(sim.address(0)), b = QString::fromStdString(sim.address(1));
+  window.addDevices({a, b});
+  action(&window, "Refresh")->trigger();
+  QStringList asked;
+  bool answer = false;
+  window.confirm = [&](const QString& q) {
+    asked << q;
+    return answer;
+  };
+  window.deviceList()->selectRow(0);
+  action(&window, "Configure...")->trigger();
+  QPointer<QWidget> first = moduleWindow();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->windowTitle(), "KAV-7420 - " + a + " (Lobby)");
+  EXPECT_TRUE(asked.isEmpty());
+
+  window.deviceList()->selectRow(1);
+  action(&window, "Configure...")->trigger();  // answered No
+  EXPECT_EQ(asked, QStringList{"The configuration window of " + a + " is open; what was changed in it and not saved "
+                               "is lost.  Close it and configure " + b + "?"});
+  EXPECT_EQ(moduleWindow(), first.data());
+  answer = true;
+  action(&window, "Configure...")->trigger();
+  ASSERT_TRUE(kav::testing::waitUntil([&] { return first.isNull(); }));
+  ASSERT_TRUE(moduleWindow());
+  EXPECT_EQ(moduleWindow()->windowTitle(), "KAV-7420 - " + b + " (Hall)");
+
+  // 1600x1000 at 150 %: the configuration window (850x650 of its own) and
+  // the host's window fit, frame and all.
+  const QRect screen(0, 0, 1066, 666);
+  for (QWidget* w : {moduleWindow(), static_cast<QWidget*>(&window)}) {
+    kav::host::fitWindowToScreen(w, screen);
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->windowTitle().toStdString();
+  }
+  // Before it is shown a window's frame is not known: a title bar's room is
+  // kept for it.
+  QWidget fixed;
+  fixed.setFixedSize(850, 650);
+  kav::host::fitWindowToScreen(&fixed, screen);
+  EXPECT_LE(fixed.height() + 30, screen.height());
+  EXPECT_EQ(fixed.width(), 850);
+  api_.exit();
+}
+
+// A saved device list edited by hand, or made huge, is read within bounds:
+// a claimed size is not believed, what is no address is left out and said.
+TEST_F(HostWindow, AHostileSavedDeviceListIsReadWithinBounds) {
+  {
+    QSettings s("Vorna", "Orvane");
+    s.beginWriteArray("HostDevices");
+    s.setArrayIndex(0);
+    s.setValue("address", "127.0.1.1");
+    s.setArrayIndex(1);
+    s.setValue("address", "not an address");
+    s.setArrayIndex(2);
+    s.setValue("address", "127.0.1.1");
+    s.setArrayIndex(3);
+    s.setValue("address", "127.0.1.4");
+    s.setValue("port", 99999999);
+    s.setValue("timeout", -5);
+    s.setValue("retries", 1000);
+    s.endArray();
+    s.setValue("HostDevices/size", 2147483647);
+  }
+  MainWindow window(api_, 161, 1000);
+  QElapsedTimer took;
+  took.start();
+  window.restoreDeviceList();
+  EXPECT_LT(took.elapsed(), 20000);
+  ASSERT_EQ(window.deviceList()->rowCount(), 2);
+  const kav::host::SnmpParams p = window.parameters("127.0.1.4");
+  EXPECT_EQ(p.port, 65535);
+  EXPECT_EQ(p.timeoutMs, kav::host::kMinTimeoutMs);
+  EXPECT_EQ(p.retries, kav::host::kMaxRetries);
+  const QStringList said = resultsFrom(&window, 0);
+  EXPECT_TRUE(said.contains("|Device list|the saved list claims 2147483647 devices but holds 4 entries; those were read"))
+      << said.join("\n").toStdString();
+}
+
+// SIGTERM while the window waits for many silent devices ends the program
+// at once: the jobs stop waiting instead of keeping the loop busy.
+TEST_F(HostWindow, SigtermEndsTheProgramWhileSilentDevicesAreAsked) {
+  kav::host::HostGui gui(api_, kav::host::testing::freeTcpPort(), 5000);
+  MainWindow& window = gui.window();
+  QStringList silent;
+  for (int i = 1; i <= 40; ++i) silent << QStringLiteral("127.0.251.%1").arg(i);  // nothing answers there
+  window.addDevices(silent);
+  window.show();
+  gui.closeOnSignals();
+  QTimer::singleShot(0, [&] { window.refresh(); });  // three tries of 5 s for each
+  QTimer::singleShot(800, [] { raise(SIGTERM); });
+  QTimer never;
+  never.setSingleShot(true);
+  QObject::connect(&never, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+  never.start(30000);
+  QElapsedTimer took;
+  took.start();
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_LT(took.elapsed(), 6000);
+  EXPECT_FALSE(window.isVisible());
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+// The settings hold communities and FTP passwords: their folder is made
+// 0700 and the file is never readable by others, not even at first; values
+// edited by hand are checked before a job uses them.
+TEST_F(HostWindow, SettingsArePrivateAndHandEditedValuesAreChecked) {
+  const mode_t old = umask(022);
+  {
+    MainWindow window(api_, 161, 1000);
+    const QString file = kav::host::AdvanceSystem::path();
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "private before anything is written";
+    window.addDevices({"127.0.1.1"});
+    window.setParameters({"127.0.1.1"}, {"secret-read", "secret-write", 161, 1000, 2});
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  umask(old);
+
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* said;
+  } cases[] = {
+      {"FtpPort", "999999", "FtpPort is \"999999\""},
+      {"FtpMethod", "7", "FtpMethod is \"7\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    {
+      QSettings s("Vorna", "Orvane");
+      s.beginGroup("AdvanceSystem");
+      s.remove("");
+      s.setValue("FtpUserName", "device");
+      s.setValue(c.key, c.value);
+    }
+    MainWindow window(api_, 161, 1000);
+    window.addDevices({"127.0.1.1"});
+    QTemporaryDir files;
+    window.chooseFolder = [&] { return files.path(); };
+    window.chooseTemplate = [&] { return files.filePath("t.tpl"); };
+    window.chooseImage = [&] { return files.filePath("fw.bin"); };
+    for (const char* a : {"Backup...", "Apply template...", "Upgrade firmware..."}) {
+      window.deviceList()->selectRow(0);
+      const int first = window.results()->rowCount();
+      action(&window, a)->trigger();
+      const QStringList got = resultsFrom(&window, first);
+      ASSERT_EQ(got.size(), 1) << a << got.join("\n").toStdString();
+      EXPECT_TRUE(got[0].contains("|not started: " + QString(c.said))) << got[0].toStdString();
+    }
+    window.serveForModule(files.path());
+    EXPECT_FALSE(window.ftpServer().running());
+  }
 }
 
 }  // namespace

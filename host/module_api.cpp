@@ -1,5 +1,6 @@
 #include "host/module_api.h"
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -39,13 +40,24 @@ bool ModuleApi::load(const QString& path, QString* error) {
   bind(parseFile, "PlugParseFile");
   bind(upgradeFirmware, "PlugUpgradeFirmware");
   bind(upFirCallBack, "PlugUpFirCallBack");
+  setSnmpRetries = reinterpret_cast<decltype(setSnmpRetries)>(dlsym(library_, "PlugSetSnmpRetries"));
   if (!ok) unload();
   return ok;
+}
+
+bool ModuleApi::pointAt(const QString& address, const SnmpParams& p) {
+  in_addr a{};
+  if (inet_pton(AF_INET, address.toLatin1().constData(), &a) != 1) return false;
+  if (setSnmpRetries) setSnmpRetries(p.retries);
+  setSnmpParameter(a.s_addr, p.readCommunity.toLocal8Bit().constData(), p.writeCommunity.toLocal8Bit().constData(),
+                   p.port, p.timeoutMs);
+  return true;
 }
 
 void ModuleApi::unload() {
   if (library_) dlclose(library_);
   library_ = nullptr;
+  setSnmpRetries = nullptr;
 }
 
 QString ModuleApi::defaultPath() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "KAV7420AP.h"
+#include "host/snmp_params.h"
 
 namespace kav::host {
 
@@ -26,6 +27,12 @@ struct ModuleApi {
   decltype(&::PlugParseFile) parseFile = nullptr;
   decltype(&::PlugUpgradeFirmware) upgradeFirmware = nullptr;
   decltype(&::PlugUpFirCallBack) upFirCallBack = nullptr;
+  // Optional: a module without it tries every request once.
+  decltype(&::PlugSetSnmpRetries) setSnmpRetries = nullptr;
+
+  // Hands the module one device's parameters (PlugSetSnmpParameter and the
+  // retries); false for an address that is no IPv4 address.
+  bool pointAt(const QString& address, const SnmpParams& p);
 
   // Loads the module; false with *error set when it or an export is missing.
   bool load(const QString& path, QString* error);

@@ -1,5 +1,6 @@
 #include "module/app.h"
 
+#include "module/window.h"
 #include "platform/win/deferred.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ __attribute__((destructor)) void onUnload() {
   // Calls queued for the event loop run code of this module: none may
   // outlive it.
   kav::win::DropDeferredCalls();
+  if (QCoreApplication::instance()) destroyEndedWindow();
   CKAV7420App::shutdown();
 }
 }  // namespace
@@ -66,11 +68,18 @@ void CKAV7420App::setParameters(const DeviceParameters& p) {
   gParams.writeCommunity = p.writeCommunity;
   gParams.port = p.port;
   gParams.timeout = p.timeout;
+  gParams.retries = p.retries;
+}
+
+void CKAV7420App::setRetries(int32_t retries) {
+  params_.retries = retries;
+  gParams.retries = retries;
 }
 
 void CKAV7420App::retarget(AP_HANDLE session, const char* address, int timeoutOverride) const {
   apSnmpSetSession(session, params_.port, params_.readCommunity.c_str(), params_.writeCommunity.c_str(),
                    timeoutOverride ? timeoutOverride : params_.timeout, address ? address : "", 1);
+  apSnmpSetRetries(session, params_.retries);
 }
 
 }  // namespace kav::module

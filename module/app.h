@@ -18,6 +18,7 @@ struct DeviceParameters {
   std::string writeCommunity;
   int32_t port = 0;
   int32_t timeout = 0;  // milliseconds
+  int32_t retries = 0;  // tries after the first of every request
 };
 
 class CKAV7420App {
@@ -30,6 +31,7 @@ class CKAV7420App {
   // Both copies are written together (the window and the queries read
   // the first, the commands and the multi-device task the second).
   void setParameters(const DeviceParameters& p);
+  void setRetries(int32_t retries);
   const DeviceParameters& parameters() const { return params_; }
 
   // Points session at address with the stored parameters.
@@ -58,6 +60,7 @@ struct ModuleGlobals {
   std::string writeCommunity;
   int32_t port = 0;
   int32_t timeout = 0;
+  int32_t retries = 0;
 };
 extern ModuleGlobals gParams;
 

@@ -303,10 +303,13 @@ void CFirmwareBatch::abort() {
   queue_.clear();
   stopWatch();
   aborted_ = true;
-  for (const Handled& h : handled_) {
-    const int row = resolveRow(h.row, h.address);
-    if (row >= 0 && cell(row, kColProgress) != "OK") setCell(row, kColProgress, "Aborted!");
-  }
+  // Every selected row that has not ended "OK" says so, whether the batch
+  // took it or not.
+  if (!list_) return;
+  std::set<int> rows;
+  for (const QModelIndex& i : list_->selectionModel()->selectedIndexes()) rows.insert(i.row());
+  for (int row : rows)
+    if (cell(row, kColProgress) != "OK") setCell(row, kColProgress, "Aborted!");
 }
 
 void CFirmwareBatch::pump(int64_t ms, const std::function<bool()>& until) {

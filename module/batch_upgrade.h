@@ -73,7 +73,7 @@ class CFirmwareBatch {
   // Runs the queue to its end (or until aborted, or the list is gone).
   void run();
   // Lets a running step answer, drops the rest of the queue and marks every
-  // handled row that has not ended "OK" "Aborted!".  Nothing when the queue
+  // selected row that has not ended "OK" "Aborted!".  Nothing when the queue
   // is empty or an abort is already under way.
   void abort();
 

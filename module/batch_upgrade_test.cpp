@@ -299,7 +299,8 @@ TEST_F(BatchUpgrade, WithoutASelectedReadyRowOfThisModelNothingHappens) {
 }
 
 // An abort lets the step under way answer, drops the rest and marks every
-// handled row; a second batch is refused while one runs.
+// selected row that has not ended "OK", the ones the batch did not take
+// among them; a second batch is refused while one runs.
 TEST_F(BatchUpgrade, AbortMarksTheUnfinishedRowsAborted) {
   HostWithFtp host;
   SimProcess sim(devices(host, 3, "[*]\nflash_ms = 1500\n"));
@@ -335,7 +336,9 @@ TEST_F(BatchUpgrade, AbortMarksTheUnfinishedRowsAborted) {
       EXPECT_EQ(rowOf(*list, row)[kStep], c.abortAt);
       EXPECT_EQ(rowOf(*list, row)[4], "1.00.018");
     }
-    EXPECT_EQ(rowOf(*list, 1), other.cells()) << "a row the batch did not handle";
+    Texts untouched = other.cells();
+    untouched[kProgress] = "Aborted!";
+    EXPECT_EQ(rowOf(*list, 1), untouched) << "a selected row the batch did not take";
     if (c.restarted)
       EXPECT_TRUE(kav::testing::waitUntil([&] { return firmwareOf(sim, 0) == "1.10.002"; }));
     else
@@ -413,7 +416,7 @@ TEST_F(BatchUpgrade, CommandLineUpgradesTheDevicesItIsGiven) {
   const std::string fw = image("cli.bin");
   auto r = kav::sim::testing::runCommand({KAV_BIN_DIR "/orvane", "batch-upgrade", sim.address(0) + "-" +
                                           sim.address(1).substr(sim.address(1).rfind('.') + 1), "--image", fw,
-                                          "--port", std::to_string(sim.port()), "--json", "--reset-timeout", "100"});
+                                          "--port", std::to_string(sim.port()), "--json"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const QJsonObject out = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
   const QJsonArray rows = out["rows"].toArray();
@@ -424,7 +427,9 @@ TEST_F(BatchUpgrade, CommandLineUpgradesTheDevicesItIsGiven) {
     EXPECT_EQ(row["address"].toString().toStdString(), sim.address(i));
     EXPECT_EQ(row["progress"].toString(), "OK");
     EXPECT_EQ(row["step"].toString(), "Update F/W");
-    EXPECT_EQ(row["fwVersion"].toString(), "UpdatedFW");
+    // What the device reports once it is back, not the batch's word for it.
+    EXPECT_EQ(row["fwVersion"].toString(), "1.10.002");
+    EXPECT_TRUE(row["upgraded"].toBool());
     EXPECT_EQ(row["netmask"].toString(), "255.255.255.0");
     EXPECT_EQ(row["mac"].toString().size(), 12) << "the device's MAC address";
     expected.push_back(row["mac"].toString().toStdString() + " Update F/W OK.");

@@ -15,6 +15,7 @@
 #include "module/app.h"
 #include "module/commands.h"
 #include "module/local_address.h"
+#include "module/request_wait.h"
 #include "platform/win/deferred.h"
 #include "platform/win/messages.h"
 #include "shell/table_pair.h"
@@ -143,6 +144,7 @@ tmpl::MultiConfigEnv multiTaskEnv() {
   env.readCommunity = gParams.readCommunity;
   env.writeCommunity = gParams.writeCommunity;
   env.timeoutMs = gParams.timeout;
+  env.retries = gParams.retries;
   env.hostFtpServer = [] {
     shell::ReadFtpMethod();
     return shell::IsHostFtpServer();
@@ -291,7 +293,8 @@ int32_t PlugSystemCmd(const char* address, int32_t command) {
   if (command >= 1 && command <= 3) {
     // 1 restart, 2 factory defaults, 3 save and activate: device codes 0, 1, 2.
     apSysCommand(app.commandHandle, command - 1, kCommandTimeout);
-    apSnmpSendGetRequest(app.commandHandle, nullptr, const_cast<char*>(address), AP_MODE_SYNC, 0);
+    // Waited for while the host's events go on: its windows do not freeze.
+    getAndWait(app.commandHandle);
   }
   return 0;
 }

@@ -33,8 +33,18 @@ int32_t PlugSetSnmpParameter(uint32_t address, const char* readCommunity, const 
   p.writeCommunity = writeCommunity ? writeCommunity : "";
   p.port = port;
   p.timeout = timeout;
+  // The retries stay as the host set them: they are not one of the five.
+  p.retries = CKAV7420App::get().parameters().retries;
   CKAV7420App::get().setParameters(p);
   KAV7420PlugSetSnmpParameter(address, readCommunity, writeCommunity, port, timeout);
+  return 0;
+}
+
+int32_t PlugSetSnmpRetries(int32_t retries) {
+  constexpr int32_t kMostRetries = 10;
+  if (retries < 0 || retries > kMostRetries) return -1;
+  CKAV7420App::get().setRetries(retries);
+  KAV7420PlugSetSnmpRetries(retries);
   return 0;
 }
 
@@ -43,6 +53,7 @@ int32_t PlugInit(void) {
   const DeviceParameters& p = app.parameters();
   apSnmpSetSession(app.windowSession, p.port, p.readCommunity.c_str(), p.writeCommunity.c_str(), p.timeout,
                    p.address.c_str(), 1);
+  apSnmpSetRetries(app.windowSession, p.retries);
   kav::shell::ReadFtpMethod();
   createWindow();
   return 0;

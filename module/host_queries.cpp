@@ -10,6 +10,7 @@
 
 #include "module/app.h"
 #include "module/host_records.h"
+#include "module/request_wait.h"
 
 using namespace kav::module;
 
@@ -104,7 +105,8 @@ uint32_t PlugGetSystemInfo(const char* address, void*, void*, uint32_t* out) {
   uint32_t mask = 0xFFFFFFFFu;  // a device without an answer: as a text that does not convert
   // After a failed refresh the handle still holds the previous device's
   // values, which must not pass for this one's.
-  if (apSnmpSendGetRequest(app.deviceInfoHandle, nullptr, nullptr, AP_MODE_SYNC, 0) == 0) {
+  // Waited for while the host's events go on: its windows do not freeze.
+  if (getAndWait(app.deviceInfoHandle) == 0) {
     AP_DEVICE_INFO record{};
     record.selector = 0;
     apSysDeviceGetInfor(app.deviceInfoHandle, &record);

@@ -1,6 +1,7 @@
 #include "module/window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -13,11 +14,24 @@ namespace {
 
 // Closing the frame deletes it; the pointer then reads null.
 QPointer<CMainFrame> gFrame;
+// A frame that was ended while one of its dialogs waited: it goes once the
+// code that opened the dialog has returned.
+QPointer<CMainFrame> gEnding;
+
+// The frame's dialogs that run a loop of their own (a message box a page
+// waits on, a file dialog): the page that opened one is still on the stack
+// below the caller.
+QList<QDialog*> openDialogs(CMainFrame* frame) {
+  QList<QDialog*> out;
+  for (QDialog* d : frame->findChildren<QDialog*>())
+    if (d->isVisible() && d->isModal()) out << d;
+  return out;
+}
 
 }  // namespace
 
 void createWindow() {
-  delete gFrame.data();
+  destroyWindow();
   gFrame = new CMainFrame(CKAV7420App::get().windowSession, &kav::pages::CreatePage);
 }
 
@@ -27,7 +41,27 @@ void showWindow() {
   gFrame->update();
 }
 
-void destroyWindow() { delete gFrame.data(); }
+void destroyWindow() {
+  CMainFrame* frame = gFrame.data();
+  gFrame = nullptr;
+  if (frame) {
+    const QList<QDialog*> dialogs = openDialogs(frame);
+    if (!dialogs.isEmpty()) {
+      // Deleting the frame now would pull the page from under the dialog's
+      // caller.  The dialogs close, the frame hides, and it is deleted from
+      // the event loop once their callers have returned (or when the module
+      // is unloaded, if the host's loop has ended first).
+      frame->hide();
+      for (QDialog* d : dialogs) d->reject();
+      gEnding = frame;
+      frame->deleteLater();
+      return;
+    }
+    delete frame;
+  }
+}
+
+void destroyEndedWindow() { delete gEnding.data(); }
 
 CMainFrame* mainWindow() { return gFrame.data(); }
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +131,43 @@ TEST_F(Window, ClosingByTheUserEnablesTheHostWindow) {
   EXPECT_TRUE(host->isEnabled());
   EXPECT_TRUE(waitUntil([&] { return frame.isNull(); }));
   EXPECT_EQ(api_->exit(), 1);  // nothing left to destroy
+}
+
+// PlugExit while a page's message box waits for the user (the host closing,
+// or SIGTERM): the box closes, the frame goes once the page's call has
+// returned, and nothing of it is freed twice.
+TEST_F(Window, ExitWhileAPageShowsAMessageBox) {
+  api_->init();
+  api_->show();
+  QPointer<QWidget> frame = ModuleWindow();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(waitUntil([&] { return frame->isEnabled(); }));
+  auto* lan = frame->findChild<QWidget*>("page10002");
+  ASSERT_NE(lan, nullptr);
+  for (QAction* a : frame->findChildren<QAction*>())
+    if (a->objectName() == "32802") a->trigger();
+  ASSERT_TRUE(waitUntil([&] { return lan->isVisible() && frame->isEnabled(); }));
+  lan->findChild<QComboBox*>("getIpFrom")->setCurrentIndex(0);
+  lan->findChild<QLineEdit*>("ipAddress")->setText("");
+  QPointer<QMessageBox> box;
+  bool seen = false;
+  QTimer host;
+  QObject::connect(&host, &QTimer::timeout, [&] {
+    if (seen) return;
+    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    seen = box != nullptr;
+    if (seen) {
+      EXPECT_EQ(api_->exit(), 1);
+    }
+  });
+  host.start(20);
+  lan->findChild<QPushButton*>("save")->click();  // the page's check shows its message and waits
+  host.stop();
+  ASSERT_TRUE(seen) << "the page showed its message";
+  EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the message box was closed";
+  EXPECT_TRUE(waitUntil([&] { return frame.isNull(); }));
+  EXPECT_EQ(ModuleWindow(), nullptr);
+  EXPECT_EQ(api_->exit(), 1);
 }
 
 // The host's command line opens the window for one device and returns when

@@ -169,6 +169,7 @@ Device::Device(uint32_t address, std::string stateDir, std::function<std::option
 
 bool Device::open(const DeviceSettings& settings, std::string* error) {
   settings_ = settings;
+  if (settings_.dropSeed) random_.seed(*settings_.dropSeed);
   if (!makeDirs(stateDir_, error)) return false;
   removeStaleTemporaries(stateDir_);
   const std::string path = configPath();
@@ -207,6 +208,9 @@ bool Device::open(const DeviceSettings& settings, std::string* error) {
 
 void Device::applySettings(const DeviceSettings& settings) {
   const bool bandsChanged = settings.bandCount != settings_.bandCount;
+  // A seed given again starts its sequence again: a test that sets it
+  // loses the same requests whenever it does.
+  if (settings.dropSeed) random_.seed(*settings.dropSeed);
   settings_ = settings;
   if (!fileExists(stateDir_ + "/firmware")) firmware_ = settings_.fwVersion;
   if (bandsChanged) {

@@ -6,6 +6,7 @@
 #include "device/addresses.h"
 #include "sim/dcf.h"
 #include "sim/files.h"
+#include "sim/scenario_keys.h"
 #include "sim/server.h"
 #include "sim/xmlconfig.h"
 
@@ -45,7 +46,8 @@ Options:
 Running:
   "ready" is printed on stdout once every socket is bound.
   SIGHUP    reads the scenario again (runtime values and knobs; the stored
-            configurations stay); prints "reloaded" or "reload failed: why"
+            configurations stay); prints "reloaded" or "reload failed: why",
+            or "nothing to reload: no --scenario given"
   SIGUSR1   writes DIR/stats.txt, one line per device: ADDRESS RECEIVED ANSWERED
             (malformed datagrams count as received); prints "stats"
   SIGTERM, SIGINT  write DIR/stats.txt and exit
@@ -120,39 +122,14 @@ Scenario file:
   A device takes the defaults, then every [*] section, then every section that
   names it, in file order; later values replace earlier ones.
 
-  model             model name                                  [KAV-7420]
-  fw_version        firmware version                            [1.00.018]
-  band_count        1 or 2 radios                               [1]
-  eth_mac           Ethernet MAC, 12 hex digits (':' '-' ok)    [02:4B:b:c:d:00 for a.b.c.d]
-  wlan_mac          MAC of radio 1's primary SSID; radio 2 is
-                    +0x10; additional SSID n adds n             [eth_mac + 0x10]
-  cpu, mem          utilization in percent                      [3, 27]
-  wlan_tx_packets   wireless packet counters                    [from the address]
-  wlan_rx_packets
-  max_clients       clients per radio before it reports full    [64]
-  root              root element of a new configuration         [KAV-7420]
-  read_community    communities of a new configuration          [public]
-  write_community                                               [private]
-  delay_ms          delay before every answer                   [0]
-  drop_percent      requests ignored at random, 0..100          [0]
-  silent            1: no answers at all                        [0]
-  restart_seconds   silence after a restart command             [2]
-  max_message_size  largest answer in bytes, 64..65507          [4096]
-  ftp_port          FTP port of the servers it is sent to       [--ftp-port]
-  ftp_timeout_seconds  silence that ends a transfer, 1..600     [10]
-  flash_ms          time to write a firmware image              [300]
-  xml.PATH = VALUE  initial value of a new configuration, e.g.
-                    xml.wlan/inf[id=1]/ssid = Office
-  client = MAC BAND AUTH RSSI PSM SSID_INDEX
-                    an associated client (repeatable); BAND 0 2.4 GHz, 1 5 GHz;
-                    AUTH 1..11; PSM 0/1; SSID_INDEX is the rest of the line
-  neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
-                    a detected access point (repeatable)
-  client = none, neighbour = none   an empty table
+  A table key (client, neighbour, station, wds_peer, log, dhcp_lease,
+  dhcp_static_lease, vlan_port, survey, wds_survey, mac_scan, ap_array,
+  ap_array_member) may be repeated, one row a line; "KEY = none" gives an empty
+  table.  The rows of the last section that has any replace those of earlier
+  sections.  root, the communities and xml.* only matter when a configuration
+  is created.
 
-  The client and neighbour lines of the last section that has any replace
-  those of earlier sections.  root, the communities and xml.* only matter when
-  a configuration is created.
+Scenario keys [defaults]:
 )";
 
 int usage(const char* why) {
@@ -170,6 +147,7 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
+      std::fputs(kav::sim::scenarioKeysHelp().c_str(), stdout);
       return 0;
     } else if (a == "--devices") {
       const char* v = value();

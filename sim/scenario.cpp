@@ -1,5 +1,7 @@
 #include "sim/scenario.h"
 
+#include "sim/scenario_keys.h"
+
 #include <cctype>
 #include <cstdio>
 #include <charconv>
@@ -194,6 +196,7 @@ std::string applyXmlRange(DeviceSettings& d, std::string_view path, std::string_
 // Applies one key to the settings; returns an error text or "".
 std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key, std::string_view value) {
   auto bad = [&](const char* what) { return std::string(key) + ": " + what; };
+  if (!isScenarioKey(key)) return "unknown key '" + std::string(key) + "'";
   if (key.starts_with("xml.")) {
     std::string_view path = key.substr(4);
     if (path.find('$') != std::string_view::npos) return bad("bad element path");
@@ -217,6 +220,12 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     return validCommunity(value) ? (d.writeCommunity = value, "") : bad("1..64 printable characters");
   if (key == "delay_ms") return parseNumber(value, d.delayMs, 0u, 600000u) ? "" : bad("must be 0..600000");
   if (key == "drop_percent") return parseNumber(value, d.dropPercent, 0u, 100u) ? "" : bad("must be 0..100");
+  if (key == "drop_seed") {
+    uint32_t seed = 0;
+    if (!parseNumber(value, seed, 0u, UINT32_MAX)) return bad("must be 0..4294967295");
+    d.dropSeed = seed;
+    return {};
+  }
   if (key == "silent") return parseBool(value, d.silent) ? "" : bad("must be 0 or 1");
   if (key == "restart_seconds")
     return parseNumber(value, d.restartSeconds, 0u, 3600u) ? "" : bad("must be 0..3600");

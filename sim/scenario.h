@@ -13,76 +13,9 @@
 // A device takes the defaults, then every [*] section, then every section that
 // names it, in file order; a later value replaces an earlier one.
 //
-// Keys (defaults in brackets):
-//   model             model name reported by the device                 [KAV-7420]
-//   fw_version        firmware version                                  [1.00.018]
-//   band_count        1 or 2 radios                                     [1]
-//   eth_mac           Ethernet MAC, 12 hex digits, ':' or '-' allowed   [02:4B:b:c:d:00 from address a.b.c.d]
-//   wlan_mac          MAC of radio 1's primary SSID; radio 2 is +0x10,  [eth_mac + 0x10]
-//                     additional SSID n adds n
-//   cpu, mem          utilization in percent, 0..100                    [3, 27]
-//   wlan_tx_packets   wireless packet counters                          [derived from the address]
-//   wlan_rx_packets
-//   max_clients       clients a radio accepts before it reports full    [64]
-//   root              root element name of a new configuration          [KAV-7420]
-//   read_community    communities of a new configuration                [public]
-//   write_community                                                     [private]
-//   delay_ms          delay before every answer, milliseconds           [0]
-//   drop_percent      share of requests ignored at random, 0..100       [0]
-//   silent            1: the device answers nothing                     [0]
-//   restart_seconds   how long a restart keeps the device silent        [2]
-//   max_message_size  largest answer the device sends, bytes            [4096]
-//   ftp_port          port of the FTP servers the device is sent to     [--ftp-port, 21]
-//   ftp_timeout_seconds  silence of an FTP server that ends a transfer  [10]
-//   flash_ms          how long writing a firmware image takes           [300]
-//   ignore_config     1: a configuration file the device is given is      [0]
-//                     reported taken but silently not used (a faulty device)
-//   keep_setting = PATH  a configuration file the device is given is taken, but
-//                     this element (PATH as in xml.PATH) keeps the device's value
-//                     (a device that refuses one setting; repeatable)
-//   lose_config_report 1: a configuration file the device is given is     [0]
-//                     taken, but the transfer is reported failed (its report lost)
-//   country           country code the device was made for              [US]
-//   ssid_count        SSIDs a radio supports, the primary included, 1..8 [8]
-//   xml.PATH = VALUE  initial value of a new configuration, PATH as in the device
-//                     model ("xml.wlan/inf[id=1]/ssid = Office"); several lines allowed.
-//                     One segment of PATH may name a range of rows, "[id=FIRST..LAST]"
-//                     (at most 4096): the line sets that element in every row, and
-//                     VALUE may hold the row number as "{id}", optionally divided
-//                     by K ("{id/K}") or modulo K ("{id%K}"), plus C ("{id%250+1}"),
-//                     printed with leading zeros to a width (":W") or in
-//                     hexadecimal (":xW"):
-//                     xml.wlan/inf[id=1]/acl/mac[id=1..256] = 02000000{id:x4}
-//   client = MAC BAND AUTH RSSI PSM SSID_INDEX
-//                     one associated client (repeatable): BAND 0 2.4 GHz / 1 5 GHz,
-//                     AUTH 1..11, PSM 0/1, SSID_INDEX the rest of the line
-//   neighbour = BAND|CHANNEL|BSSID|BAND_TEXT|SSID|LAST_SEEN|CLASS|STATUS
-//                     one detected access point (repeatable), fields separated by '|'
-//   dhcp_state = N    state of the DHCP server function (0..255)
-//   dhcp_lease = HOST|MAC|IP|LEASE_TEXT
-//                     one lease of the DHCP server's dynamic pool (repeatable)
-//   dhcp_static_lease = HOST|MAC|IP
-//                     one reserved address handed out (repeatable); "none": empty
-//   vlan_port = NAME|TAGGED|UNTAGGED|PVID
-//                     one row of the VLAN port view (repeatable); "none": empty
-//   station = BAND|MAC|MODE|AUTH|SIGNAL|PSM|SSID
-//                     one station of the station table (monitor kind 0; repeatable):
-//                     BAND 1 2.4 GHz / 2 5 GHz (other numbers are served as they are),
-//                     MODE such as dot11n, SIGNAL in percent, PSM a text such as "on"
-//   log = LINE        one line of the device's log (repeatable), e.g.
-//                     "2026/01/02 10:00:00 | [notice] System started"
-//   wds_peer = BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS
-//                     one row of the WDS peer table (monitor kind 1; repeatable): BAND
-//                     1 2.4 GHz / 2 5 GHz, INDEX the link (1..8), MAC 12 hex digits,
-//                     SIGNAL in percent, STATUS a text ("empty": a slot without a peer)
-//   client = none / neighbour = none / station = none / log = none   an empty table
-//   wds_peer = none   an empty WDS peer table
-//   ap_array_scan = 0|1  whether the device may scan for AP arrays       [1]
-//   ap_array = NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL
-//                     one AP array the array scan finds (repeatable); "none": empty
-//   ap_array_member = ROLE|IP|MAC|LOCATION
-//                     one member of the device's own array (repeatable): ROLE 1
-//                     master, 2 backup master, 3 slave; "none": empty
+// Keys: sim/scenario_keys.cpp lists every key with what it sets and its
+// default (`kav7420-sim --help` prints that list); a key not listed there is
+// refused.
 //
 // The client and neighbour lines of the last section that has any replace the
 // ones of earlier sections.  Runtime values and network knobs follow the file
@@ -174,6 +107,7 @@ struct DeviceSettings {
   std::string writeCommunity = "private";
   uint32_t delayMs = 0;
   uint32_t dropPercent = 0;
+  std::optional<uint32_t> dropSeed;  // none: the device's address
   bool silent = false;
   uint32_t restartSeconds = 2;
   uint32_t maxMessageSize = 4096;

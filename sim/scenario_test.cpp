@@ -1,4 +1,5 @@
 #include "sim/scenario.h"
+#include "sim/scenario_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,23 @@ TEST(Scenario, DemoFleetIsVaried) {
   EXPECT_GE(dual, 2);
   EXPECT_GE(withClients, 4);
   EXPECT_GE(withNeighbours, 2);
+}
+
+// The keys --help lists are the keys the parser takes: each listed one with
+// its example value, and nothing that is not listed.
+TEST(Scenario, EveryListedKeyParsesAndNoOtherDoes) {
+  std::set<std::string> seen;
+  for (const kav::sim::ScenarioKey& k : kav::sim::scenarioKeys()) {
+    SCOPED_TRACE(k.key);
+    EXPECT_TRUE(seen.insert(k.key).second) << "listed twice";
+    const std::string key = std::string(k.key) == "xml.PATH" ? "xml.sys/name" : k.key;
+    std::string error;
+    EXPECT_TRUE(Scenario::parse(key + " = " + k.example + "\n", &error)) << error;
+    EXPECT_NE(("\n" + kav::sim::scenarioKeysHelp()).find("\n  " + std::string(k.key) + " "), std::string::npos);
+  }
+  std::string error;
+  EXPECT_FALSE(Scenario::parse("drop_persent = 5\n", &error));
+  EXPECT_EQ(error, "line 1: unknown key 'drop_persent'");
 }
 
 TEST(Scenario, MacTexts) {

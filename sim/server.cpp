@@ -177,6 +177,11 @@ void Server::sendDue(Clock::time_point now) {
 }
 
 void Server::reload() {
+  if (opts_.scenarioPath.empty()) {
+    std::printf("nothing to reload: no --scenario given\n");
+    std::fflush(stdout);
+    return;
+  }
   std::string error;
   if (!loadScenario(&error)) {
     std::printf("reload failed: %s\n", error.c_str());

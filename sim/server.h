@@ -18,9 +18,10 @@ struct ServerOptions {
 };
 
 // Runs until SIGTERM or SIGINT.  Prints "ready" on stdout once every socket
-// is bound, "reloaded" after a SIGHUP has been handled (or "reload failed:
-// why"), "stats" after a SIGUSR1 has written DIR/stats.txt.  Returns the
-// process exit status.
+// is bound, "reloaded" after a SIGHUP has read the scenario again (or
+// "reload failed: why", or "nothing to reload: no --scenario given"),
+// "stats" after a SIGUSR1 has written DIR/stats.txt.  Returns the process
+// exit status.
 int runServer(const ServerOptions& options);
 
 }  // namespace kav::sim

@@ -572,6 +572,46 @@ TEST(SimKnobs, DropPercentLosesSomeRequests) {
   EXPECT_EQ(stats[sim.address()].answered, static_cast<uint64_t>(answered));
 }
 
+// The same seed loses the same requests: a lossy device a test can count on.
+TEST(SimKnobs, DropSeedRepeatsTheSameLosses) {
+  SimProcess sim(1, "drop_percent = 30\ndrop_seed = 11\n");
+  auto pattern = [&] {
+    std::string answered;
+    for (int i = 0; i < 30; ++i)
+      answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 100, 0)
+                          .answered
+                      ? '+'
+                      : '-';
+    return answered;
+  };
+  const std::string first = pattern();
+  EXPECT_NE(first.find('-'), std::string::npos) << first;
+  EXPECT_NE(first.find('+'), std::string::npos) << first;
+  sim.setScenario("drop_percent = 30\ndrop_seed = 11\n");  // the seed given again starts over
+  EXPECT_EQ(pattern(), first);
+}
+
+// SIGHUP reads the scenario again; without one there is nothing to read,
+// and the simulator says so instead of "reloaded".
+TEST(SimKnobs, ReloadWithoutAScenarioSaysSo) {
+  SimProcess sim({.devices = 1, .scenario = "cpu = 91\n", .withoutScenario = true});
+  sim.signal(SIGHUP);
+  EXPECT_EQ(sim.waitForLine("nothing to reload"), "nothing to reload: no --scenario given");
+  const Reply r = request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kCpu)}, 0, 0, 1000, 0);
+  ASSERT_TRUE(r.answered);
+  EXPECT_EQ(r.vbs.at(0).integer, 3);  // the default; the file was never read
+}
+
+// --help describes every scenario key the simulator takes.
+TEST(SimHelp, ListsEveryScenarioKey) {
+  auto r = runCommand({kav::sim::testing::simulatorBinary(), "--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* key : {"model", "drop_percent", "drop_seed", "ignore_config", "country", "ssid_count", "station",
+                          "wds_peer", "log", "dhcp_lease", "dhcp_static_lease", "vlan_port", "survey", "wds_survey",
+                          "mac_scan", "ap_array", "ap_array_member", "ap_array_scan", "dhcp_state", "xml.PATH"})
+    EXPECT_NE(r.out.find("\n  " + std::string(key) + " "), std::string::npos) << key;
+}
+
 TEST(SimStats, WrittenOnSignalAndAtExit) {
   SimProcess sim(3);
   for (int i = 0; i < 3; ++i) tool("snmpget", "-v2c", "public", sim.peer(1), {kModelName});

@@ -188,9 +188,11 @@ void CMultiConfigTask::Start(std::unique_ptr<MultiConfigJob> job) {
 
   commandSession_ = apSnmpOpenSession(38, "rny0043");
   wirelessSession_ = apSnmpOpenSession(38, "rny0043");
-  for (AP_HANDLE s : {commandSession_, wirelessSession_})
+  for (AP_HANDLE s : {commandSession_, wirelessSession_}) {
     apSnmpSetSession(s, env_.port, env_.readCommunity.c_str(), env_.writeCommunity.c_str(), env_.timeoutMs,
                      device_.c_str(), 1);
+    apSnmpSetRetries(s, env_.retries);
+  }
   commandHandle_ = apSysCommandObjOpen(commandSession_, 0);
   wirelessHandle_ = apWirelessOpen(wirelessSession_, 0);
 

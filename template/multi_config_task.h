@@ -66,6 +66,7 @@ struct MultiConfigEnv {
   std::string readCommunity;
   std::string writeCommunity;
   int timeoutMs = 3000;
+  int retries = 0;  // tries after the first of every request
   // The file-transfer settings: true when files move through the host's own
   // FTP server; then the account, and publishing a folder as its home.
   std::function<bool()> hostFtpServer;

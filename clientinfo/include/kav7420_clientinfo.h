@@ -60,6 +60,10 @@ KAV7420_CLIENTINFO_API void KAV7420PlugSetSnmpParameter(uint32_t address, const 
                                                         const char* writeCommunity, int32_t port,
                                                         int32_t timeout);
 
+/* Tries after the first of every request, 0 to 10 (1 until set); like the
+ * parameters above, for the requests made from now on. */
+KAV7420_CLIENTINFO_API void KAV7420PlugSetSnmpRetries(int32_t retries);
+
 /* Refreshes the device's client table, walks it and answers once through
  * callback (on the thread that runs the Qt event loop).  unused is ignored. */
 KAV7420_CLIENTINFO_API void KAV7420PlugGetClinetInfor(const char* address, KAV7420ClientInfoCallback callback,

@@ -123,6 +123,13 @@ typedef struct PlugMessage {
 PLUG_EXPORT int32_t PlugGetModuleCaps(ModuleCaps* caps);
 PLUG_EXPORT int32_t PlugSetSnmpParameter(uint32_t address, const char* readCommunity,
                                          const char* writeCommunity, int32_t port, int32_t timeout);
+/* How many times every request of the queries, commands, the batch upgrade,
+ * the multi-device task and the configuration window is sent again after its
+ * time-out before the device counts as silent: 0 to 10, 0 until set (one try
+ * each, as a host that never calls this expects).  Kept with the parameters
+ * above until changed; returns 0, or -1 for a value out of range (nothing
+ * changes). */
+PLUG_EXPORT int32_t PlugSetSnmpRetries(int32_t retries);
 PLUG_EXPORT int32_t PlugInit(void);
 PLUG_EXPORT void PlugShow(void);
 PLUG_EXPORT int32_t PlugExit(void);

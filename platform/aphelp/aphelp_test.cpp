@@ -1,5 +1,9 @@
 // The device access library against simulated access points.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -233,6 +237,71 @@ TEST_F(ApHelp, DeviceErrorsComeBackWithTheirCodesAndTexts) {
   EXPECT_LE(rc, AP_E_STATUS_BASE - 1);
   EXPECT_EQ(readLan(h).subnetMask, std::string("255.255.255.0")) << "nothing of the refused set was taken";
   apHandleClose(h);
+}
+
+// A lossy link: the device ignores 30 % of the requests it gets, always the
+// same ones for its seed.  Sent again after a time-out, every request gets
+// through; without retries some do not.  Asynchronous and synchronous alike.
+TEST_F(ApHelp, RetriesCarryRequestsOverALossyLink) {
+  const std::string lossy = "[*]\ndrop_percent = 30\ndrop_seed = 5\n";
+  SimProcess sim(1, lossy);
+  for (const int retries : {0, 6}) {
+    SCOPED_TRACE(retries);
+    sim.setScenario(lossy);  // the seed again: the same losses
+    AP_HANDLE s = session(sim, 0, 200);
+    ASSERT_EQ(apSnmpSetRetries(s, retries), AP_OK);
+    AP_HANDLE wl = apWirelessOpen(s, 0);
+    AP_HANDLE di = apSysDeviceInforOpen(s, 0);
+    int failed = 0;
+    for (int i = 0; i < 15; ++i) {
+      Completion done;
+      ASSERT_EQ(apPlugGetBasicConfig(wl, recordBasic, &done, AP_MODE_ASYNC), AP_OK);
+      ASSERT_TRUE(waitUntil([&] { return done.called; }));
+      if (done.status != AP_OK) {
+        EXPECT_EQ(done.status, AP_E_TIMEOUT);
+        ++failed;
+      }
+      apStyleModify(di, 2, 0);
+      failed += apSnmpSendGetRequest(di, nullptr, nullptr, AP_MODE_SYNC, 0) != AP_OK;
+    }
+    if (retries == 0)
+      EXPECT_GT(failed, 0);
+    else
+      EXPECT_EQ(failed, 0);
+    apHandleClose(wl);
+    apHandleClose(di);
+  }
+  AP_HANDLE s = session(sim);
+  EXPECT_EQ(apSnmpSetRetries(s, 11), AP_E_ARGUMENT);
+  EXPECT_EQ(apSnmpSetRetries(s, -1), AP_E_ARGUMENT);
+  EXPECT_EQ(apSnmpSetRetries(0, 1), AP_E_HANDLE);
+}
+
+// A transfer the device still runs when its time is up ends with that:
+// the device answered, so it is not reported as one that did not, and no
+// "running" of an earlier poll is left on the message.
+TEST_F(ApHelp, ATransferStillRunningAtItsTimeOutSaysSo) {
+  // An FTP server that takes the connection and never says a word.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  SimProcess sim({.devices = 1,
+                  .scenario = "[*]\nftp_timeout_seconds = 60\n",
+                  .extraArgs = {"--ftp-port", std::to_string(ntohs(at.sin_port))}});
+  AP_HANDLE h = apSysCommandObjOpen(session(sim), 0);
+  Completion done;
+  ASSERT_EQ(apPlugSysUpGradeFTPEx(h, 7, "127.0.0.1", "user", "password", "fw.bin", 1500, record, &done, AP_MODE_ASYNC),
+            AP_OK);
+  ASSERT_TRUE(waitUntil([&] { return done.called; }, std::chrono::seconds(20)));
+  EXPECT_EQ(done.status, AP_E_TRANSFER);
+  EXPECT_EQ(done.message, errorText(AP_E_TRANSFER) + " It was still running after 2 s.");
+  apHandleClose(h);
+  ::close(listener);
 }
 
 TEST_F(ApHelp, ClosingAHandleCancelsItsCompletion) {

@@ -54,22 +54,23 @@ bool address(netsnmp_pdu* pdu, const Target& target, const std::string& communit
   return true;
 }
 
-void setTimeout(void* sess, int timeoutMs) {
+void setTimeout(void* sess, int timeoutMs, int retries = 0) {
   netsnmp_session* s = snmp_sess_session(sess);
   // A time-out of 0 or less (parameters never set) waits one second; a
   // longer one than the engine's limit waits that limit.
   const long ms = timeoutMs > 0 ? std::min<long>(timeoutMs, SnmpEngine::kMaxTimeoutMs) : 1000L;
   s->timeout = ms * 1000L;
-  s->retries = 0;
+  s->retries = retries;
 }
+
+int retriesOf(const Target& target) { return std::clamp(target.retries, 0, SnmpEngine::kMaxRetries); }
 
 }  // namespace
 
 SnmpEngine::SnmpEngine() = default;
 
 SnmpEngine::~SnmpEngine() {
-  for (auto& [id, r] : requests_)
-    if (r.pdu) snmp_free_pdu(r.pdu);
+  for (auto& [id, r] : requests_) release(r);
   if (async_) snmp_sess_close(async_);
   if (sync_) snmp_sess_close(sync_);
 }
@@ -128,6 +129,7 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
   r.target = target;
   r.community = community;
   r.pdu = pdu;
+  r.triesLeft = retriesOf(target);
   r.reply = std::move(reply);
   if (sent_.size() >= kWindow) {
     waiting_.push_back(id);
@@ -135,11 +137,18 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
   }
   long rc = transmit(id, r);
   if (rc < 0) {
+    release(r);
     requests_.erase(id);
     return rc;
   }
   rearm();
   return id;
+}
+
+void SnmpEngine::release(Request& r) {
+  if (r.pdu) snmp_free_pdu(r.pdu);
+  if (r.spare) snmp_free_pdu(r.spare);
+  r.pdu = r.spare = nullptr;
 }
 
 long SnmpEngine::transmit(long id, Request& r) {
@@ -148,6 +157,8 @@ long SnmpEngine::transmit(long id, Request& r) {
     snmp_free_pdu(pdu);
     return AP_E_ADDRESS;
   }
+  // net-snmp frees what it sends: a request that may go again keeps a copy.
+  if (r.triesLeft > 0 && !r.spare) r.spare = snmp_clone_pdu(pdu);
   setTimeout(async_, r.target.timeoutMs);
   long wire = snmp_sess_send(async_, pdu);
   if (wire == 0) {
@@ -168,6 +179,7 @@ void SnmpEngine::sendWaiting() {
     if (transmit(id, it->second) < 0) {
       // It cannot go out at all: it fails like a request that got no answer.
       Reply reply = std::move(it->second.reply);
+      release(it->second);
       requests_.erase(it);
       reply(AP_E_SEND, nullptr);
     }
@@ -177,9 +189,23 @@ void SnmpEngine::sendWaiting() {
 void SnmpEngine::cancel(long request) {
   auto it = requests_.find(request);
   if (it == requests_.end()) return;
-  if (it->second.pdu) snmp_free_pdu(it->second.pdu);
+  release(it->second);
   if (it->second.wireId) sent_.erase(it->second.wireId);
   requests_.erase(it);
+}
+
+bool SnmpEngine::retry(long id) {
+  auto it = requests_.find(id);
+  if (it == requests_.end()) return false;
+  Request& r = it->second;
+  if (r.triesLeft <= 0 || !r.spare) return false;
+  --r.triesLeft;
+  // The same request again, as net-snmp's own retries send it: a late
+  // answer to an earlier try answers this one too.
+  r.pdu = r.triesLeft > 0 ? snmp_clone_pdu(r.spare) : std::exchange(r.spare, nullptr);
+  if (!r.pdu) return false;
+  r.wireId = 0;
+  return transmit(id, r) >= 0;
 }
 
 int SnmpEngine::sendSync(const Target& target, const std::string& community, snmp_pdu* pdu,
@@ -189,7 +215,9 @@ int SnmpEngine::sendSync(const Target& target, const std::string& community, snm
     snmp_free_pdu(pdu);
     return AP_E_ADDRESS;
   }
-  setTimeout(sync_, target.timeoutMs);
+  // One request at a time goes through this session: net-snmp's own
+  // retries serve.
+  setTimeout(sync_, target.timeoutMs, retriesOf(target));
   // The synchronous call frees the request in every case.
   int stat = snmp_sess_synch_response(sync_, pdu, answer);
   if (stat == STAT_SUCCESS && *answer) return AP_OK;
@@ -215,10 +243,15 @@ int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, 
   auto* self = static_cast<SnmpEngine*>(magic);
   auto sent = self->sent_.find(reqid);
   if (sent == self->sent_.end()) return 1;  // cancelled, or not ours
-  auto it = self->requests_.find(sent->second);
+  const long id = sent->second;
   self->sent_.erase(sent);
+  auto it = self->requests_.find(id);
+  if (it == self->requests_.end()) return 1;
+  if (op == NETSNMP_CALLBACK_OP_TIMED_OUT && self->retry(id)) return 1;
+  it = self->requests_.find(id);
   if (it == self->requests_.end()) return 1;
   Reply reply = std::move(it->second.reply);
+  release(it->second);
   self->requests_.erase(it);
   // The reply may send the next request of its transfer (net-snmp allows
   // that from here); completions meant for callers are deferred by it.

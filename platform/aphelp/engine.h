@@ -33,6 +33,9 @@ struct Target {
   std::string readCommunity;
   std::string writeCommunity;
   int timeoutMs = 1000;
+  // Requests sent again after a time-out before the device counts as
+  // silent: a lossy link costs a time-out, not the operation.
+  int retries = 0;
 };
 
 class SnmpEngine : public QObject {
@@ -69,6 +72,9 @@ class SnmpEngine : public QObject {
   // The longest a request waits for its answer, in milliseconds (ten
   // minutes); a longer time-out given to a session waits this long.
   static constexpr int kMaxTimeoutMs = 600000;
+  // The most times a request is sent again; more given to a session send
+  // this many.
+  static constexpr int kMaxRetries = 10;
 
  private:
   SnmpEngine();
@@ -88,11 +94,16 @@ class SnmpEngine : public QObject {
     Target target;
     std::string community;
     snmp_pdu* pdu = nullptr;  // until sent
+    snmp_pdu* spare = nullptr;  // a copy to send again after a time-out
+    int triesLeft = 0;
     Reply reply;
     long wireId = 0;  // net-snmp's request id once sent
   };
   long transmit(long id, Request& r);  // sends r; its net-snmp id, or an error code
   void sendWaiting();
+  // After a time-out: sends the request once more when it has tries left.
+  bool retry(long id);
+  static void release(Request& r);
   std::unordered_map<long, Request> requests_;  // by our request number
   std::unordered_map<long, long> sent_;          // net-snmp id to our number
   std::deque<long> waiting_;                     // numbers not yet sent, in order

@@ -237,21 +237,28 @@ int Transfer::take(const snmp_pdu* answer) {
 
 int Transfer::takePoll(Step& step, const snmp_pdu* answer, bool* finished) {
   int64_t status = -1;
+  std::string said;
   for (const netsnmp_variable_list* var = answer->variables; var; var = var->next_variable) {
     if (var->type == ASN_INTEGER && var->val.integer) status = *var->val.integer;
-    if (var->type == ASN_OCTET_STR) message_.assign(reinterpret_cast<const char*>(var->val.string), var->val_len);
+    if (var->type == ASN_OCTET_STR) said.assign(reinterpret_cast<const char*>(var->val.string), var->val_len);
   }
   enum { kIdle = 0, kRunning = 1, kDone = 2, kFailed = 3, kWrongImage = 500 };
   *finished = status != kRunning;
   if (status == kRunning) {
+    // What a running transfer says is no outcome: a later failure (a poll
+    // that gets no answer) must not end with it.
+    message_.clear();
     auto waited = std::chrono::steady_clock::now() - step.since;
     if (step.timeoutMs > 0 && waited > std::chrono::milliseconds(step.timeoutMs)) {
-      message_.clear();
-      return AP_E_TIMEOUT;
+      // The device answers; its transfer just takes longer than allowed.
+      message_ = "It was still running after " + std::to_string((step.timeoutMs + 999) / 1000) + " s" +
+                 (said.empty() || said == "running" ? std::string(".") : " (" + said + ").");
+      return AP_E_TRANSFER;
     }
     delayMs_ = 200;
     return AP_OK;
   }
+  message_ = said;
   if (status == kDone) {
     message_.clear();
     return AP_OK;

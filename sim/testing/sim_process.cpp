@@ -188,7 +188,8 @@ bool SimProcess::launch(std::string* why) {
   std::string list;
   for (const auto& a : addresses_) list += (list.empty() ? "" : ",") + a;
   std::vector<std::string> args = {options_.binary, "--devices", list, "--port", std::to_string(port_),
-                                   "--state", stateDir_, "--scenario", scenarioPath_};
+                                   "--state", stateDir_};
+  if (!options_.withoutScenario) args.insert(args.end(), {"--scenario", scenarioPath_});
   args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

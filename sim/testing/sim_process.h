@@ -50,6 +50,8 @@ struct SimOptions {
   // One device per profile (devices is then their number); `scenario`
   // comes first, for every device.
   std::vector<std::string> profiles;
+  // Started without --scenario (the scenario text is then not used).
+  bool withoutScenario = false;
 };
 
 // Names of the profiles shipped (file names without ".ini"), sorted.

@@ -36,6 +36,14 @@ int apSnmpSetSession(AP_HANDLE session, int port, const char* readCommunity, con
   return AP_OK;
 }
 
+int apSnmpSetRetries(AP_HANDLE session, int retries) {
+  Session* s = Registry::get().session(session);
+  if (!s) return AP_E_HANDLE;
+  if (retries < 0 || retries > SnmpEngine::kMaxRetries) return AP_E_ARGUMENT;
+  s->target.retries = retries;
+  return AP_OK;
+}
+
 int apHandleClose(AP_HANDLE handle) { return Registry::get().close(handle) ? AP_OK : AP_E_HANDLE; }
 
 int apStyleModify(AP_HANDLE handle, uint32_t mask, int /*flag*/) {

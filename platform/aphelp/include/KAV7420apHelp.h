@@ -82,6 +82,10 @@ AP_EXPORT AP_HANDLE apSnmpOpenSession(int number, const char* ident);
 AP_EXPORT int apSnmpSetSession(AP_HANDLE session, int port, const char* readCommunity,
                                const char* writeCommunity, int timeoutMs, const char* address,
                                int flag);
+/* How many times a request of the session is sent again after its time-out
+   before the device counts as silent (0 to 10; 0 until set).  Like the other
+   parameters, requests keep the value their session had when they started. */
+AP_EXPORT int apSnmpSetRetries(AP_HANDLE session, int retries);
 AP_EXPORT int apHandleClose(AP_HANDLE handle);
 /* Chooses the value groups the following requests of the handle cover.
    flag 0 replaces the mask before a read, 1 before a write; both replace it. */
