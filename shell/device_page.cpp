@@ -201,6 +201,7 @@ int CDevicePage::Completion(intptr_t handle, int status, const char* message, vo
     // A failed read sends no read-done message; the page is not busy any
     // longer all the same.
     page->UpdateReadBusy();
+    page->OnRequestFailed(pending.kind == RequestKind::Write);
     return 0;
   }
   kav::win::sendMessage(page, pending.kind == RequestKind::Write ? kMsgWriteDone : kMsgReadDone, handle, 0);

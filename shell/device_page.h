@@ -16,7 +16,8 @@
 //     for it in the status line and is returned.
 //   - Completion: the library's message goes to the status line and becomes
 //     the page's status text; on status 0 message 0x0500 (read) or 0x0501
-//     (write) is sent to the page with the handle in wParam and 0 in lParam.
+//     (write) is sent to the page with the handle in wParam and 0 in lParam,
+//     on any other status OnRequestFailed(write) runs.
 //   - 0x0500: ends the read's busy state, and with lParam 0 runs OnGetDone().
 //     0x0501: runs OnSetDone(lParam).  0x0502: answers 1 while busy, else 0.
 //
@@ -138,6 +139,9 @@ class CDevicePage : public QWidget {
   virtual void OnSetDone(intptr_t lParam) {}
   // Fill the controls from the handle after a read completed.
   virtual void OnGetDone() {}
+  // A read or write of the cycle completed with a failure: its text is in
+  // the status line already and a read no longer makes the page busy.
+  virtual void OnRequestFailed(bool write) {}
   // Puts a text in the frame's status line.
   virtual void ShowStatus(const QString& text);
   // The same with a catalogue message.
