@@ -262,7 +262,7 @@ TEST_F(Layout, TextsFitTheirWidgets) {
   EXPECT_LE(zone->geometry().right(), zone->parentWidget()->width()) << "the box within its panel";
 
   // The filter page's MAC box holds a whole address.
-  auto* mac = w.Open<CMacFilterPage>(kFilterPageId)->findChild<CMacEdit*>("aclMac");
+  auto* mac = w.Open<CMacFilterPage>(kMacFilterPageId)->findChild<CMacEdit*>("aclMac");
   QTest::mouseClick(mac, Qt::LeftButton);
   EXPECT_GE(mac->width(), mac->WholeAddressWidth());
 

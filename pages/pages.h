@@ -2,6 +2,10 @@
 // each entry of the page table.  Built pages open their feature handles on
 // the session given; the others are placeholders.
 //
+// A page registers in two rows: its identifier constant and its row of the
+// page table (shell/page_table.*: navigation entry and title), and its
+// maker row in pages.cpp, both in identifier order.
+//
 // A settings page is a table of rows plus its own rules (the LAN page is
 // the model):
 //   - CDevicePage(kXxxPageId, parent): identifier and title from the page

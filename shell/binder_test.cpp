@@ -209,12 +209,30 @@ TEST_F(Binder, FailingCheckShowsItsMessageAndTakesNothing) {
   // The page's own check after the rows, in the same exchange.
   ui.ClearCalls();
   binder.Load(Sample());
+  const Record before = Sample();
   Record r = Sample();
   EXPECT_FALSE(binder.Save(r, [](CDataExchange& dx, const Record& taken) {
     ValidateTrue(dx, taken.port != 1812, 61720);
   }));
   ASSERT_EQ(ui.Calls().size(), 1u);
   EXPECT_EQ(ui.Calls()[0].text, "Invalid Time Internal Range!");
+
+  // A check that shows a message of its own: that message only, nothing
+  // taken, and the focus stays where it was.
+  ui.ClearCalls();
+  binder.Load(Sample());
+  name->setFocus();
+  port->setText("80");
+  r = Sample();
+  EXPECT_FALSE(binder.Save(r, [](CDataExchange& dx, const Record&) {
+    CShellUi::Show(dx.Dialog(), QStringLiteral("Not now."), QMessageBox::Warning);
+    dx.FailShown();
+    ValidateTrue(dx, false, 61720);
+  }));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].text, "Not now.");
+  EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+  EXPECT_EQ(page.focusWidget(), name);
 }
 
 }  // namespace

@@ -122,6 +122,12 @@ void CDataExchange::Fail(const QString& text, int helpContext) {
 
 void CDataExchange::FailWith(int id) { Fail(CatalogueText(id), id); }
 
+void CDataExchange::FailShown() {
+  if (failed_) return;
+  failed_ = true;
+  failedControl_ = nullptr;
+}
+
 bool CDataExchange::Finish() {
   if (!failed_) return true;
   if (failedControl_) {

@@ -66,6 +66,9 @@ class CDataExchange {
   void Fail(const QString& text, int helpContext);
   // The same with catalogue message `id` (also the help context).
   void FailWith(int id);
+  // Fails the exchange for a message the page has shown itself; Finish
+  // leaves the focus where it is.
+  void FailShown();
 
   bool Failed() const { return failed_; }
   QWidget* FailedControl() const { return failedControl_; }

@@ -45,6 +45,7 @@ class SimPage : public CDevicePage {
     ++setDone;
     lastLParam = lParam;
   }
+  void OnRequestFailed(bool write) override { failed.push_back(write); }
   void OnLongOperationEnd() override { ++longEnds; }
   void OnTimer(int id) override {
     ended.push_back(id);
@@ -69,6 +70,7 @@ class SimPage : public CDevicePage {
   int getDone = 0, setDone = 0, longEnds = 0, refreshes = 0;
   intptr_t lastLParam = -1;
   std::vector<int> ended;
+  std::vector<bool> failed;  // OnRequestFailed's argument, in order
   std::function<void(int)> onTimer;
   std::function<bool(int)> onFrameCommand;
   struct Action {
@@ -162,6 +164,17 @@ TEST_F(Page, FailuresShowTheLibrarysTextAndEndTheBusyState) {
   EXPECT_EQ(silent->StatusText(), frame->StatusText());
   EXPECT_EQ(silent->getDone, 0);
   EXPECT_EQ(BusyAnswer(silent), 0);
+  EXPECT_EQ(silent->failed, std::vector<bool>{false});
+
+  // A write that fails reaches the page as such, and OnSetDone does not run.
+  apStyleModify(silent->Handle(), 2, 1);
+  EXPECT_EQ(silent->WriteToDevice(true), AP_OK);
+  void* write = silent->PendingContext();
+  ASSERT_NE(write, nullptr);
+  CDevicePage::Completion(silent->Handle(), AP_E_ARGUMENT, "write failed", write, "127.0.0.1");
+  EXPECT_EQ(silent->failed, (std::vector<bool>{false, true}));
+  EXPECT_EQ(silent->setDone, 0);
+  EXPECT_EQ(frame->StatusText(), "write failed");
 
   // A request the library refuses at once: its text, not busy, nothing pending.
   apHandleClose(silent->Handle());
@@ -170,6 +183,7 @@ TEST_F(Page, FailuresShowTheLibrarysTextAndEndTheBusyState) {
   EXPECT_FALSE(silent->IsBusy());
   EXPECT_EQ(silent->PendingContext(), nullptr);
   EXPECT_EQ(silent->WriteToDevice(true), AP_E_HANDLE);
+  EXPECT_EQ(silent->failed.size(), 2u);  // a refused request has no completion
 
   // No handle at all: -600 for reads and writes, nothing else changes.
   SimPage orphan(0, frame->View(), false);
@@ -220,7 +234,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   page->SetStatusText("Device is ready.");
   page->BeginLongOperation(150);
   QPointer<CWaitDlg> wait = page->ShowWaitDialog("Refresh gettings, Please wait...");
-  EXPECT_FALSE(frame->isEnabled());
+  EXPECT_TRUE(frame->IsHeld());
   EXPECT_TRUE(frame->IsBusy());
   EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
   ASSERT_TRUE(wait);
@@ -228,7 +242,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   EXPECT_EQ(wait->Text(), "Refresh gettings, Please wait...");
   EXPECT_EQ(wait->windowTitle(), "Please wait...");
   ASSERT_TRUE(waitUntil([&] { return page->longEnds == 1; }));
-  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_FALSE(frame->IsHeld());
   EXPECT_FALSE(frame->IsBusy());
   EXPECT_EQ(frame->StatusText(), "Device is ready.");
   EXPECT_TRUE(waitUntil([&] { return wait.isNull(); }));
@@ -304,7 +318,7 @@ TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
   EXPECT_FALSE(system->IsBusy());
   EXPECT_EQ(BusyAnswer(system), 0);
   EXPECT_EQ(apArray->refreshes, 1);
-  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_FALSE(frame->IsHeld());
   EXPECT_TRUE(waitUntil([&] { return system->WaitDialog() == nullptr; }));
 }
 

@@ -32,31 +32,30 @@ struct MenuCommand {
   int item;
 };
 
+// Every page's identifier, in navigation order.
 inline constexpr int kHomePageId = 0;
+inline constexpr int kWirelessPageId = 0x10001;
 inline constexpr int kLanPageId = 0x10002;
-inline constexpr int kApArrayPageId = 0x20007;
-inline constexpr int kArpPageId = 0x2000A;
-inline constexpr int kDeviceInfoPageId = 0x40001;
-inline constexpr int kSystemPageId = 0x50001;
-// admin and time pages
-inline constexpr int kAdminPageId = 0x30001;
-inline constexpr int kTimePageId = 0x30004;
-// DHCP server page
-inline constexpr int kDhcpPageId = 0x20006;
-// VLAN page
+inline constexpr int kPerformancePageId = 0x20001;
+inline constexpr int kMultiSsidPageId = 0x20002;
 inline constexpr int kVlanPageId = 0x20003;
-// filter and status pages
-inline constexpr int kFilterPageId = 0x20008;
+inline constexpr int kIntrusionPageId = 0x20004;
+inline constexpr int kSchedulePageId = 0x20005;
+inline constexpr int kDhcpPageId = 0x20006;
+inline constexpr int kApArrayPageId = 0x20007;
+inline constexpr int kMacFilterPageId = 0x20008;
+inline constexpr int kQosPageId = 0x20009;
+inline constexpr int kArpPageId = 0x2000A;
+inline constexpr int kAdminPageId = 0x30001;
+inline constexpr int kFirmwarePageId = 0x30002;
+inline constexpr int kConfigFilePageId = 0x30003;
+inline constexpr int kTimePageId = 0x30004;
+inline constexpr int kDeviceInfoPageId = 0x40001;
 inline constexpr int kClientInfoPageId = 0x40002;
+inline constexpr int kWdsInfoPageId = 0x40003;
 inline constexpr int kStatsPageId = 0x40004;
 inline constexpr int kLogPageId = 0x40005;
-// QoS page
-inline constexpr int kQosPageId = 0x20009;
-// schedule and WDS information pages
-inline constexpr int kSchedulePageId = 0x20005;
-inline constexpr int kWdsInfoPageId = 0x40003;
-// intrusion page
-inline constexpr int kIntrusionPageId = 0x20004;
+inline constexpr int kSystemPageId = 0x50001;
 
 // Folder and item of the navigation entry "ARP Spoofing Prevention Settings".
 inline constexpr int kArpFolder = 1;

@@ -173,6 +173,18 @@ std::int64_t ParseNumber(const QString& text, std::int64_t def) {
   return DigitsInBase(digits, base, def);
 }
 
+std::int64_t Decimal(const QString& text) {
+  std::int64_t v = 0;
+  for (QChar c : text.trimmed()) {
+    if (!c.isDigit()) break;
+    v = v * 10 + c.digitValue();
+    if (v > kDecimalLimit) return kDecimalLimit + 1;
+  }
+  return v;
+}
+
+int LastOctet(const QString& ip) { return static_cast<int>(DottedToNumber(ip) & 0xFF); }
+
 QByteArray HexToBytes(const QString& text) {
   QByteArray out;
   for (qsizetype i = 0; i + 1 < text.size(); i += 2) {

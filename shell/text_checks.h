@@ -60,6 +60,14 @@ std::int64_t HexToNumber(const QString& text, std::int64_t def);
 // case); the default for an empty text, a digit outside the base, or a
 // value that does not fit in 63 bits.
 std::int64_t ParseNumber(const QString& text, std::int64_t def);
+// The value of the leading decimal digits of the trimmed text, for range
+// checks of digit boxes: "" and "x" are 0, "12ab" is 12.  A value above
+// kDecimalLimit reads as kDecimalLimit + 1, so that it stays above every
+// range a page checks however many digits follow (and never overflows).
+inline constexpr std::int64_t kDecimalLimit = 1'000'000'000'000;
+std::int64_t Decimal(const QString& text);
+// The last octet of a dotted address (see DottedToNumber).
+int LastOctet(const QString& ip);
 // Each pair of hexadecimal digits becomes one byte; conversion stops at the
 // first pair that is not two hexadecimal digits (and at an odd last digit).
 QByteArray HexToBytes(const QString& text);

@@ -96,4 +96,19 @@ TEST(TextChecks, NumberConversions) {
   EXPECT_EQ(HexToBytes("0aZZ10"), QByteArray("\x0a", 1));
 }
 
+// Digit boxes are range-checked on this value: a number of any length past
+// the limit must stay past it (never read as its first digits or wrap).
+TEST(TextChecks, DecimalSaturatesAboveTheLimit) {
+  struct { const char* text; std::int64_t value; } cases[] = {
+      {"", 0}, {"x", 0}, {"-1", 0}, {" 42 ", 42}, {"12ab", 12}, {"0065535", 65535},
+      {"31536000", 31536000}, {"31536001", 31536001},
+      {"999999999999", 999'999'999'999}, {"1000000000000", kDecimalLimit},
+      {"1000000000001", kDecimalLimit + 1}, {"15000000000000", kDecimalLimit + 1},
+      {"99999999999999999999999999", kDecimalLimit + 1}, {"1000000000000000x", kDecimalLimit + 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decimal(c.text), c.value) << c.text;
+  EXPECT_EQ(LastOctet("192.168.1.254"), 254);
+  EXPECT_EQ(LastOctet("10.0.0"), 0);
+}
+
 }  // namespace

@@ -164,4 +164,9 @@ bool EndFileTransfer(bool succeeded, std::string* why) {
   return false;
 }
 
+std::string AfterLastSeparator(const std::string& path) {
+  const size_t at = path.find_last_of('/');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
 }  // namespace kav::shell

@@ -56,6 +56,10 @@ bool PrepareFileTransfer(std::string& path, std::string& user, std::string& pass
 // when nothing was served for the transfer.
 bool EndFileTransfer(bool succeeded, std::string* why);
 
+// The file name of a path: what follows its last "/" (the whole path when
+// it has none, "" when it ends with "/").
+std::string AfterLastSeparator(const std::string& path);
+
 // A page's message about a failed transfer: its own text, then on a line of
 // its own why the device (or the host) says it failed, when it says.
 QString TransferFailureText(const char* text, const QString& reason);

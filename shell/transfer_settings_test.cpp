@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "platform/localaddr/local_address.h"
 #include "platform/testing/qt_wait.h"
@@ -100,6 +101,14 @@ TEST_F(TransferSettings, HomeFolderIsExchangedWithTheHostWindow) {
   EXPECT_EQ(h->asked, 1);
   SetHostHomeFolder("/data/images");
   EXPECT_EQ(h->movedTo, "/data/images");
+}
+
+TEST(TransferFileName, IsWhatFollowsTheLastSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/op/ftp/image.bin", "image.bin"}, {"image.bin", "image.bin"}, {"", ""},
+      {"/srv/dir/", ""}, {"a/b\\c.dcf", "b\\c.dcf"}, {"/x", "x"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(AfterLastSeparator(path), name) << path;
 }
 
 TEST_F(TransferSettings, FileKindsDecideWhatATransferMayCarry) {

@@ -14,11 +14,6 @@ namespace {
 constexpr const char* kUploadFail = "Upgrade Configuration file fail,please try again !";
 constexpr const char* kSaveFail = "Save Configuration file fail,please try again !";
 
-std::string AfterLastSeparator(const std::string& path) {
-  const size_t at = path.find_last_of('/');
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The file the host's FTP server stores a backup as: the preparation gives a
 // name without ".dcf" (or ".DCF") that extension.
 QString BackupFile(const QString& target) {
@@ -103,7 +98,7 @@ void CConfigFilePage::OnDownload() {
 }
 
 void CConfigFilePage::Start(const std::string& path, const std::string& server) {
-  const std::string name = AfterLastSeparator(path);
+  const std::string name = kav::shell::AfterLastSeparator(path);
   ShowWaitDialog(QStringLiteral("Connect to Server, please wait..."));
   const int kind = kind_;
   const int timeoutMs = kind == kUpload ? kUploadTimeoutMs : kDownloadTimeoutMs;

@@ -30,8 +30,6 @@
 
 #include "shell/device_page.h"
 
-inline constexpr int kConfigFilePageId = 0x30003;
-
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/win/messages.h"
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/form_rows.h"
@@ -51,19 +50,6 @@ bool DomainChars(const QString& text) {
     if (!IsEmailChar(c)) return false;
   return true;
 }
-
-// Decimal conversion that stops at the first non-digit ("" and "x" are 0).
-long long Decimal(const QString& text) {
-  long long v = 0;
-  for (QChar c : text.trimmed()) {
-    if (!c.isDigit()) break;
-    v = v * 10 + c.digitValue();
-    if (v > 1'000'000'000'000LL) break;
-  }
-  return v;
-}
-
-int LastOctet(const QString& ip) { return static_cast<int>(DottedToNumber(ip) & 0xFF); }
 
 }  // namespace
 
@@ -200,12 +186,9 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   ApplyRules();
 }
 
-bool CDhcpPage::event(QEvent* e) {
-  if (e->type() == kav::win::messageType(kMsgReread)) {
-    if (ReadOnShow()) ReadFromDevice(true);
-    return true;
-  }
-  return CDevicePage::event(e);
+// What showing the page does: the whole group again, behind the hold.
+void CDhcpPage::Reread() {
+  if (ReadOnShow()) ReadFromDevice(true);
 }
 
 bool CDhcpPage::ReadOnShow() {
@@ -356,7 +339,7 @@ void CDhcpPage::OnDynamicSave() {
   }
   MarkChanged(kDhcpGroups);
   WriteToDevice(false);
-  kav::win::sendMessage(this, kMsgReread);
+  Reread();
 }
 
 void CDhcpPage::OnStaticSave() {
@@ -387,7 +370,7 @@ void CDhcpPage::OnStaticSave() {
   if (!enabling) {
     MarkChanged(kDhcpGroups);
     WriteToDevice(false);
-    kav::win::sendMessage(this, kMsgReread);
+    Reread();
     return;
   }
   auto entry = std::make_unique<AP_DHCP_STATIC>();
@@ -404,7 +387,7 @@ void CDhcpPage::OnStaticSave() {
   if (!CheckResult(apAdvDHCPStaticPoolAdd(Handle(), entry.get()))) return;
   MarkChanged(kDhcpGroups);
   WriteToDevice(true);
-  kav::win::sendMessage(this, kMsgReread);
+  Reread();
 }
 
 void CDhcpPage::OnListAction(CGridListCtrl* list, int column, int row) {

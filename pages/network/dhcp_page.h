@@ -4,8 +4,7 @@
 //
 //   - Opens a DHCP handle and a lease monitor (kind 5) on the window session.
 //   - Every showing selects the whole DHCP group (style mask 15), holds the
-//     frame for 500 ms and reads; message 1144 does the same from inside the
-//     page.  After a read: the server control (both "Function Enable/
+//     frame for 500 ms and reads; every Save ends by doing the same.  After a read: the server control (both "Function Enable/
 //     Disable" lists; both disabled when the state value is 4 or more), the
 //     dynamic pool (unset addresses blank; the static form's mask, gateway,
 //     WINS, DNS and domain preset from it), then the static list.
@@ -36,7 +35,6 @@ class CDhcpPage : public CDevicePage {
   Q_OBJECT
  public:
   static constexpr uint32_t kDhcpGroups = AP_MASK_DHCP;
-  static constexpr int kMsgReread = 1144;
   static constexpr int kLeaseMonitorKind = 5;
   static constexpr int kEditColumn = 9;
   static constexpr int kDeleteColumn = 10;
@@ -57,10 +55,8 @@ class CDhcpPage : public CDevicePage {
   // The static list row being edited, kNoRow when none.
   int EditedRow() const { return editedRow_; }
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
+  void Reread();
   void FillControl(int32_t state, int32_t enable, int32_t owner);
   void FillDynamic(const AP_DHCP_DYNAMIC& pool);
   void FillStatic(const std::vector<AP_DHCP_STATIC>& entries);

@@ -15,11 +15,6 @@ constexpr const char* kPictureFilter =
 constexpr const char* kWriteFail = "Write file fail!Please try again!";
 constexpr const char* kWrongImage = "Wrong image file!";
 
-std::string AfterLastSeparator(const std::string& path) {
-  const size_t at = path.find_last_of('/');
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 }  // namespace
 
 CFirmwarePage::CFirmwarePage(AP_HANDLE session, QWidget* parent)
@@ -97,7 +92,7 @@ void CFirmwarePage::OnUpload(Kind kind) {
                      : kind == kKey          ? "Key upgrade, please wait..."
                                              : "Language Pack upgrade, please wait...";
   ShowWaitDialog(QString::fromLatin1(text));
-  fileName_ = AfterLastSeparator(path);
+  fileName_ = kav::shell::AfterLastSeparator(path);
   const int timeoutMs = kind == kFirmware ? kFirmwareTimeoutMs : kOtherTimeoutMs;
   const int rc = CallAsync(
       [&](AP_CALLBACK callback, void* context) {

@@ -28,8 +28,6 @@
 
 #include "shell/device_page.h"
 
-inline constexpr int kFirmwarePageId = 0x30002;
-
 class QLabel;
 class QLineEdit;
 class QPushButton;

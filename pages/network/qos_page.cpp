@@ -63,19 +63,6 @@ QLineEdit* Box(QWidget* parent, const char* name, int maxLength, bool digits) {
   return e;
 }
 
-// Decimal value of a digits box; "" is 0.
-long long Decimal(const QString& text) {
-  long long v = 0;
-  for (QChar c : text.trimmed()) {
-    if (!c.isDigit()) break;
-    v = v * 10 + c.digitValue();
-    if (v > 1'000'000'000LL) break;
-  }
-  return v;
-}
-
-int LastOctet(const QString& ip) { return static_cast<int>(DottedToNumber(ip) & 0xFF); }
-
 bool SameNetwork(const QString& a, const QString& b) {
   return (DottedToNumber(a) & 0xFFFFFF00u) == (DottedToNumber(b) & 0xFFFFFF00u);
 }

@@ -5,6 +5,7 @@
 
 #include "shell/form_rows.h"
 #include "shell/main_frame.h"
+#include "shell/page_widgets.h"
 #include "shell/shell_ui.h"
 
 namespace {
@@ -13,21 +14,15 @@ constexpr int kCommandTimeMs = 3000;
 constexpr int kActivateTimeMs = 6000;
 constexpr const char* kRebootingText = "Device is rebooting,Please Wait...";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromLatin1(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 }  // namespace
 
 CSystemPage::CSystemPage(AP_HANDLE session, QWidget* parent)
     : CDevicePage(kSystemPageId, parent),
-      restart_(Button(this, "restart", "Restart")),
-      restore_(Button(this, "restore", "Restore")),
-      clear_(Button(this, "clear", "Clear")),
-      saveActive_(Button(this, "saveActive", "SaveActive")),
-      discard_(Button(this, "discard", "Discard")) {
+      restart_(NamedButton(this, "restart", "Restart")),
+      restore_(NamedButton(this, "restore", "Restore")),
+      clear_(NamedButton(this, "clear", "Clear")),
+      saveActive_(NamedButton(this, "saveActive", "SaveActive")),
+      discard_(NamedButton(this, "discard", "Discard")) {
   CFormRows::Layout layout;
   layout.labelWidth = 260;
   layout.fieldX = 300;
@@ -96,7 +91,7 @@ void CSystemPage::OnClearLanguagePack() {
 
 void CSystemPage::OnSaveAndActivate() {
   if (!Confirm("Device will Save and active, continue?")) {
-    if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+    if (CMainFrame* frame = Frame()) frame->Hold(false);
     return;
   }
   CheckResult(apSysCommand(Handle(), kSaveAndActivate, kActivateTimeMs));
@@ -107,7 +102,7 @@ void CSystemPage::OnSaveAndActivate() {
 
 void CSystemPage::OnDiscard() {
   if (!Confirm("All of your changes will be discarded and device will reboot continue?")) {
-    if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+    if (CMainFrame* frame = Frame()) frame->Hold(false);
     return;
   }
   CheckResult(apSysCommand(Handle(), kDiscardChanges, kCommandTimeMs));

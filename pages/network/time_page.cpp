@@ -8,10 +8,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "shell/page_widgets.h"
+#include "shell/data_exchange.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/module_dir.h"
+#include "shell/record_fields.h"
 #include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/text_checks.h"
@@ -143,6 +147,14 @@ void ShowWarning(QWidget* parent, const QString& text) {
   CShellUi::Current().Message(parent, text, QStringLiteral("Warning"), QMessageBox::Warning, 0, QMessageBox::Ok);
 }
 
+// A check of Save that fails with a "Warning" box of its own; the focus
+// stays where it is.
+bool Warn(CDataExchange& dx, const char* text) {
+  ShowWarning(dx.Dialog(), QString::fromLatin1(text));
+  dx.FailShown();
+  return false;
+}
+
 }  // namespace
 
 QStringList CTimePage::ZoneTexts() {
@@ -151,7 +163,7 @@ QStringList CTimePage::ZoneTexts() {
   return out;
 }
 
-CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePageId, parent) {
+CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePageId, parent), binder_(this) {
   // Time configuration panel.
   QWidget* config = Panel(this, "panelTime", QStringLiteral("Time Configuration"), 250);
   Text(config, QStringLiteral("Current Time"), 20, 32);
@@ -241,6 +253,7 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   connect(copyComputer_, &QPushButton::clicked, this, [this] { SetManualTime(QDateTime::currentDateTime()); });
   connect(save_, &QPushButton::clicked, this, &CTimePage::OnSave);
 
+  BindRows();
   ReadTableFile();
   SetHandle(apSysTimeConfigOpen(session, 0));
 }
@@ -314,66 +327,81 @@ void CTimePage::OnCopyServer() {
   if (serverList_->currentIndex() == 1) ntpServer_->setText(QString::fromLatin1(kDefaultNtpAddress));
 }
 
+// The rows in the order Save checks them.
+void CTimePage::BindRows() {
+  binder_.Static("currentTime", &CTimeForm::current);
+  binder_.ComboIndex("timeZone", &CTimeForm::zoneIndex);
+  binder_.CheckBox("dstEnable", &CTimeForm::dst);
+  binder_.ComboIndex("dstOffset", &CTimeForm::offset);
+  // The eight date lists as one text; reading selects the entry each piece
+  // begins (a piece no entry begins leaves its list as it is).
+  binder_
+      .Custom({dates_.begin(), dates_.end()},
+              [this](CDataExchange& dx, CTimeForm& form, QString& text) {
+                if (dx.IsSaving()) {
+                  text = DatesText();
+                  SetField(form.dates, text);
+                  return;
+                }
+                const QStringList pieces = FieldText(form.dates).trimmed().split(QLatin1Char(','));
+                for (int i = 0; i < pieces.size() && i < 8; ++i) {
+                  const int at = dates_[i]->findText(pieces[i], Qt::MatchStartsWith);
+                  if (at >= 0) dates_[i]->setCurrentIndex(at);
+                }
+              })
+      .CheckWhen([this] { return dst_->isEnabled() && dst_->isChecked(); })
+      .Check([this](CDataExchange& dx, const QString&) {
+        for (int i = 0; i < 4; ++i)
+          if (dates_[i]->currentText() != dates_[i + 4]->currentText()) return true;
+        return Warn(dx, "DST Start can not be the same with DST End!");
+      });
+  binder_.CheckBox("ntpEnable", &CTimeForm::ntp);
+  // "0.0.0.0" from the device is no server: a blank box.
+  binder_.Text("ntpServer", &CTimeForm::server)
+      .Shown([](const QString& text) { return text == QLatin1String("0.0.0.0") ? QString() : text; })
+      .CheckWhen([this] { return ntp_->isChecked(); })
+      .Check([this](CDataExchange& dx, const QString&) {
+        return !IsAllBlank(ntpServer_->text().trimmed()) || Warn(dx, "Invalid NTP server !");
+      })
+      .Check([this](CDataExchange& dx, const QString&) {
+        if (IsValidHostIp(ntpServer_->text().trimmed())) return true;
+        Warn(dx, "Invalid IP address !");
+        ntpServer_->setFocus();
+        return false;
+      });
+}
+
 void CTimePage::OnGetDone() {
   int32_t ntp = 0, dst = 0, offset = 0, zone = 1;
   char server[20] = {}, current[256] = {}, dates[256] = {}, unused[256] = {};
   if (!CheckResult(apSysTimeConfigGet(Handle(), &ntp, server, current, &dst, &offset, dates, &zone, unused))) return;
-  currentTime_->setText(QString::fromLatin1(current));
-  zone_->setCurrentIndex(zone - 1);
-  dst_->setChecked(dst != 0);
-  dstOffset_->setCurrentIndex(offset);
-  const QStringList pieces = QString::fromLatin1(dates).trimmed().split(QLatin1Char(','));
-  for (int i = 0; i < pieces.size() && i < 8; ++i) {
-    const int at = dates_[i]->findText(pieces[i], Qt::MatchStartsWith);
-    if (at >= 0) dates_[i]->setCurrentIndex(at);
-  }
-  OnZoneChanged();
+  auto form = std::make_unique<CTimeForm>();
+  std::memcpy(form->current, current, sizeof form->current);
+  form->zoneIndex = zone - 1;
+  form->dst = dst;
+  form->offset = offset;
+  std::memcpy(form->dates, dates, sizeof form->dates);
+  form->ntp = ntp;
+  std::memcpy(form->server, server, sizeof form->server);
+  binder_.Load(*form);
   serverList_->setCurrentIndex(0);
-  ntp_->setChecked(ntp != 0);
-  const QString address = QString::fromLatin1(server);
-  ntpServer_->setText(address == QLatin1String("0.0.0.0") ? QString() : address);
+  OnZoneChanged();
   OnNtpChanged();
   SetManualTime(QDateTime::currentDateTime());
 }
 
 void CTimePage::OnSave() {
-  // Time configuration.
-  if (dst_->isEnabled() && dst_->isChecked()) {
-    bool same = true;
-    for (int i = 0; i < 4; ++i) same = same && dates_[i]->currentText() == dates_[i + 4]->currentText();
-    if (same) {
-      ShowWarning(this, QStringLiteral("DST Start can not be the same with DST End!"));
-      return;
-    }
-  }
-  const int zone = zone_->currentIndex() + 1;
-  const int dst = dst_->isChecked() ? 1 : 0;
-  const int offset = std::max(dstOffset_->currentIndex(), 0);
-  const QByteArray dates = DatesText().toLatin1();
-  // NTP.
-  const QString server = ntpServer_->text().trimmed();
-  if (ntp_->isChecked()) {
-    if (IsAllBlank(server)) {
-      ShowWarning(this, QStringLiteral("Invalid NTP server !"));
-      return;
-    }
-    if (!CheckAddressBoxes(this, {ntpServer_})) return;
-    if (!IsValidHostIp(server)) {
-      ShowWarning(this, QStringLiteral("Invalid IP address !"));
-      ntpServer_->setFocus();
-      return;
-    }
-  }
-  const int ntp = ntp_->isChecked() ? 1 : 0;
+  auto form = std::make_unique<CTimeForm>();
+  if (!binder_.Save(*form)) return;
   // With NTP off the box is not checked; what is no address goes out as
   // the device's "none", so the write is not refused for it.
-  const QString sent = ntp || IsValidHostIp(server) ? server : QStringLiteral("0.0.0.0");
+  const QString server = ntpServer_->text().trimmed();
+  const QString sent = form->ntp || IsValidHostIp(server) ? server : QStringLiteral("0.0.0.0");
   serverList_->setCurrentIndex(0);
-  // Manual.
   const QByteArray manual = ManualTimeText().toLatin1();
   SetManualTime(QDateTime::currentDateTime());
-  if (!CheckResult(apSysTimeConfigSet(Handle(), ntp, sent.toLatin1().constData(), manual.constData(), dst, offset,
-                                      dates.constData(), zone)))
+  if (!CheckResult(apSysTimeConfigSet(Handle(), form->ntp, sent.toLatin1().constData(), manual.constData(), form->dst,
+                                      std::max(form->offset, 0), form->dates, form->zoneIndex + 1)))
     return;
   WriteToDevice(true);
 }

@@ -11,12 +11,15 @@
 //     every zone; a short file leaves the zones it lacks off.
 //   - Save checks the daylight-saving dates and, with NTP on, the server
 //     address (each failure a "Warning" box, nothing written), then writes
-//     everything in one request.
+//     everything in one request.  The settings read and written are rows of
+//     a binder; the rules of the zone, daylight saving and NTP are the
+//     page's own.
 #pragma once
 
 #include <QString>
 #include <array>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CIpAddressCtrl;
@@ -32,6 +35,19 @@ class CTimePage : public CDevicePage {
   static constexpr int kZones = 75;
   static constexpr int kFirstYear = 2002;
 
+  // What the binder exchanges with the controls: the settings of one read
+  // or write (the manual date and time are not read; they follow this
+  // computer's clock).
+  struct CTimeForm {
+    char current[256];
+    int32_t zoneIndex;  // the device's zone - 1
+    int32_t dst;
+    int32_t offset;
+    char dates[256];  // "start month,week,day,time,end month,week,day,time"
+    int32_t ntp;
+    char server[20];
+  };
+
   CTimePage(AP_HANDLE session, QWidget* parent);
 
   void OnGetDone() override;
@@ -44,6 +60,8 @@ class CTimePage : public CDevicePage {
   // "MM-DD-YYYY hh:mm:ss" of the manual lists.
   QString ManualTimeText() const;
   static QStringList ZoneTexts();
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const { return binder_.Missing(); }
 
  private:
   void ReadTableFile();
@@ -52,6 +70,7 @@ class CTimePage : public CDevicePage {
   void OnNtpChanged();
   void OnCopyServer();
   QString DatesText() const;
+  void BindRows();
 
   std::array<int, kZones> dstFlags_{};
   QLabel* currentTime_;
@@ -68,4 +87,5 @@ class CTimePage : public CDevicePage {
   std::array<QComboBox*, 6> manual_;  // year, month, day, hour, minute, second
   QPushButton* copyComputer_;
   QPushButton* save_;
+  CRecordBinder<CTimeForm> binder_;
 };

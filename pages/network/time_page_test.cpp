@@ -97,6 +97,7 @@ TEST_F(Time, ManualSaveSendsEverything) {
   EXPECT_EQ(Child<QComboBox>(page, "startMonth")->currentText(), "Mar");
   EXPECT_EQ(Child<QComboBox>(page, "endTime")->currentText(), "2 am");
   EXPECT_FALSE(Child<QLabel>(page, "currentTime")->text().isEmpty());
+  EXPECT_TRUE(page->UnboundNames().isEmpty()) << page->UnboundNames().join(", ").toStdString();
   SaveShot(w.frame(), "frame_time");
 
   page->SetManualTime(QDateTime(QDate(2010, 3, 5), QTime(9, 4, 7)));

@@ -52,11 +52,7 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
 
 // A heading on its light grey band.
 QLabel* Heading(QWidget* parent, const char* text, int y) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setAutoFillBackground(true);
-  l->setStyleSheet(QStringLiteral("background-color: rgb(200, 200, 200);"));
-  l->setGeometry(10, y, kPanelWidth - 60, 20);
-  return l;
+  return SectionHeading(parent, QString::fromLatin1(text), QRect(10, y, kPanelWidth - 60, 20));
 }
 
 CFormRows::Layout SubLayout(int top = 10) {

@@ -23,6 +23,7 @@
 #include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/main_frame.h"
+#include "shell/page_widgets.h"
 #include "shell/record_fields.h"
 #include "shell/shell_ui.h"
 #include "shell/validators.h"
@@ -57,15 +58,6 @@ int TftpPortSetting(QString* text) {
   return ok && port >= 0 && port <= 65535 ? port : -1;
 }
 
-QLabel* Heading(QWidget* parent, const QString& text, int y, int width) {
-  auto* h = new QLabel(text, parent);
-  h->setAutoFillBackground(true);
-  QPalette p = h->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  h->setPalette(p);
-  h->setGeometry(0, y, width, 20);
-  return h;
-}
 
 }  // namespace
 
@@ -148,7 +140,7 @@ void CLogPage::BuildSettings() {
     return c;
   };
   // 1. Log Setting
-  Heading(settings_, QStringLiteral("Log Setting"), y, kW);
+  SectionHeading(settings_, QStringLiteral("Log Setting"), QRect(0, y, kW, 20));
   y += 26;
   label(settings_, "Log Server / IP Address ", y);
   logServer_ = edit("logServer", y, 15);
@@ -162,7 +154,7 @@ void CLogPage::BuildSettings() {
   y += 34;
   // 2. Email Notification (its server kind, authentication and SSL/TLS rows
   // stay hidden and keep what the device holds)
-  Heading(settings_, QStringLiteral("Email Notification"), y, kW);
+  SectionHeading(settings_, QStringLiteral("Email Notification"), QRect(0, y, kW, 20));
   y += 26;
   label(settings_, "Email Notification", y);
   mailEnable_ = check("mailEnable", "Enable", kX, y);
@@ -194,7 +186,7 @@ void CLogPage::BuildSettings() {
   connect(mailEnable_, &QCheckBox::clicked, this, &CLogPage::UpdateMailEnabling);
   y += 8;
   // 3. Email Log Schedule
-  Heading(settings_, QStringLiteral("Email Log Schedule"), y, kW);
+  SectionHeading(settings_, QStringLiteral("Email Log Schedule"), QRect(0, y, kW, 20));
   y += 26;
   label(settings_, "Schedule ", y);
   schedule_ = new QComboBox(settings_);
@@ -243,7 +235,7 @@ void CLogPage::LayoutView() {
 
 void CLogPage::Busy() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
   StartTimer(kBusyTimer, 500);
@@ -251,10 +243,12 @@ void CLogPage::Busy() {
 
 bool CLogPage::ReadOnShow() {
   Busy();
-  // The log request follows the read the page base is about to send.
-  QMetaObject::invokeMethod(this, &CLogPage::RequestLog, Qt::QueuedConnection);
   return true;
 }
+
+// The log request follows the read at once: the device takes both before
+// the page's controls are even shown.
+void CLogPage::OnShowReadSent() { RequestLog(); }
 
 QString CLogPage::LogTarget() const {
   if (!server_->IsRunning()) return {};
@@ -400,7 +394,7 @@ void CLogPage::OnTimer(int id) {
   }
   if (id != kBusyTimer) return;
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   ShowStatus(logProblem_.isEmpty() ? StatusText() : logProblem_);

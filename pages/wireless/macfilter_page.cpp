@@ -14,7 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/messages.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/grid_list_ctrl.h"
@@ -72,11 +71,6 @@ QString BandLetter(const QString& mode) {
   return mode;
 }
 
-std::string AfterLastSeparator(const std::string& path) {
-  const size_t at = path.find_last_of('/');
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 QComboBox* BandList(QWidget* parent, const char* name, int x, int y) {
   auto* c = Named<QComboBox>(parent, name);
   c->addItems({QStringLiteral("2.4GHz"), QStringLiteral("5GHz")});
@@ -85,12 +79,6 @@ QComboBox* BandList(QWidget* parent, const char* name, int x, int y) {
   return c;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, QRect where) {
-  auto* b = Named<QPushButton>(parent, name);
-  b->setText(QString::fromLatin1(text));
-  b->setGeometry(where);
-  return b;
-}
 
 }  // namespace
 
@@ -116,7 +104,8 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   PlacedLabel(acl, "MAC Address", QRect(20, 72, 130, 22));
   mac_ = Named<CMacEdit>(acl, "aclMac");
   mac_->setGeometry(160, 72, 130, 22);
-  add_ = Button(acl, "add", "Add", QRect(300, 70, 70, 26));
+  add_ = NamedButton(acl, "add", "Add");
+  add_->setGeometry(300, 70, 70, 26);
   aclList_ = Named<CGridListCtrl>(acl, "aclList");
   aclList_->InsertColumn(kColId, QStringLiteral("ID"), 80);
   aclList_->InsertColumn(kColMac, QStringLiteral("Mac Address"), 200);
@@ -144,12 +133,16 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   PlacedLabel(acl, "Upload File :", QRect(30, 390, 100, 24));
   uploadPath_ = Named<QLineEdit>(acl, "uploadPath");
   uploadPath_->setGeometry(130, 390, 230, 24);
-  browse_ = Button(acl, "browse", "Browse", QRect(370, 389, 80, 26));
-  upload_ = Button(acl, "upload", "Upload", QRect(460, 389, 80, 26));
+  browse_ = NamedButton(acl, "browse", "Browse");
+  browse_->setGeometry(370, 389, 80, 26);
+  upload_ = NamedButton(acl, "upload", "Upload");
+  upload_->setGeometry(460, 389, 80, 26);
   SectionHeading(acl, "Download ACL File", 424, 540);
   PlacedLabel(acl, "Load ACL File to Local Hard Driver :", QRect(30, 452, 240, 24));
-  download_ = Button(acl, "download", "Download", QRect(280, 451, 80, 26));
-  aclSave_ = Button(acl, "aclSave", "Save", QRect(460, 480, 80, 28));
+  download_ = NamedButton(acl, "download", "Download");
+  download_->setGeometry(280, 451, 80, 26);
+  aclSave_ = NamedButton(acl, "aclSave", "Save");
+  aclSave_->setGeometry(460, 480, 80, 28);
 
   // ---- partition options ----
   PlacedLabel(part, "Wireless Band", QRect(20, 12, 160, 22));
@@ -185,7 +178,8 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
     if (r >= kShownSsidRows) label->hide();
     partition_[static_cast<size_t>(r)] = group;
   }
-  partSave_ = Button(part, "partitionSave", "Save", QRect(460, 480, 80, 28));
+  partSave_ = NamedButton(part, "partitionSave", "Save");
+  partSave_->setGeometry(460, 480, 80, 28);
   ScrollManager()->SetDisplaySize(600, 560);
 
   connect(aclMode_, &QComboBox::activated, this, &CMacFilterPage::OnAccessControlChanged);
@@ -218,21 +212,12 @@ void CMacFilterPage::Read(uint32_t mask) {
     return;
   }
   apStyleModify(h, mask, 0);
-  ShowWait();
-  ShowStatus(QString::fromLatin1(kReadingText));
-  HoldBusy(true);
-  const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendGetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
-                           [this](const CCompletion& c) {
-                             HoldBusy(false);
-                             SetStatusText(c.message);
-                             ShowStatus(c.message);
-                             if (c.status != AP_OK) return Release();
-                             kav::win::sendMessage(this, kMsgReadDone, c.handle, 0);
-                           });
-  if (rc != AP_OK) {
-    HoldBusy(false);
+  if (ReadFromDevice(true) != AP_OK) {
     Release();
+    return;
   }
+  // The wait dialog comes up while the device answers.
+  ShowWait();
 }
 
 // The wait dialog with its text: the one still open (a read after a
@@ -245,27 +230,30 @@ void CMacFilterPage::ShowWait() {
     ShowWaitDialog(QString::fromLatin1(kWaitText));
 }
 
+// The page stays busy until the write's completion.
 void CMacFilterPage::StartWrite() {
-  const AP_HANDLE h = Handle();
   ShowWait();
   HoldBusy(true);
-  const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendSetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
-                           [this](const CCompletion& c) {
-                             HoldBusy(false);
-                             SetStatusText(c.message);
-                             ShowStatus(c.message);
-                             if (c.status != AP_OK) return Release();
-                             kav::win::sendMessage(this, kMsgWriteDone, c.handle, 0);
-                           });
-  if (rc != AP_OK) {
-    HoldBusy(false);
-    Release();
-  }
+  const int rc = WriteToDevice(true);
+  if (rc == AP_OK) return;
+  if (rc == AP_E_NO_FEATURE_HANDLE) ShowStatus(LibraryText(rc));
+  HoldBusy(false);
+  Release();
 }
 
 // What a write changed is read again; the wait dialog stays until that
 // read is handled.
-void CMacFilterPage::OnSetDone(intptr_t) { Read(AP_MASK_FILTER_AFTER_WRITE); }
+void CMacFilterPage::OnSetDone(intptr_t) {
+  HoldBusy(false);
+  Read(AP_MASK_FILTER_AFTER_WRITE);
+}
+
+// A failed read or write closes the wait dialog and enables the frame at
+// once, so the window never stays disabled.
+void CMacFilterPage::OnRequestFailed(bool write) {
+  if (write) HoldBusy(false);
+  Release();
+}
 
 void CMacFilterPage::Release() {
   StopTimer(kTimerRelease);
@@ -528,7 +516,7 @@ void CMacFilterPage::OnDownload() {
 
 void CMacFilterPage::StartTransfer(int kind, const std::string& path, const std::string& server,
                                    const QString& waitText) {
-  const std::string name = AfterLastSeparator(path);
+  const std::string name = kav::shell::AfterLastSeparator(path);
   kind_ = kind;
   ShowWaitDialog(waitText);
   const AP_HANDLE command = command_;

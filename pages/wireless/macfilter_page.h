@@ -10,9 +10,8 @@
 //     second) and a system-command handle for the transfers.
 //   - Showing reads everything (mask AP_MASK_FILTER) behind the wait dialog;
 //     Add, Delete and both Saves write behind it and read again what a
-//     write changes (AP_MASK_FILTER_AFTER_WRITE).  The page sends its own
-//     requests so that it learns of a failure; a success reaches it as the
-//     read-done and write-done messages of every page.  After a successful read a
+//     write changes (AP_MASK_FILTER_AFTER_WRITE), through the page cycle;
+//     the page is busy until a write completes.  After a successful read a
 //     100 ms timer closes the wait dialog and enables the frame; a failed
 //     read or write closes them at once, with the library's text in the
 //     status line, so the window never stays disabled.
@@ -37,8 +36,6 @@
 #include <string>
 
 #include "shell/device_page.h"
-
-inline constexpr int kMacFilterPageId = 0x20008;
 
 class CGridListCtrl;
 class CMacEdit;
@@ -72,6 +69,7 @@ class CMacFilterPage : public CDevicePage {
   bool ReadOnShow() override;
   void OnGetDone() override;
   void OnSetDone(intptr_t lParam) override;
+  void OnRequestFailed(bool write) override;
   void OnListAction(CGridListCtrl* list, int column, int row) override;
   void OnTimer(int id) override;
 

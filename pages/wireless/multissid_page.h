@@ -33,8 +33,6 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-inline constexpr int kMultiSsidPageId = 0x20002;
-
 class CMultiSsidPage : public CDevicePage {
   Q_OBJECT
  public:

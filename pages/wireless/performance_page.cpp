@@ -211,9 +211,8 @@ void CPerformancePage::LoadBand(int b) {
   request.detail = detail.get();
   apWirelessGetSecurity(h, b, 0, &auth, &request);
   auth = request.authentication;
-  noN_ = ((auth == kAuthOpen || auth == kAuthShared || auth == kAuthOpenOrShared) && detail->wep.encryption != 0) ||
-         (auth == kAuthWpaPersonal && detail->wpaPersonal.cipher == kCipherTkip) ||
-         (auth == kAuthWpaEnterprise && detail->radius.cipher == kCipherTkip) || auth == kAuth8021x;
+  noN_ = ::SecurityForbidsN(auth, detail->wep.encryption != 0,
+                            auth == kAuthWpaPersonal ? detail->wpaPersonal.cipher : detail->radius.cipher);
 
   // The record keeps the fields this page does not show as they were read.
   if (!CheckResult(apWirelessGetPerformance(h, b, 0, &record_))) return;

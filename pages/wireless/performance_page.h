@@ -33,8 +33,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-inline constexpr int kPerformancePageId = 0x20001;
-
 class CPerformancePage : public CDevicePage {
   Q_OBJECT
  public:

@@ -205,6 +205,11 @@ bool WirelessModeLacksN(int bandCount, int code) {
   return code == 3 || code == 7;
 }
 
+bool SecurityForbidsN(int auth, bool wepOn, int cipher) {
+  return (auth >= kAuthOpen && auth <= kAuthOpenOrShared && wepOn) ||
+         ((auth == kAuthWpaPersonal || auth == kAuthWpaEnterprise) && cipher == kCipherTkip) || auth == kAuth8021x;
+}
+
 QStringList SplitList(const char* buffer, std::size_t width) {
   if (!buffer) return {};
   const QString line = QString::fromLatin1(buffer, static_cast<qsizetype>(strnlen(buffer, width))).trimmed();

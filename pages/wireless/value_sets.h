@@ -137,6 +137,11 @@ int WirelessModeIndex(int bandCount, int code);
 // A mode without 802.11n (the channel width is then fixed at "20MHz"):
 // code 3 or 7 on a one-band device, 2 on a two-band device.
 bool WirelessModeLacksN(int bandCount, int code);
+// A band's security that forbids 802.11n (40 MHz channels, the 802.11n
+// rates and "802.11n Only"): authentication 1 to 3 with WEP encryption on,
+// 4 or 5 with cipher TKIP, or 6 (802.1x).  `cipher` is the cipher of the
+// authentication's own settings.
+bool SecurityForbidsN(int auth, bool wepOn, int cipher);
 
 // ---- 11. Transmit power ----------------------------------------------------
 extern const CValueSet kTxPower;  // "100%" ... "12.5%"; code = index + 1

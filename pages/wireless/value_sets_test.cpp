@@ -208,6 +208,26 @@ TEST(ValueSets, WirelessModePerBand) {
   }
 }
 
+// One rule serves the basic wireless page (channel width) and the
+// performance page (mode and rate lists).
+TEST(ValueSets, SecurityThatForbids80211n) {
+  const struct {
+    int auth;
+    bool wepOn;
+    int cipher;
+    bool forbids;
+  } cases[] = {
+      {kAuthNone, true, kCipherTkip, false},     {kAuthOpen, false, kCipherTkip, false},
+      {kAuthOpen, true, kCipherAes, true},       {kAuthShared, true, 0, true},
+      {kAuthOpenOrShared, true, 0, true},        {kAuthOpenOrShared, false, 0, false},
+      {kAuthWpaPersonal, true, kCipherAes, false}, {kAuthWpaPersonal, false, kCipherTkip, true},
+      {kAuthWpaEnterprise, false, kCipherAuto, false}, {kAuthWpaEnterprise, false, kCipherTkip, true},
+      {kAuth8021x, false, 0, true},              {7, true, kCipherTkip, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SecurityForbidsN(c.auth, c.wepOn, c.cipher), c.forbids) << c.auth << "/" << c.wepOn << "/" << c.cipher;
+}
+
 TEST(ValueSets, ChannelAndRateLists) {
   char buffer[kListBufferSize] = {};
   std::strcpy(buffer, "  1 2 3  11 ");

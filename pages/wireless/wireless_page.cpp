@@ -485,9 +485,8 @@ void CWirelessPage::ApplyControlRules() {
   }
   const int auth = security_->AuthCode();
   const int cipher = security_->CipherCode();
-  const bool only20 = ((auth == kAuthOpen || auth == kAuthShared) && security_->WepEncryptionOn()) ||
-                      ((auth == kAuthWpaPersonal || auth == kAuthWpaEnterprise) && cipher == kCipherTkip) ||
-                      auth == kAuth8021x || noN_ || ChannelOnly20MHz(channel_->currentText().toInt());
+  const bool only20 = SecurityForbidsN(auth, security_->WepEncryptionOn(), cipher) || noN_ ||
+                      ChannelOnly20MHz(channel_->currentText().toInt());
   if (only20) width_->setCurrentIndex(kChannelWidth.IndexOf(1));
   width_->setEnabled(!only20);
 }

@@ -44,8 +44,6 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-inline constexpr int kWirelessPageId = 0x10001;
-
 class CWirelessPage : public CDevicePage {
   Q_OBJECT
  public:
