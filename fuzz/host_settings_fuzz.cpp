@@ -1,7 +1,8 @@
 // The host's settings file as the host reads it when it starts: any bytes
 // as the file QSettings("Vorna", "Orvane") reads, then the AdvanceSystem
 // values with the check of them, and the saved device list restored into
-// the main window.  The window must come back with only addresses, each
+// the main window (through the fleet store, which an earlier version's
+// list moves into).  The window must come back with only addresses, each
 // once, and SNMP parameters in their ranges, whatever the file says.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "host/host_settings.h"
 #include "host/main_window.h"
 #include "host/module_api.h"
+#include "host/store.h"
 #include "work_dir.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct Host {
     // Before anything asks where settings live: Qt keeps the answer.
     const std::string home = kav::fuzz::MakeWorkDir("host_settings_fuzz");
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);  // the fleet store
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);  // private, as Qt wants it
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
@@ -64,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   QTableWidget* list = host.window->deviceList();
   list->setRowCount(0);
+  // Each input is a settings file of an earlier version, whose list moves
+  // into an empty store.
+  kav::host::Store& store = kav::host::fleetStore();
+  QStringList stored;
+  for (const kav::host::StoredDevice& d : store.devices()) stored << d.address;
+  store.removeDevices(stored);
+  store.setMeta("settingsDeviceListMoved", "");
   host.window->restoreDeviceList();
   std::set<QString> seen;
   for (int row = 0; row < list->rowCount(); ++row) {

@@ -213,25 +213,64 @@ bool Store::migrate(QString* why) {
     *why = "SQLite's check found damage: " + q.value(0).toString();
     return false;
   }
-  // Many small commits (a line of history each): the write-ahead log
-  // makes each cheap and keeps readers (another orvane) out of the way.
-  q.exec("PRAGMA journal_mode = WAL");
-  q.exec("PRAGMA synchronous = NORMAL");
-  if (version == kSchemaVersion) return true;
+  if (version == 0) {
+    // A file of version 0 is new (empty) or not a store at all.
+    if (!q.exec("SELECT count(*) FROM sqlite_master") || !q.next()) {
+      *why = q.lastError().text();
+      return false;
+    }
+    if (q.value(0).toInt() > 0) {
+      *why = "it holds tables but is no fleet store";
+      return false;
+    }
+  }
+  if (version == kSchemaVersion) return schemaUsable(why) && useWriteAheadLog();
   if (!db.transaction()) return fail("cannot change the store: " + db.lastError().text());
   const auto& steps = schemaSteps();
   for (int v = version; v < kSchemaVersion; ++v)
     for (const char* statement : steps[static_cast<size_t>(v)])
       if (!q.exec(QString::fromLatin1(statement))) {
-        const QString e = q.lastError().text();
+        // The file does not hold what its version says: rolled back as it
+        // was, it is set aside.
+        *why = QStringLiteral("its tables do not match its schema %1 (%2)").arg(version).arg(q.lastError().text());
         db.rollback();
-        return fail(QStringLiteral("cannot bring the store to schema %1: %2").arg(v + 1).arg(e));
+        return false;
       }
   if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !db.commit()) {
     const QString e = q.lastError().text() + db.lastError().text();
     db.rollback();
     return fail("cannot change the store: " + e);
   }
+  return schemaUsable(why) && useWriteAheadLog();
+}
+
+// Many small commits (a line of history each): the write-ahead log makes
+// each cheap and keeps readers (another orvane) out of the way.  Only for a
+// file known to be a store: it changes the file's header.
+bool Store::useWriteAheadLog() {
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.exec("PRAGMA journal_mode = WAL");
+  q.exec("PRAGMA synchronous = NORMAL");
+  return true;
+}
+
+// Whether the tables are those of the schema the file claims: a file made
+// by another program, or changed by hand, may claim a version and hold
+// other tables.
+bool Store::schemaUsable(QString* why) {
+  static const char* const kProbes[] = {
+      "SELECT id, address, read_community, write_community, port, timeout_ms, retries, name FROM devices LIMIT 0",
+      "SELECT address, tag FROM device_tags LIMIT 0",
+      "SELECT id, time_ms, device, operation, result, text FROM history LIMIT 0",
+      "SELECT key, value FROM meta LIMIT 0",
+      "SELECT id, device, version, time_ms, file, sha256, unchanged FROM backups LIMIT 0",
+  };
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  for (const char* probe : kProbes)
+    if (!q.exec(QString::fromLatin1(probe))) {
+      *why = "its tables are not those of a fleet store (" + q.lastError().text() + ")";
+      return false;
+    }
   return true;
 }
 

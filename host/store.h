@@ -113,6 +113,8 @@ class Store {
 
  private:
   bool migrate(QString* why);
+  bool schemaUsable(QString* why);
+  bool useWriteAheadLog();
   bool fail(const QString& what) const;
   QString connection_;
   QString path_;

@@ -165,6 +165,18 @@ TEST_F(FleetStore, AnUnreadableOrNewerFileIsKeptAsideUntouchedAndANewStoreStarts
                "PRAGMA user_version = 99"});
        },
        "newer program (schema 99"},
+      {"other tables under the present version",
+       [&] {
+         QDir().mkpath(dir_.path() + "/data");
+         exec({"CREATE TABLE devices (address TEXT)", QStringLiteral("PRAGMA user_version = %1").arg(Store::kSchemaVersion)});
+       },
+       "its tables are not those of a fleet store"},
+      {"another program's database",
+       [&] {
+         QDir().mkpath(dir_.path() + "/data");
+         exec({"CREATE TABLE devices (address TEXT)", "INSERT INTO devices VALUES ('x')"});
+       },
+       "no fleet store"},
       {"damaged pages",
        [&] {
          {
