@@ -199,6 +199,10 @@ bool Store::migrate(QString* why) {
     return false;
   }
   const int version = q.value(0).toInt();
+  if (version < 0) {
+    *why = QStringLiteral("its schema version %1 is none this program wrote").arg(version);
+    return false;
+  }
   if (version > kSchemaVersion) {
     *why = QStringLiteral("it was written by a newer program (schema %1; this one knows %2)")
                .arg(version)

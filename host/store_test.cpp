@@ -171,6 +171,12 @@ TEST_F(FleetStore, AnUnreadableOrNewerFileIsKeptAsideUntouchedAndANewStoreStarts
          exec({"CREATE TABLE devices (address TEXT)", QStringLiteral("PRAGMA user_version = %1").arg(Store::kSchemaVersion)});
        },
        "its tables are not those of a fleet store"},
+      {"a negative schema version",
+       [&] {
+         QDir().mkpath(dir_.path() + "/data");
+         exec({"PRAGMA user_version = -33554420"});
+       },
+       "schema version -33554420 is none this program wrote"},
       {"another program's database",
        [&] {
          QDir().mkpath(dir_.path() + "/data");
