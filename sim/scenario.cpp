@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "device/addresses.h"
+#include "device/model.h"
 #include "sim/xmlconfig.h"
 
 namespace kav::sim {
@@ -218,6 +219,18 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     return validCommunity(value) ? (d.readCommunity = value, "") : bad("1..64 printable characters");
   if (key == "write_community")
     return validCommunity(value) ? (d.writeCommunity = value, "") : bad("1..64 printable characters");
+  if (key == "sys_object_id") {
+    // Two arcs at least, the first 0..2 and, below 2, the second 0..39
+    // (what a BER encoding can carry), at most 128 arcs.
+    auto id = device::parseOid(value);
+    const bool digits = !value.empty() && value.find_first_not_of("0123456789.") == std::string_view::npos &&
+                        value.find("..") == std::string_view::npos && value.front() != '.' && value.back() != '.';
+    if (!digits || id.size() < 2 || id.size() > 128 || id[0] > 2 || (id[0] < 2 && id[1] > 39))
+      return bad("not an object identifier");
+    d.sysObjectId = std::move(id);
+    return {};
+  }
+  if (key == "sys_contact") return value.size() <= 255 ? (d.sysContact = value, "") : bad("longer than 255 bytes");
   if (key == "delay_ms") return parseNumber(value, d.delayMs, 0u, 600000u) ? "" : bad("must be 0..600000");
   if (key == "drop_percent") return parseNumber(value, d.dropPercent, 0u, 100u) ? "" : bad("must be 0..100");
   if (key == "drop_seed") {
