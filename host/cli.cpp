@@ -91,7 +91,7 @@ const char* const kUsage =
     "document; progress goes to standard error), --module PATH.\n"
     "\n"
     "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
-    "(an unknown command among them).\n";
+    "(an unknown command among them); discover: 0 once the sweep ran, silent addresses or not.\n";
 
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
