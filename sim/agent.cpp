@@ -1,12 +1,11 @@
 #include "sim/agent.h"
 
-#include <optional>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/system_group.h"
