@@ -2,6 +2,7 @@
 // with their name, MAC address and firmware; devices of other kinds are
 // counted, not listed.
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,8 +34,18 @@ QJsonObject discoveredJson(const FoundDevice& d) {
                       QString::fromUtf8(d.description.data(), static_cast<qsizetype>(d.description.size()))}};
 }
 
-int runDiscover(const DiscoveryOptions& o, bool json) {
+int runDiscover(const DiscoveryOptions& options, bool json) {
   QTextStream err(stderr);
+  // A long sweep says how far it is, every five seconds, on standard error.
+  DiscoveryOptions o = options;
+  QElapsedTimer sinceLast;
+  sinceLast.start();
+  o.progress = [&](size_t done, size_t total) {
+    if (sinceLast.elapsed() < 5000 || done == total) return;
+    sinceLast.restart();
+    err << "discover: " << done << " of " << total << " addresses settled\n";
+    err.flush();
+  };
   DiscoveryResult r;
   std::string error;
   if (!discover(o, &r, &error)) {

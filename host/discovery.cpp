@@ -167,7 +167,9 @@ class Sweep {
   }
 
   void wait() {
-    int fds = 0, block = 0;
+    // block 1 going in: net-snmp then reports the time to the next
+    // time-out (with 0 it would only shorten a time-out given, here none).
+    int fds = 0, block = 1;
     fd_set set;
     FD_ZERO(&set);
     timeval tv{};
