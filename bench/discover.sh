@@ -55,7 +55,7 @@ ours() {
   local t0 t1 found
   t0=$(now)
   "$BIN/orvane" discover "$1" --port "$port" --timeout "$TIMEOUT_MS" --retries "$RETRIES" --parallel "$WINDOW" \
-    --json > "$dir/ours.json"
+    --json > "$dir/ours.json" 2> "$dir/ours.err"
   t1=$(now)
   found=$(grep -c '"address"' "$dir/ours.json" || true)
   [ "$found" -eq "$DEVICES" ] || { echo "orvane discover found $found of $DEVICES devices" >&2; exit 1; }
