@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   CDevicePage* home = view->Page(kHomePageId);
   CDevicePage* lan = view->Page(kLanPageId);
   // The home page's first read and its busy period are not timed.
-  if (!pumpUntil([&] { return !home->IsBusy() && frame->isEnabled(); })) {
+  if (!pumpUntil([&] { return !home->IsBusy() && !frame->IsHeld(); })) {
     std::fprintf(stderr, "the home page was not read\n");
     return 1;
   }

@@ -8,26 +8,48 @@
 # of plain net-snmp sending the same requests (the GET of the same names,
 # the same bulk walks), alternating in one run.  Goals: pdus = min, ratio <= 1.5.
 # PAGES=0x10001,0x10002 limits the run to those pages.  The first line gives
-# the time disabling the whole frame takes, which a page that holds the
-# frame while it reads pays on every showing.
+# the time holding the frame takes (goal: under 50 us), which a page that
+# holds the frame while it reads pays on every showing, beside the same on a
+# frame of placeholder pages and beside disabling every widget instead.
+# BUSY=1 runs the whole measure with one core kept busy by a process of its
+# own (a shell loop, started before and stopped after); the time goal is then
+# ratio <= 2.  The load average before the run is printed first.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build pages-bench kav7420-sim
-trap sim_stop EXIT
+BUSY_PID=
+stop_all() {
+  [ -n "$BUSY_PID" ] && kill "$BUSY_PID" 2>/dev/null && wait "$BUSY_PID" 2>/dev/null
+  sim_stop
+}
+trap stop_all EXIT
 sim_start 1 "${SCENARIO:-}"
 addr=${SIM_ADDRS%%-*}
 COUNT=${COUNT:-200}
+LIMIT=1.5
+echo "load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "${BUSY:-0}" = 1 ]; then
+  bash -c 'while :; do :; done' &
+  BUSY_PID=$!
+  LIMIT=2
+  echo "one core kept busy by process $BUSY_PID"
+fi
 
 printf '%-9s %-32s %5s %4s %5s %5s %8s %10s %10s %6s %s\n' \
   page title pdus min gets bulks objects page_us plain_us ratio goals
 QT_QPA_PLATFORM=offscreen "$BIN/pages-bench" "$addr" "$SIM_PORT" "$SIM_STATE/state" "$SIM_PID" "$COUNT" 2>/dev/null |
-  awk '
+  awk -v limit="$LIMIT" '
     $1 == "page" && $0 ~ / pdus / {
       match($0, /"[^"]*"/); title = substr($0, RSTART, RLENGTH)
       for (i = 1; i <= NF; i++) v[$i] = $(i + 1)
-      goals = (v["pdus"] == v["min"] ? "pdus ok" : "pdus OVER") ", " (v["ratio"] + 0 <= 1.5 ? "time ok" : "time OVER")
+      goals = (v["pdus"] == v["min"] ? "pdus ok" : "pdus OVER") ", " (v["ratio"] + 0 <= limit + 0 ? "time ok" : "time OVER")
       printf "%-9s %-32s %5s %4s %5s %5s %8s %10s %10s %6s %s\n", $2, title, v["pdus"], v["min"], v["gets"],
         v["bulks"], v["objects"], v["page_us"], v["plain_us"], v["ratio"], goals
+      next
+    }
+    $1 == "frame" && $2 == "hold" {
+      printf "frame hold %s us (placeholder pages %s us, disabling every widget %s us): %s\n", $4, $6, $8,
+        ($4 + 0 < 50 ? "ok" : "OVER")
       next
     }
     { print }'

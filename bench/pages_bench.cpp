@@ -10,8 +10,9 @@
 // Pages come from the page table: a page the factory builds is measured,
 // a placeholder is skipped, so new pages join without an edit here.
 // Between two switches the window goes to a page that reads nothing (a
-// placeholder, or a built page that sends nothing when shown); a page's
-// busy period is over before the next switch.
+// placeholder, or a built page that sends nothing when shown), or else to
+// the page that sends the fewest requests, once its read and busy period
+// are over; a page's busy period is over before the next switch.
 // Prints one line per page:
 //   page <id> "<title>" pdus <n> gets <g> bulks <b> nexts <x> sets <s> objects <o>
 //        min <m> page_us <median> plain_us <median> ratio <page/plain>
@@ -145,13 +146,14 @@ int main(int argc, char** argv) {
   auto* frame = new CMainFrame(session, kav::pages::CreatePage);
   frame->show();
   CKAV7420View* view = frame->View();
-  auto idle = [&](CDevicePage* p) { return pumpUntil([&] { return !p->IsBusy() && frame->isEnabled(); }); };
+  auto idle = [&](CDevicePage* p) { return pumpUntil([&] { return !p->IsBusy() && !frame->IsHeld(); }); };
   if (!idle(view->Page(kHomePageId))) {
     std::fprintf(stderr, "the home page was not read\n");
     return 1;
   }
   // Pages to measure, and one to rest on between switches: a placeholder,
-  // or else the first page whose showing sends nothing to the device.
+  // or else the page whose showing sends the fewest requests (nothing, at
+  // best), a page not measured where there is one.
   const PageInfo* rest = nullptr;
   std::vector<const PageInfo*> built;
   // PAGES=0x10001,0x10002 measures only those pages.
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
       built.push_back(&info);
     }
   }
+  // Every page that could be rested on, by the requests its showing sends.
+  std::vector<std::pair<uint64_t, const PageInfo*>> candidates;
   for (const PageInfo& info : PageTable()) {
     if (rest) break;
     CDevicePage* p = view->Page(info.id);
@@ -173,25 +177,66 @@ int main(int argc, char** argv) {
     frame->ShowPage(info.folder, info.item, QString::fromUtf8(info.title));
     settle();
     idle(p);
-    if (lastSeq(requestsOf(stateDir, sim, address)) == before) rest = &info;
+    const uint64_t sends = lastSeq(requestsOf(stateDir, sim, address)) - before;
+    const bool measured = std::find(built.begin(), built.end(), &info) != built.end();
+    candidates.emplace_back(sends * 2 + (measured ? 1 : 0), &info);
+    if (candidates.size() >= 2 && std::count_if(candidates.begin(), candidates.end(),
+                                                [](const auto& c) { return c.first == 0; }) >= 2)
+      break;
   }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The measured page rests on another one: the second best for the best.
+  if (!rest && !candidates.empty()) rest = candidates[0].second;
+  const PageInfo* restAlt = candidates.size() > 1 ? candidates[1].second : nullptr;
   if (!rest) {
-    std::fprintf(stderr, "no page to rest on: every page reads when shown\n");
+    std::fprintf(stderr, "no page to rest on\n");
     return 1;
   }
+  // A rest page that reads has read, and ended its busy period, before the
+  // switch away from it is timed.
+  auto toRest = [&](const PageInfo* measured) {
+    const PageInfo* r = measured == rest && restAlt ? restAlt : rest;
+    frame->ShowPage(r->folder, r->item, QString::fromUtf8(r->title));
+    settle();
+    idle(view->Page(r->id));
+  };
   // What a page that holds the frame while it reads pays for that alone:
-  // disabling the frame walks every widget of every page.
+  // the hold and the wait cursor.  Beside it the same on a frame of
+  // placeholder pages (the hold must not grow with the pages), and what
+  // disabling the frame would cost (a walk of every widget of every page).
   {
-    std::vector<double> us;
+    auto holdUs = [](CMainFrame* f) {
+      std::vector<double> us;
+      for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f->Hold(true);
+        f->SetBusy(true);
+        us.push_back(t.nsecsElapsed() / 1e3);
+        f->Hold(false);
+        f->SetBusy(false);
+        settle();
+      }
+      return median(us);
+    };
+    std::vector<double> disableUs;
     for (int i = 0; i < 21; ++i) {
       QElapsedTimer t;
       t.start();
       frame->setEnabled(false);
-      us.push_back(t.nsecsElapsed() / 1e3);
+      disableUs.push_back(t.nsecsElapsed() / 1e3);
       frame->setEnabled(true);
       settle();
     }
-    std::printf("frame disable us %.1f\n", median(us));
+    const double held = holdUs(frame);
+    auto* bare = new CMainFrame(0);
+    bare->show();
+    settle();
+    const double bareHeld = holdUs(bare);
+    delete bare;
+    std::printf("frame hold us %.1f placeholders_us %.1f disable_every_widget_us %.1f\n", held, bareHeld,
+                median(disableUs));
   }
   netsnmp_session* plain = openPlain(address, port);
   FillWatch watch;
@@ -202,7 +247,7 @@ int main(int argc, char** argv) {
     auto show = [&](const PageInfo* p) { frame->ShowPage(p->folder, p->item, QString::fromUtf8(p->title)); };
     // One showing, timed until filled; -1 when the page did not fill.
     auto timedSwitch = [&]() -> double {
-      show(rest);
+      toRest(info);
       view->setUpdatesEnabled(false);
       settle();
       watch.filledAt = -1;
@@ -217,8 +262,7 @@ int main(int argc, char** argv) {
     };
 
     // The requests of one showing.
-    show(rest);
-    settle();
+    toRest(info);
     const uint64_t before = lastSeq(requestsOf(stateDir, sim, address));
     if (timedSwitch() < 0) {
       std::printf("page 0x%05X \"%s\" does not read on showing\n", info->id, info->title);

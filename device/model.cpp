@@ -34,7 +34,6 @@ const NodeDef kNodes[] = {
     {"dot11Radio", "2.1.3.3.1"},
     {"dot11Clients", "2.1.3.3.4"},
     {"dot11Neighbours", "2.1.3.3.5"},
-    // wireless basic page surveys
     {"dot11Survey", "2.1.3.3.6"},
     {"dot11WdsSurvey", "2.1.3.3.7"},
     {"dot11MacScan", "2.1.3.3.8"},
@@ -42,34 +41,25 @@ const NodeDef kNodes[] = {
     {"kavTraffic", "2.1.4.1"},
     {"kavCommand", "2.1.5"},
     {"kavTransfer", "2.1.5.2"},
-    // admin, time and ARP pages
     {"kavAdmin", "2.1.9"},
     {"kavTime", "2.1.10"},
     {"kavArp", "2.1.11"},
-    // DHCP server
     {"kavDhcp", "2.1.6"},
     {"dhcpDynamicPool", "2.1.6.4"},
-    // VLAN
     {"kavVlan", "2.1.7"},
-    // statistics page
     {"kavEthStats", "2.1.4.2"},
     {"kavWlanStats", "2.1.4.3"},
     {"kavStatsClear", "2.1.4.4"},
-    // station table (monitor kind 0)
     {"dot11Stations", "2.1.3.3.20"},
-    // log page
     {"kavLog", "2.1.12"},
     {"kavLogServer", "2.1.12.1"},
     {"kavLogMail", "2.1.12.2"},
     {"kavLogFile", "2.1.12.3"},
-    // QoS
     {"kavQos", "2.1.8"},
-    // intrusion and AP array pages
     {"dot11Intrusion", "2.1.3.3.17"},
     {"apArrayList", "2.1.3.3.18"},
     {"apArrayMembers", "2.1.3.3.19"},
     {"kavApArray", "2.1.3.35"},
-    // MAC filter and WLAN partition
     {"kavFilter", "2.1.13"},
     // multi-SSID page: the additional SSIDs of radio 1 and radio 2
     {"dot11Mss1", "2.1.3.3.10"},
@@ -86,7 +76,6 @@ const TableDef kTables[] = {
      "Wireless clients associated with the device, as of the last refresh."},
     {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
      "Access points the device detected in its last scan."},
-    // DHCP server
     {"dhcpStaticTable", "dhcpStaticEntry", "dhcpStaticIndex", "2.1.6.5", 0,
      "Addresses the DHCP server reserves for MAC addresses, followed by one empty row where a new "
      "reservation is written."},
@@ -94,30 +83,24 @@ const TableDef kTables[] = {
      "Addresses the DHCP server leased from its dynamic pool."},
     {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
      "Reserved addresses the DHCP server handed out."},
-    // VLAN
     {"vlanTable", "vlanEntry", "vlanIndex", "2.1.7.5", 0,
      "The VLANs of the device, followed by one empty row where a new VLAN is written."},
     {"vlanPvidTable", "vlanPvidEntry", "vlanPvidIndex", "2.1.7.7", 2,
      "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
     {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
      "The VLAN view of each port, as of the last refresh."},
-    // wireless basic page surveys
     {"dot11SurveyTable", "dot11SurveyEntry", "dot11SurveyIndex", "2.1.3.3.6.1", 0,
      "Access points a wireless client radio found in its last site survey."},
     {"dot11WdsSurveyTable", "dot11WdsSurveyEntry", "dot11WdsSurveyIndex", "2.1.3.3.7.1", 0,
      "Access points a WDS radio found in its last site survey."},
     {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
      "Wired stations whose address a wireless client may clone."},
-    // statistics page
     {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
      "Traffic counters of each radio, rows as in dot11RadioTable."},
-    // station table (monitor kind 0)
     {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
      "Stations associated with the device, as of the last refresh."},
-    // QoS
     {"qosRuleTable", "qosRuleEntry", "qosRuleIndex", "2.1.8.5", 0,
      "The QoS rules of the device, followed by one empty row where a new rule is written while there is room."},
-    // schedule page; WDS peer table (monitor kind 1)
     {"scheduleRuleTable", "scheduleRuleEntry", "scheduleRuleIndex", "2.1.3.3.14", 0,
      "The schedule rules, at most one per SSID, followed by one empty row where a new rule is written "
      "while there is room."},
@@ -125,18 +108,15 @@ const TableDef kTables[] = {
      "Names of the SSIDs a schedule rule may name: rows 1 to 8 the SSIDs of band 1, 9 to 16 those of band 2."},
     {"wdsPeerTable", "wdsPeerEntry", "wdsPeerIndex", "2.1.3.3.16", 0,
      "WDS links the device sees, as of the last refresh."},
-    // intrusion and AP array pages
     {"dot11IntrusionTable", "dot11IntrusionEntry", "dot11IntrusionIndex", "2.1.3.3.17.1", 0,
      "Access points the device detected, with the class the administrator gave each."},
     {"apArrayTable", "apArrayEntry", "apArrayIndex", "2.1.3.3.18.1", 0,
      "AP arrays found on the network in the last array scan."},
     {"apArrayMemberTable", "apArrayMemberEntry", "apArrayMemberIndex", "2.1.3.3.19.1", 0,
      "Members of the AP array the device belongs to, as of the last array scan."},
-    // MAC filter and WLAN partition
     {"dot11AclTable", "dot11AclEntry", "dot11AclIndex", "2.1.13.2", 0,
      "The wireless access control list of the first radio, followed by one empty row where a new "
      "address is written while the list has room."},
-    // multi-SSID page
     {"dot11Mss1Table", "dot11Mss1Entry", "dot11Mss1Index", "2.1.3.3.10.1", 0,
      "Additional SSIDs 1 to 7 of radio 1, one row per SSID index."},
     {"dot11Mss2Table", "dot11Mss2Entry", "dot11Mss2Index", "2.1.3.3.11.1", 0,
@@ -154,29 +134,19 @@ const Family kFamilies[] = {
     {"statistics", statisticsObjects},
     {"commands", commandObjects},
     {"transfers", transferObjects},
-    // admin, time and ARP pages
     {"admin", adminObjects},
     {"time", timeObjects},
     {"arp", arpObjects},
-    // DHCP server
     {"dhcp server", dhcpObjects},
-    // VLAN
     {"vlan", vlanObjects},
-    // station table (monitor kind 0)
     {"stations", stationObjects},
-    // log page
     {"log", logObjects},
-    // QoS
     {"qos", qosObjects},
-    // performance page
     {"performance", performanceObjects},
-    // schedule page; WDS peer table (monitor kind 1)
     {"schedule", scheduleObjects},
     {"wds", wdsObjects},
-    // intrusion and AP array pages
     {"intrusion", intrusionObjects},
     {"ap array", apArrayObjects},
-    // multi-SSID page
     {"multi-SSID", multiSsidObjects},
 };
 

@@ -27,21 +27,14 @@ enum class Feature : uint8_t {
   Clients,     // the client table walked by the client information library
   ApArray,     // apAdvAPArrayOpen
   Filter,      // apAdvFilterOpen
-  // admin, time and ARP pages
   Admin,       // apSysAdministratorOpen
   TimeConfig,  // apSysTimeConfigOpen
   Arp,         // apAdvARPOpen
-  // DHCP server page
   Dhcp,        // apAdvDHCPOpen
-  // VLAN page
   Vlan,        // apAdvVlanOpen
-  // log page
   Log,         // apSysLogSettingsOpen
-  // QoS page
   Qos,         // apAdvQosOpen
-  // schedule page
   Schedule,    // apAdvScheduleListOpen
-  // intrusion page
   Intrusion,   // apAdvInstrusionOpen
 };
 

@@ -7,7 +7,6 @@
 
 namespace kav::module {
 
-ModuleGlobals gParams;
 CallbackSlots gSlots;
 
 namespace {
@@ -64,16 +63,10 @@ CKAV7420App::~CKAV7420App() {
 
 void CKAV7420App::setParameters(const DeviceParameters& p) {
   params_ = p;
-  gParams.readCommunity = p.readCommunity;
-  gParams.writeCommunity = p.writeCommunity;
-  gParams.port = p.port;
-  gParams.timeout = p.timeout;
-  gParams.retries = p.retries;
 }
 
 void CKAV7420App::setRetries(int32_t retries) {
   params_.retries = retries;
-  gParams.retries = retries;
 }
 
 void CKAV7420App::retarget(AP_HANDLE session, const char* address, int timeoutOverride) const {

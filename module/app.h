@@ -28,8 +28,7 @@ class CKAV7420App {
   static CKAV7420App& get();
   static void shutdown();
 
-  // Both copies are written together (the window and the queries read
-  // the first, the commands and the multi-device task the second).
+  // The SNMP parameters every session and the multi-device task use.
   void setParameters(const DeviceParameters& p);
   void setRetries(int32_t retries);
   const DeviceParameters& parameters() const { return params_; }
@@ -53,16 +52,6 @@ class CKAV7420App {
   ~CKAV7420App();
   DeviceParameters params_;
 };
-
-// The second copy of the parameters, read by commands and tasks.
-struct ModuleGlobals {
-  std::string readCommunity;
-  std::string writeCommunity;
-  int32_t port = 0;
-  int32_t timeout = 0;
-  int32_t retries = 0;
-};
-extern ModuleGlobals gParams;
 
 // Host callback slots: one per asynchronous operation, replaced by every
 // start of that operation, so an earlier answer reaches the newer callback.

@@ -138,13 +138,13 @@ void showTaskNotice(const std::string& text) {
   box->open();
 }
 
-tmpl::MultiConfigEnv multiTaskEnv() {
+tmpl::MultiConfigEnv multiTaskEnv(const DeviceParameters& p) {
   tmpl::MultiConfigEnv env;
-  env.port = gParams.port;
-  env.readCommunity = gParams.readCommunity;
-  env.writeCommunity = gParams.writeCommunity;
-  env.timeoutMs = gParams.timeout;
-  env.retries = gParams.retries;
+  env.port = p.port;
+  env.readCommunity = p.readCommunity;
+  env.writeCommunity = p.writeCommunity;
+  env.timeoutMs = p.timeout;
+  env.retries = p.retries;
   env.hostFtpServer = [] {
     shell::ReadFtpMethod();
     return shell::IsHostFtpServer();
@@ -162,15 +162,28 @@ tmpl::MultiConfigEnv multiTaskEnv() {
 }
 
 // Command 9: a multi-device configuration job for the device the first
-// field names.
-void startMultiConfigJob(const char* address, const char* argument, void* context, void* callback) {
+// field names.  Its report hands the host a CmdStatus the host owns from
+// then on: it frees `message`, `address` and the record itself with free().
+// (`address` is a copy of the device address, not a pointer into the job,
+// which is gone by the time the host reads it.)
+void startMultiConfigJob(const DeviceParameters& parameters, const char* address, const char* argument,
+                         void* context, void* callback) {
   auto job = std::make_unique<tmpl::MultiConfigJob>();
   std::memset(job.get(), 0, sizeof(tmpl::MultiConfigJob));
-  job->callback = reinterpret_cast<PlugTextCallback>(callback);
-  job->context = context;
   tmpl::SplitJobFields(address, argument, *job);
+  tmpl::MultiConfigEnv env = multiTaskEnv(parameters);
+  if (auto* hostCallback = reinterpret_cast<PlugTextCallback>(callback)) {
+    env.report = [hostCallback, context](int code, const std::string& message, const std::string& device,
+                                         const std::string& result) {
+      CmdStatus* status = newStatus();
+      status->status = code;
+      status->message = strdup(message.c_str());
+      status->address = strdup(device.c_str());
+      hostCallback(status, result.c_str(), context);
+    };
+  }
   std::string error;
-  tmpl::CMultiConfigTask* task = tmpl::CMultiConfigTask::Create(job->field1, job->field5, multiTaskEnv(), &error);
+  tmpl::CMultiConfigTask* task = tmpl::CMultiConfigTask::Create(job->field1, job->field5, std::move(env), &error);
   if (!task) {
     std::fprintf(stderr, "%s: %s\n", kModelName, error.c_str());
     return;
@@ -277,7 +290,7 @@ int32_t PlugCmdAPI(int32_t command, const char* address, const char* argument, v
       break;
     }
     case 9:
-      startMultiConfigJob(address, argument, context, callback);
+      startMultiConfigJob(app.parameters(), address, argument, context, callback);
       break;
     default:
       // 1, 2, 4 and unknown commands answer nothing.

@@ -88,7 +88,7 @@ TEST_F(Window, TabMovesTheFocusInsideTheWindowOnly) {
   api_->show();
   QWidget* frame = ModuleWindow();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return frame->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return !frame->property("held").toBool(); }));
   PlugMessage tab{};
   tab.message = 0x0100;
   tab.wParam = 9;
@@ -109,7 +109,7 @@ TEST_F(Window, TabMovesTheFocusInsideTheWindowOnly) {
   // Move to the LAN page through the menu, then Tab from its address box.
   for (QAction* a : frame->findChildren<QAction*>())
     if (a->objectName() == "32802") a->trigger();
-  ASSERT_TRUE(waitUntil([&] { return lan->isVisible() && frame->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return lan->isVisible() && !frame->property("held").toBool(); }));
   ip->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), ip);
   EXPECT_EQ(api_->preTranslateMsg(&tab), 1);

@@ -2,7 +2,7 @@
 # then configure and build into a folder.
 
 KAV_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ lld pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsnmp-dev snmp snmpd
   libtinyxml-dev zlib1g-dev libcurl4-openssl-dev

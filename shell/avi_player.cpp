@@ -1,13 +1,43 @@
 #include "shell/avi_player.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTimerEvent>
+
+namespace {
+
+// The file read last, kept while it stays the same on disk: every wait
+// dialog opens the same animation, and reading and parsing it again each
+// time cost more than the rest of the dialog.  Small files only.
+struct LastFile {
+  QString path;
+  qint64 size = -1;
+  QDateTime modified;
+  CAviReader reader;
+};
+constexpr qint64 kKeepBytes = 1 << 20;
+
+LastFile& Last() {
+  static LastFile last;
+  return last;
+}
+
+}  // namespace
 
 CAviPlayer::CAviPlayer(QWidget* parent) : QWidget(parent) {}
 
 bool CAviPlayer::Open(const QString& path) {
   Close();
-  if (!reader_.LoadFile(path.toStdString())) return false;
+  const QFileInfo file(path);
+  LastFile& last = Last();
+  if (file.exists() && last.path == path && last.size == file.size() && last.modified == file.lastModified()) {
+    reader_ = last.reader;
+  } else {
+    last = LastFile();
+    if (!reader_.LoadFile(path.toStdString())) return false;
+    if (file.size() <= kKeepBytes) last = LastFile{path, file.size(), file.lastModified(), reader_};
+  }
   ShowFrame(0);
   updateGeometry();
   return true;

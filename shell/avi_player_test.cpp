@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 
 #include "platform/testing/qt_wait.h"
@@ -66,6 +67,33 @@ TEST_F(AviPlayer, MissingOrDamagedFileShowsNothing) {
     EXPECT_TRUE(player.CurrentImage().isNull());
     EXPECT_EQ(player.sizeHint(), QSize(0, 0));
   }
+}
+
+// A file opened again is read again when it changed on disk.
+TEST_F(AviPlayer, FileChangedOnDiskIsReadAgain) {
+  const QString path = QStringLiteral(KAV_BUILD_DIR "/changing.avi");
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::copy(kAnimation, path));
+  CAviPlayer player;
+  ASSERT_TRUE(player.Open(path));
+  const int frames = player.FrameCount();
+  ASSERT_GT(frames, 1);
+  ASSERT_TRUE(player.Open(path));
+  EXPECT_EQ(player.FrameCount(), frames);
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("RIFF\x10\0\0\0AVI LIST\xff\xff\xff\xff", 20);
+  f.close();
+  EXPECT_FALSE(player.Open(path));
+  EXPECT_EQ(player.FrameCount(), 0);
+
+  QFile::remove(path);
+  EXPECT_FALSE(player.Open(path));
+  ASSERT_TRUE(QFile::copy(kAnimation, path));
+  ASSERT_TRUE(player.Open(path));
+  EXPECT_EQ(player.FrameCount(), frames);
+  QFile::remove(path);
 }
 
 }  // namespace

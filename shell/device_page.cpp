@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTimerEvent>
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -35,12 +37,24 @@ std::unordered_map<quintptr, Pending>& PendingTable() {
   return table;
 }
 
+// Percent of its time a long operation holds the frame (SetHoldPercent).
+int holdPercent = 100;
+
 quintptr NewToken(CDevicePage* page, RequestKind kind, CDevicePage::CompletionHandler done = {}) {
   static quintptr next = 0;
   const quintptr token = ++next;  // never 0: a null context means none
   PendingTable().emplace(token, Pending{page, kind, std::move(done)});
   return token;
 }
+
+bool HasPendingRequest(const CDevicePage* page) {
+  for (const auto& [token, p] : PendingTable())
+    if (p.page == page) return true;
+  return false;
+}
+
+// How often a shortened hold looks again for the page's answers.
+constexpr int kHoldRecheckMs = 10;
 
 bool HasPendingRead(const CDevicePage* page) {
   for (const auto& [token, p] : PendingTable())
@@ -230,14 +244,36 @@ bool CDevicePage::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// A page about to appear in a visible parent (a page switch) sends its read
+// before Qt shows its controls: the request is on the wire while they are
+// laid out and shown, which costs as much as the device's answer takes.
+// A page that appears with its parent (the window shown) reads from its
+// show event.
+void CDevicePage::setVisible(bool visible) {
+  const bool appears = visible && isHidden() && parentWidget() && parentWidget()->isVisible();
+  if (!appears) {
+    QWidget::setVisible(visible);
+    return;
+  }
+  ReadOnShowing();
+  showReadSent_ = true;
+  QWidget::setVisible(true);
+  showReadSent_ = false;
+}
+
 void CDevicePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (event->spontaneous()) return;
+  if (event->spontaneous() || showReadSent_) return;
+  ReadOnShowing();
+}
+
+void CDevicePage::ReadOnShowing() {
   deferHold_ = true;
   const bool read = ReadOnShow();
   deferHold_ = false;
   if (read) ReadFromDevice(true);
   if (deferredHoldMs_ > 0) BeginLongOperation(std::exchange(deferredHoldMs_, 0));
+  OnShowReadSent();
 }
 
 void CDevicePage::changeEvent(QEvent* event) {
@@ -265,11 +301,14 @@ void CDevicePage::BeginLongOperation(int ms) {
     return;
   }
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
-  longTimer_.start(ms, this);
+  longEnd_ = QDeadlineTimer(ms);
+  longTimer_.start(holdPercent == 100 ? ms : static_cast<int>(int64_t{ms} * holdPercent / 100), this);
 }
+
+void CDevicePage::SetHoldPercent(int percent) { holdPercent = std::clamp(percent, 0, 100); }
 
 void CDevicePage::StartTimer(int id, int ms) {
   StopTimer(id);
@@ -287,6 +326,10 @@ bool CDevicePage::TimerRunning(int id) const { return timers_.count(id) != 0; }
 
 void CDevicePage::timerEvent(QTimerEvent* event) {
   if (event->timerId() == longTimer_.timerId()) {
+    if (holdPercent < 100 && HasPendingRequest(this) && !longEnd_.hasExpired()) {
+      longTimer_.start(static_cast<int>(std::min<qint64>(kHoldRecheckMs, longEnd_.remainingTime())), this);
+      return;
+    }
     longTimer_.stop();  // one shot
     EndLongOperation();
     return;
@@ -303,7 +346,7 @@ void CDevicePage::timerEvent(QTimerEvent* event) {
 
 void CDevicePage::EndLongOperation() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   if (wait_) wait_->Close();
@@ -312,7 +355,7 @@ void CDevicePage::EndLongOperation() {
 }
 
 CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
-  if (CMainFrame* frame = Frame()) frame->setEnabled(false);
+  if (CMainFrame* frame = Frame()) frame->Hold(true);
   if (wait_) wait_->Close();
   wait_ = new CWaitDlg(this);
   wait_->PlayAnimation();
@@ -324,5 +367,5 @@ CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
 
 void CDevicePage::EndWaitDialog() {
   if (wait_) wait_->Close();
-  if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+  if (CMainFrame* frame = Frame()) frame->Hold(false);
 }

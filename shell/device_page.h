@@ -5,7 +5,9 @@
 //   - When the page becomes visible (not on a spontaneous show such as a
 //     restore from minimised) and ReadOnShow() returns true, it runs
 //     ReadFromDevice(true).  Pages that need a style mask set it inside
-//     ReadOnShow().
+//     ReadOnShow().  Then OnShowReadSent() runs, for what a page sends
+//     after its read.  A page shown while its parent is on show does all
+//     this before Qt shows its controls, so the device answers meanwhile.
 //   - ReadFromDevice / WriteToDevice: -600 without a main handle, nothing
 //     else happens.  A read first shows "Reading Config from... ..." in the
 //     frame's status line.  Asynchronous: the request goes out with mode 2
@@ -48,18 +50,19 @@
 //   - Option byte: bit 0 enables the page's direct children other than labels
 //     when the page itself is enabled; bit 1 disables them when it is
 //     disabled.  Enabling or disabling an ancestor does not count.
-//   - Long operations: BeginLongOperation() disables the frame, sets its busy
-//     flag (wait cursor) and starts a one-shot timer; when it fires the frame
-//     is enabled again, the busy flag cleared, an open wait dialog closed and
-//     the page's status text shown.  One begun from ReadOnShow() starts right
-//     after the read is sent, so the device answers while the frame is
-//     being disabled (that walks every widget of the window).
+//   - Long operations: BeginLongOperation() holds the frame against input
+//     (CMainFrame::Hold), sets its busy flag (wait cursor) and starts a
+//     one-shot timer; when it fires the hold ends, the busy flag is cleared,
+//     an open wait dialog closed and the page's status text shown.  One
+//     begun from ReadOnShow() starts right after the read is sent, so the
+//     request is on its way before anything else is done.
 //   - Title: a page built with its identifier takes its title from the
 //     page table.
 //   - Destroy: the main and the second handle are closed (apHandleClose).
 #pragma once
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -124,8 +127,13 @@ class CDevicePage : public QWidget {
   int ReadFromDevice(bool async);
   int WriteToDevice(bool async);
 
+  void setVisible(bool visible) override;
+
   // Whether showing the page reads it.
   virtual bool ReadOnShow() { return true; }
+  // After showing the page sent its read (or would have: also when
+  // ReadOnShow() said no).
+  virtual void OnShowReadSent() {}
   // After a write completed (lParam of 0x0501).
   virtual void OnSetDone(intptr_t lParam) {}
   // Fill the controls from the handle after a read completed.
@@ -154,6 +162,13 @@ class CDevicePage : public QWidget {
   // The context of the newest asynchronous request still in flight, null
   // when there is none (for tests that deliver a completion late).
   void* PendingContext() const;
+  // Tests against simulated devices, which answer at once, run every long
+  // operation's hold at `percent` of its time (100, the default: as
+  // written).  A shortened hold lasts on while a request of the page is in
+  // flight, up to its whole time, so the page sees its answers before the
+  // hold ends as it does against a device that answers within the hold.
+  // What the page does when the hold ends is the same.
+  static void SetHoldPercent(int percent);
 
  protected:
   void SetHandle(AP_HANDLE handle) { handle_ = handle; }
@@ -181,15 +196,15 @@ class CDevicePage : public QWidget {
   void StopTimer(int id);
   bool TimerRunning(int id) const;
 
-  // Disables the frame and shows the wait cursor for `ms`; see above.
+  // Holds the frame and shows the wait cursor for `ms`; see above.
   void BeginLongOperation(int ms = 500);
   bool LongOperationRunning() const { return longTimer_.isActive(); }
   // Runs when the long-operation timer fires, after the frame is usable again.
   virtual void OnLongOperationEnd() {}
-  // Disables the frame and shows the wait dialog with `text`; the end of
+  // Holds the frame and shows the wait dialog with `text`; the end of
   // the long operation closes it.
   CWaitDlg* ShowWaitDialog(const QString& text);
-  // Closes the wait dialog, if one is open, and enables the frame again
+  // Closes the wait dialog, if one is open, and ends the frame's hold
   // (the end of a wait a page times itself, such as the System page's).
   void EndWaitDialog();
   CWaitDlg* WaitDialog() const { return wait_; }
@@ -201,6 +216,7 @@ class CDevicePage : public QWidget {
 
  private:
   int SendRequest(bool write, bool async);
+  void ReadOnShowing();
   void UpdateReadBusy();
   void EndLongOperation();
   void FollowOwnEnabledState();
@@ -217,8 +233,10 @@ class CDevicePage : public QWidget {
   QString title_;
   std::map<int, int> timers_;  // page's timer id -> Qt timer id
   QBasicTimer longTimer_;
+  QDeadlineTimer longEnd_;  // when a long operation's whole time is up
   QPointer<CWaitDlg> wait_;
   bool ownEnabled_ = true;
   bool deferHold_ = false;  // inside ReadOnShow(): a long operation waits for the read
+  bool showReadSent_ = false;  // setVisible() sent the read the show event would send
   int deferredHoldMs_ = 0;
 };

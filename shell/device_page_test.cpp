@@ -220,7 +220,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   page->SetStatusText("Device is ready.");
   page->BeginLongOperation(150);
   QPointer<CWaitDlg> wait = page->ShowWaitDialog("Refresh gettings, Please wait...");
-  EXPECT_FALSE(frame->isEnabled());
+  EXPECT_TRUE(frame->IsHeld());
   EXPECT_TRUE(frame->IsBusy());
   EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
   ASSERT_TRUE(wait);
@@ -228,7 +228,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   EXPECT_EQ(wait->Text(), "Refresh gettings, Please wait...");
   EXPECT_EQ(wait->windowTitle(), "Please wait...");
   ASSERT_TRUE(waitUntil([&] { return page->longEnds == 1; }));
-  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_FALSE(frame->IsHeld());
   EXPECT_FALSE(frame->IsBusy());
   EXPECT_EQ(frame->StatusText(), "Device is ready.");
   EXPECT_TRUE(waitUntil([&] { return wait.isNull(); }));
@@ -304,7 +304,7 @@ TEST_F(Page, BusyHeldByThePageIsWhatSaveAndActiveWaitsFor) {
   EXPECT_FALSE(system->IsBusy());
   EXPECT_EQ(BusyAnswer(system), 0);
   EXPECT_EQ(apArray->refreshes, 1);
-  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_FALSE(frame->IsHeld());
   EXPECT_TRUE(waitUntil([&] { return system->WaitDialog() == nullptr; }));
 }
 

@@ -15,12 +15,32 @@
 #include "shell/about_dlg.h"
 #include "shell/device_page.h"
 #include "shell/frame_icons.h"
+#include "shell/input_hold.h"
 #include "shell/kav7420_view.h"
 #include "shell/out_bar_ctrl.h"
 
 namespace {
 constexpr int kStatusBarId = 59393;  // the standard status bar's number
 constexpr const char* kInformationTitle = "System Information";
+
+// The status line: the text takes the bar's width whatever it says, and a
+// new text lays out nothing but itself.  A label placed in the status bar
+// directly would make the bar build its layout anew on every text (every
+// page switch and every answer).
+class StatusLine : public QWidget {
+ public:
+  explicit StatusLine(QLabel* text) : text_(text) {
+    text->setParent(this);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {0, text_->sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { text_->setGeometry(rect()); }
+
+ private:
+  QLabel* text_;
+};
 }  // namespace
 
 bool ApModeAllowsArp(const QString& apModeText) {
@@ -28,7 +48,8 @@ bool ApModeAllowsArp(const QString& apModeText) {
          !apModeText.contains(QLatin1String("repeater"), Qt::CaseSensitive);
 }
 
-CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent)
+    : QMainWindow(parent), hold_(new CInputHold(this)) {
   setObjectName(QStringLiteral("128"));
   setWindowTitle(QStringLiteral("KAV-7420"));
   setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -40,13 +61,10 @@ CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent) 
 
   statusBar()->setObjectName(QString::number(kStatusBarId));
   statusBar()->setSizeGripEnabled(false);
-  statusText_ = new QLabel(this);
+  statusText_ = new QLabel;
   statusText_->setObjectName(QStringLiteral("statusText"));
   statusText_->setTextFormat(Qt::PlainText);
-  // The line takes the bar's width whatever it says: a new text never
-  // lays out the status bar again.
-  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusBar()->addWidget(statusText_, 1);
+  statusBar()->addWidget(new StatusLine(statusText_), 1);
 
   BuildMenu();
 
@@ -76,7 +94,8 @@ CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent) 
   }
 }
 
-CMainFrame::~CMainFrame() = default;
+// Nothing of a frame stays in the application's event path once it is gone.
+CMainFrame::~CMainFrame() { hold_->Set(false); }
 
 void CMainFrame::BuildMenu() {
   QMap<QString, QMenu*> menus;
@@ -111,6 +130,13 @@ void CMainFrame::SetBusy(bool busy) {
   if (busy) setCursor(Qt::WaitCursor);
   else unsetCursor();
 }
+
+void CMainFrame::Hold(bool held) {
+  hold_->Set(held);
+  setProperty("held", held);
+}
+
+bool CMainFrame::IsHeld() const { return hold_->IsHeld(); }
 
 void CMainFrame::SetModeTexts(const QString& apMode, const QString& second) {
   apMode_ = apMode;

@@ -17,6 +17,14 @@
 //
 // Busy flag: while set the cursor over the frame is the wait cursor.
 //
+// Hold: what a page does to "disable the frame" while it reads or waits.
+// The operator's input to the frame (menu, navigation bar, pages) is dropped
+// until the hold ends; dialogs and message boxes stay usable, and no control
+// changes its look (a disabled window of the original platform does not
+// grey its children either).  It costs the same whatever the number of
+// pages: no widget is walked (see input_hold.h).  The frame's property
+// "held" says the same to code that knows it only as a QWidget (the host).
+//
 // Closing (the Close command or the window's close button) enables the
 // parent of the host's window "Orvane2" again (not "Orvane2" itself), then
 // deletes the frame.
@@ -31,6 +39,7 @@
 #include "shell/page_table.h"
 
 class CDevicePage;
+class CInputHold;
 class CKAV7420View;
 class CXTOutBarCtrl;
 class QAction;
@@ -65,6 +74,10 @@ class CMainFrame : public QMainWindow {
   void SetBusy(bool busy);
   bool IsBusy() const { return busy_; }
 
+  // See Hold above.
+  void Hold(bool held);
+  bool IsHeld() const;
+
   // Both mode texts at once; see AP mode above.
   void SetModeTexts(const QString& apMode, const QString& second);
   QString ApModeText() const { return apMode_; }
@@ -94,6 +107,7 @@ class CMainFrame : public QMainWindow {
   QSplitter* splitter_;
   CKAV7420View* view_;
   QLabel* statusText_;
+  CInputHold* hold_;
   QMap<int, QAction*> commands_;
   int selectedFolder_ = 0;
   bool busy_ = false;

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 
 #include "platform/testing/qt_wait.h"
@@ -36,11 +39,13 @@ class TestPage : public CDevicePage {
   }
   bool ReadOnShow() override {
     ++reads;
+    controlsShownAtRead = edit->isVisible();
     return true;  // the read itself answers -600: no handle
   }
   void OnGetDone() override { ++getDone; }
 
   int reads = 0, getDone = 0, busyQueries = 0, clicks = 0;
+  bool controlsShownAtRead = false;
   QLineEdit* edit;
   QPushButton* button;
 
@@ -158,6 +163,10 @@ TEST_F(Frame, SwitchingShowsOnePageAndReadsItOnce) {
   EXPECT_FALSE(home->isVisible());
   EXPECT_EQ(lan->busyQueries, 1);  // asked before it is shown
   EXPECT_EQ(lan->reads, 1);
+  // The read goes out before Qt shows the page's controls: the device
+  // answers meanwhile.
+  EXPECT_FALSE(lan->controlsShownAtRead);
+  EXPECT_TRUE(lan->edit->isVisible());
 
   // The page on show chosen again: nothing happens, no second read.
   ClickItem(0, 1);
@@ -268,6 +277,96 @@ TEST_F(Frame, BusyFlagShowsTheWaitCursor) {
   EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
   frame->SetBusy(false);
   EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Holding the frame drops the operator's input to everything inside it, by
+// mouse, key, shortcut or menu, while dialogs stay usable and no control
+// changes its enabled state; the end of the hold gives the input back.
+TEST_F(Frame, HoldDropsInputToTheFrameButNotToItsDialogs) {
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  frame->RunCommand(32802);
+  TestPage* lan = Page(kLanPageId);
+  int shortcuts = 0;
+  auto* shortcut = new QAction(frame);
+  shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  frame->addAction(shortcut);
+  QObject::connect(shortcut, &QAction::triggered, [&] { ++shortcuts; });
+  QDialog dialog(lan);  // a window of its own inside the page, like a message box
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  int dialogClicks = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++dialogClicks; });
+  dialog.show();
+
+  // What the operator does to the window; returns whether each got through.
+  auto operate = [&](const char* text) {
+    const int clicks = lan->clicks, keys = shortcuts;
+    lan->edit->setFocus();
+    QTest::keyClicks(lan->edit, text);
+    QTest::keyClick(lan->edit, Qt::Key_K, Qt::ControlModifier);
+    QTest::mouseClick(lan->button, Qt::LeftButton);
+    ClickItem(0, 0);
+    return std::vector<bool>{lan->edit->text().endsWith(QLatin1String(text)), shortcuts > keys,
+                             lan->clicks > clicks, frame->View()->CurrentPageId() == 0x10001};
+  };
+
+  frame->Hold(true);
+  EXPECT_TRUE(frame->IsHeld());
+  EXPECT_TRUE(frame->property("held").toBool());
+  EXPECT_EQ(operate("held"), std::vector<bool>({false, false, false, false}));
+  EXPECT_EQ(lan->edit->text(), "");
+  // A popup menu of the frame is part of it.
+  QMenu* home = frame->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(home, nullptr);
+  home->popup(frame->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(home));
+  QTest::mouseClick(home, Qt::LeftButton, {}, home->actionGeometry(home->actions().value(0)).center());
+  EXPECT_EQ(frame->View()->CurrentPageId(), kLanPageId);
+  home->close();
+  // Nothing inside was disabled, and a dialog takes its clicks.
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_TRUE(lan->edit->isEnabled());
+  EXPECT_TRUE(lan->button->isEnabled());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(dialogClicks, 1);
+  frame->Hold(true);  // a second hold is the same hold
+  frame->Hold(false);
+  EXPECT_FALSE(frame->IsHeld());
+  EXPECT_FALSE(frame->property("held").toBool());
+  EXPECT_EQ(operate("free"), std::vector<bool>({true, true, true, true}));
+}
+
+// Counts layout requests that reach a widget.
+class LayoutWatch : public QObject {
+ public:
+  int requests = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) ++requests;
+    return false;
+  }
+};
+
+// Every page switch and every answer puts a text in the status line; the
+// status bar takes it without being laid out again.
+TEST_F(Frame, StatusTextLaysOutNothingElse) {
+  frame->show();
+  QCoreApplication::processEvents();
+  LayoutWatch watch;
+  frame->statusBar()->installEventFilter(&watch);
+  for (const char* text : {"Reading Config from... ...", "Read from the device successfully.", ""}) {
+    frame->SetStatusText(QString::fromLatin1(text));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->StatusText(), text);
+  }
+  EXPECT_EQ(watch.requests, 0);
+  frame->SetStatusText(QStringLiteral("Read from the device successfully."));
+  auto* line = frame->findChild<QLabel*>(QStringLiteral("statusText"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line->width(), frame->width() / 2);  // the text takes the bar's width
+  EXPECT_GE(line->height(), line->sizeHint().height());
 }
 
 // Closing enables the parent of "Orvane2", which the host disabled, and

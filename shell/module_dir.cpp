@@ -14,12 +14,15 @@ QString& Override() {
 
 QString ModuleDirectory() {
   if (!Override().isEmpty()) return Override();
-  Dl_info info{};
-  // Any symbol of this library: dladdr names the object that holds it.
-  if (dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) && info.dli_fname &&
-      *info.dli_fname)
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-  return QDir::currentPath();
+  // The module's file does not move while it is loaded: found once.
+  static const QString loadedFrom = [] {
+    Dl_info info{};
+    // Any symbol of this library: dladdr names the object that holds it.
+    if (dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) && info.dli_fname && *info.dli_fname)
+      return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QString();
+  }();
+  return loadedFrom.isEmpty() ? QDir::currentPath() : loadedFrom;
 }
 
 QString ModuleDataPath(const QString& relative) {

@@ -21,7 +21,10 @@ CTitleLabel::CTitleLabel(QWidget* parent) : QWidget(parent) {
 
 void CTitleLabel::SetText(const QString& text) {
   text_ = text;
-  const int width = QFontMetrics(font_).horizontalAdvance(text);
+  // Page switches come back to the same few titles: each is measured once.
+  auto known = widths_.constFind(text);
+  if (known == widths_.cend()) known = widths_.insert(text, QFontMetrics(font_).horizontalAdvance(text));
+  const int width = *known;
   // Windows-style rectangle (1, 1, width + 23, height - 1): right and bottom
   // are exclusive, hence the -1 for QRect's inclusive edges.
   textRect_ = QRect(QPoint(1, 1), QPoint(width + 23 - 1, height() - 1 - 1));

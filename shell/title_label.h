@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QWidget>
 
@@ -42,6 +43,7 @@ class CTitleLabel : public QWidget {
   QString text_;
   QFont font_;
   QRect textRect_;
+  QHash<QString, int> widths_;  // texts measured so far
   bool frame_ = false;
   bool sunken_ = false;
 };

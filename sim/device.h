@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "device/model.h"
-#include "sim/counters.h"
-#include "sim/log_sender.h"
+#include "sim/families/state.h"
 #include "sim/scenario.h"
 #include "sim/transfer.h"
 #include "sim/xmlconfig.h"
 
 namespace kav::sim {
-
-using Clock = std::chrono::steady_clock;
-
-// A value as it travels: integers and counters in `integer`, strings and IP
-// addresses in `bytes`.
-struct Value {
-  u_char type = ASN_INTEGER;
-  long integer = 0;
-  std::string bytes;
-};
 
 // Requests and answers of one device since the simulator started.
 struct Stats {
@@ -53,7 +42,7 @@ struct Stats {
   uint64_t requests = 0;  // numbers the entries of recent
 };
 
-class Device {
+class Device : private DeviceState {
  public:
   // An instance the device serves: object and row (0 for a scalar).
   struct Instance {
@@ -145,22 +134,11 @@ class Device {
   static bool servesTable(std::string_view table);
 
  private:
-  struct Sources;  // the tables of value sources and write effects (device.cpp)
-  Value writtenValue(const device::ObjectDef& def, uint32_t row) const;
+  bool transferBusy() const override { return transfer_.busy(); }
   uint32_t tableRowCount(std::string_view table) const;
-  long apMode(uint32_t row) const;      // 0..4, a value outside reads as 0
-  long securityOf(uint32_t row) const;  // security summary of the primary SSID
-  Value ssidMac(const device::ObjectDef& def, uint32_t row, uint32_t n) const;
-  std::optional<std::string> xmlText(const char* path, uint32_t row = 0) const;
-  long xmlInt(const char* path, uint32_t row, long fallback) const;
-  int radioBand(uint32_t row) const;  // 0 2.4 GHz, 1 5 GHz
-  size_t clientsOnBand(int band) const;
-  uint64_t radioMac(uint32_t row) const;
   Value runtimeValue(const device::ObjectDef& def, uint32_t row) const;
   Value derivedValue(const device::ObjectDef& def, uint32_t row) const;
   void runCommand(long command);
-  // A key for a periodical key change just switched on.
-  std::string newRenewalKey(uint32_t ssid);
   void startTransfer();
   void commitTransfer(TransferOutcome outcome);
   void setTransferResult(long status, std::string message);
@@ -170,28 +148,11 @@ class Device {
   void rereadNeighbours();
   bool saveConfig(std::string* error);
 
-  uint32_t address_;
   std::string addressText_;
   std::string stateDir_;
-  std::function<std::optional<DeviceSettings>()> rereadScenario_;
-  DeviceSettings settings_;
-  ConfigDoc config_;
-  std::string firmware_;
-  std::vector<ClientEntry> clients_;
-  std::vector<NeighbourEntry> neighbours_;
-  std::vector<StationEntry> stations_;  // station table (monitor kind 0)
-  // intrusion page: the classes given to access points, by BSSID
-  std::map<std::string, std::string> intrusionClasses_;
-  long scanBand_ = 0;
-  uint64_t renewalKeys_ = 0;  // keys made so far
-  // Writable runtime values without an action of their own keep what was
-  // last written (until the simulator stops), keyed by "where" and row.
-  std::map<std::pair<std::string, uint32_t>, Value> written_;
-  Clock::time_point bootTime_ = Clock::now();
   Clock::time_point restartUntil_{};
-  // File transfers: the worker, what transferStatus and transferMessage
-  // read, the image written to flash, and a restart the device has
-  // announced.
+  // File transfers: the worker, the image written to flash, and a restart
+  // the device has announced (what the transfer reported is in the state).
   TransferWorker transfer_;
   // What kind 13 kept for kind 14: the configuration file and where to put it.
   struct SavedTransfer {
@@ -199,19 +160,11 @@ class Device {
     ftp::Target target;
   };
   std::optional<SavedTransfer> savedTransfer_;
-  long transferStatus_ = kTransferIdle;
-  std::string transferMessage_;
   std::string writtenFirmware_;
   std::optional<Clock::time_point> restartAt_;
   std::function<void()> wake_;
   std::vector<Instance> instances_;
-  bool instancesDirty_ = true;
   std::mt19937 random_;
-  // statistics page: traffic counters
-  TrafficCounters counters_;
-  // log page: the device's log and the sender that delivers it
-  std::vector<std::string> log_;
-  LogSender logSender_;
 };
 
 }  // namespace kav::sim

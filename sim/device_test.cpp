@@ -5,6 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
+
+#include "device/families/dhcp.h"
+#include "device/families/filter.h"
+#include "device/families/qos.h"
+#include "device/families/schedule.h"
+#include "device/families/vlan.h"
 
 namespace {
 
@@ -289,6 +296,73 @@ TEST_F(DeviceTest, IntrusionClasses) {
   EXPECT_EQ(text("dot11IntrusionClass", 1), "Rogue");
   EXPECT_EQ(setText("dot11IntrusionSetNeighborhood", "1-3"), SNMP_ERR_NOERROR);
   EXPECT_EQ(text("dot11IntrusionClass", 3), "Neighborhood");
+}
+
+// Every table of the configuration: one empty row after the rows in use
+// while there is room, none when the table is full; a delete moves the
+// rows after it up with every element they hold, and a row number the
+// table does not use changes nothing.
+TEST_F(DeviceTest, ConfigurationTablesOfferAnEmptyRowAndDeleteByMovingUp) {
+  const struct {
+    const char* deleteObject;
+    const char* column;              // a text column every row in use has
+    std::vector<const char*> lines;  // scenario lines of rows "#" (a range FIRST..LAST)
+    uint32_t maxRows;
+  } tables[] = {
+      {"dhcpStaticDelete", "dhcpStaticMac",
+       {"xml.dhcp/static/entry[id=#]/mac = 0200000000{id:x2}", "xml.dhcp/static/entry[id=#]/domain = d{id}"},
+       device::dhcp::kMaxStaticEntries},
+      {"vlanDelete", "vlanName", {"xml.vlan/entry[id=#]/vid = {id}", "xml.vlan/entry[id=#]/name = v{id}"},
+       device::vlan::kMaxVlans},
+      {"qosRuleDelete", "qosRuleName",
+       {"xml.qos/rules/rule[id=#]/name = r{id}", "xml.qos/rules/rule[id=#]/host1/start = 10.0.0.{id}"},
+       device::qos::kMaxRules},
+      {"scheduleRuleDelete", "scheduleRuleName",
+       {"xml.schedule/rule[id=#]/time = allday", "xml.schedule/rule[id=#]/name = s{id}"}, device::schedule::kMaxRules},
+      {"dot11AclDelete", "dot11AclMac", {"xml.wlan/inf[id=1]/acl/mac[id=#] = 0200000000{id:x2}"},
+       device::filter::kMaxAclEntries},
+  };
+  auto rows = [](const std::vector<const char*>& lines, const std::string& range) {
+    std::string text;
+    for (std::string line : lines) text += line.replace(line.find('#'), 1, range) + "\n";
+    return text;
+  };
+  auto served = [&](const char* column, uint32_t row) {
+    auto oid = device::instanceOid(*device::findByName(column), row);
+    std::vector<oid_t> name(oid.begin(), oid.end());
+    return device_->find(name.data(), name.size()) != nullptr;
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.deleteObject);
+    std::filesystem::remove_all(dir_ + "/dev");
+    open(rows(t.lines, "1..3"));
+    const std::string second = text(t.column, 2), third = text(t.column, 3);
+    EXPECT_TRUE(served(t.column, 4)) << "the empty row";
+    EXPECT_EQ(text(t.column, 4), "");
+    EXPECT_FALSE(served(t.column, 5));
+    const std::string before = device_->config().text();
+    for (long row : {0L, 4L}) {
+      EXPECT_EQ(setInt(t.deleteObject, row), SNMP_ERR_NOERROR) << row;
+      EXPECT_EQ(device_->config().text(), before) << row;
+    }
+    EXPECT_EQ(setInt(t.deleteObject, 1), SNMP_ERR_NOERROR);
+    EXPECT_EQ(text(t.column, 1), second);
+    EXPECT_EQ(text(t.column, 2), third);
+    EXPECT_EQ(text(t.column, 3), "");
+    EXPECT_FALSE(served(t.column, 4));
+    EXPECT_EQ(integer(t.deleteObject, 0), 0);
+
+    std::filesystem::remove_all(dir_ + "/dev");
+    open(rows(t.lines, "1.." + std::to_string(t.maxRows)));
+    EXPECT_TRUE(served(t.column, t.maxRows));
+    EXPECT_FALSE(served(t.column, t.maxRows + 1)) << "a full table offers no empty row";
+  }
+  // The elements a row holds move with it, those the model names and others.
+  std::filesystem::remove_all(dir_ + "/dev");
+  open(rows(tables[2].lines, "1..3") + "xml.qos/rules/rule[id=3]/note = kept\n");
+  EXPECT_EQ(setInt("qosRuleDelete", 2), SNMP_ERR_NOERROR);
+  EXPECT_EQ(text("qosRuleHost1Start", 2), "10.0.0.3");
+  EXPECT_EQ(device_->config().get("qos/rules/rule[id=2]/note"), "kept");
 }
 
 TEST_F(DeviceTest, InstalledFirmwareOutlivesTheScenario) {

@@ -1,16 +1,17 @@
 #include "sim/scenario.h"
 
-#include "sim/scenario_keys.h"
-
+#include <bitset>
 #include <cctype>
 #include <cstdio>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "device/addresses.h"
 #include "device/model.h"
+#include "sim/scenario_keys.h"
 #include "sim/xmlconfig.h"
 
 namespace kav::sim {
@@ -78,24 +79,89 @@ std::vector<std::string_view> words(std::string_view s, size_t maxWords) {
   return out;
 }
 
-// State while one section is applied: the first table line of a section
-// replaces the table the device inherited.
-struct SectionState {
-  bool clientsStarted = false;
-  bool neighboursStarted = false;
-  bool dhcpLeasesStarted = false;
-  bool dhcpStaticLeasesStarted = false;
-  bool vlanPortsStarted = false;
-  bool surveysStarted = false;
-  bool wdsSurveysStarted = false;
-  bool macScanStarted = false;
-  bool stationsStarted = false;  // station table (monitor kind 0)
-  bool logStarted = false;       // log page
-  bool wdsPeersStarted = false;  // WDS peer table (monitor kind 1)
-  // AP array page
-  bool apArraysStarted = false;
-  bool apArrayMembersStarted = false;
+// Keys of the device's network behaviour and of a configuration it creates,
+// which the device does not serve as objects.
+struct SettingKey {
+  const char* key;
+  // Takes the value into settings; an error text, or "" when it is good.
+  std::string (*parse)(DeviceSettings& settings, std::string_view value);
 };
+
+const SettingKey kSettingKeys[] = {
+    {"delay_ms", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.delayMs, 0u, 600000u) ? "" : "must be 0..600000";
+     }},
+    {"drop_percent", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.dropPercent, 0u, 100u) ? "" : "must be 0..100";
+     }},
+    {"drop_seed", [](DeviceSettings& d, std::string_view v) -> std::string {
+       uint32_t seed = 0;
+       if (!parseNumber(v, seed, 0u, UINT32_MAX)) return "must be 0..4294967295";
+       d.dropSeed = seed;
+       return "";
+     }},
+    {"flash_ms", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.flashMs, 0u, 600000u) ? "" : "must be 0..600000";
+     }},
+    {"ftp_port", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.ftpPort, uint16_t{1}, uint16_t{65535}) ? "" : "must be 1..65535";
+     }},
+    {"ftp_timeout_seconds", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.ftpTimeoutSeconds, 1u, 600u) ? "" : "must be 1..600";
+     }},
+    {"ignore_config", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.ignoreConfig) ? "" : "must be 0 or 1";
+     }},
+    {"keep_setting", [](DeviceSettings& d, std::string_view v) -> std::string {
+       if (!validXmlPath(v) || v.find('$') != std::string_view::npos) return "bad element path";
+       d.keptSettings.emplace_back(v);
+       return "";
+     }},
+    {"lose_config_report", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.loseConfigReport) ? "" : "must be 0 or 1";
+     }},
+    {"max_clients", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.maxClients, 0, 100000) ? "" : "must be 0..100000";
+     }},
+    {"max_message_size", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.maxMessageSize, 64u, 65507u) ? "" : "must be 64..65507";
+     }},
+    {"read_community", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validCommunity(v) ? (d.readCommunity = v, "") : "1..64 printable characters";
+     }},
+    {"restart_seconds", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseNumber(v, d.restartSeconds, 0u, 3600u) ? "" : "must be 0..3600";
+     }},
+    {"root", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validXmlName(v) ? (d.root = v, "") : "not an element name";
+     }},
+    {"silent", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.silent) ? "" : "must be 0 or 1";
+     }},
+    {"sys_contact", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return v.size() <= 255 ? (d.sysContact = v, "") : "longer than 255 bytes";
+     }},
+    {"sys_object_id", [](DeviceSettings& d, std::string_view v) -> std::string {
+       // Two arcs at least, the first 0..2 and, below 2, the second 0..39
+       // (what a BER encoding can carry), at most 128 arcs.
+       auto id = device::parseOid(v);
+       const bool digits = !v.empty() && v.find_first_not_of("0123456789.") == std::string_view::npos &&
+                           v.find("..") == std::string_view::npos && v.front() != '.' && v.back() != '.';
+       if (!digits || id.size() < 2 || id.size() > 128 || id[0] > 2 || (id[0] < 2 && id[1] > 39))
+         return "not an object identifier";
+       d.sysObjectId = std::move(id);
+       return "";
+     }},
+    {"write_community", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return validCommunity(v) ? (d.writeCommunity = v, "") : "1..64 printable characters";
+     }},
+};
+
+const SettingKey* findSettingKey(std::string_view key) {
+  for (const SettingKey& k : kSettingKeys)
+    if (key == k.key) return &k;
+  return nullptr;
+}
 
 // "BAND|CHANNEL|SIGNAL|BSSID|SECURITY|SSID"
 std::string parseSurvey(std::string_view value, SurveyEntry& e) {
@@ -109,6 +175,167 @@ std::string parseSurvey(std::string_view value, SurveyEntry& e) {
   e.ssid = trim(f[5]);
   return {};
 }
+
+std::string addLease(std::vector<DhcpLeaseEntry>& table, std::string_view value, bool dynamic) {
+  auto f = split(value, '|');
+  if (f.size() != (dynamic ? 4u : 3u)) return dynamic ? "needs HOST|MAC|IP|LEASE" : "needs HOST|MAC|IP";
+  DhcpLeaseEntry e;
+  e.host = trim(f[0]);
+  e.mac = trim(f[1]);
+  e.ip = trim(f[2]);
+  if (dynamic) e.lease = trim(f[3]);
+  table.push_back(std::move(e));
+  return {};
+}
+
+std::string addSurvey(std::vector<SurveyEntry>& rows, std::string_view value) {
+  SurveyEntry e;
+  std::string why = parseSurvey(value, e);
+  if (why.empty()) rows.push_back(std::move(e));
+  return why;
+}
+
+// A key of which each line adds one row to a table of the device.  The first
+// such line of a section replaces the rows the device inherited from earlier
+// sections; the value "none" adds no row, so it leaves the table empty.
+struct RowKey {
+  const char* key;
+  void (*clear)(DeviceSettings&);
+  // Adds the row of a value other than "none"; an error text, or "".
+  std::string (*add)(DeviceSettings&, std::string_view value);
+};
+
+const RowKey kRowKeys[] = {
+    {"ap_array", [](DeviceSettings& d) { d.apArrays.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 7) return "needs NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL";
+       ApArrayEntry a;
+       a.name = trim(f[0]);
+       a.masterIp = trim(f[1]);
+       a.mac = trim(f[2]);
+       if (!parseNumber(trim(f[3]), a.masters, 0, 65535) || !parseNumber(trim(f[4]), a.backups, 0, 65535) ||
+           !parseNumber(trim(f[5]), a.slaves, 0, 65535) || !parseNumber(trim(f[6]), a.total, 0, 65535))
+         return "the counts must be 0..65535";
+       d.apArrays.push_back(std::move(a));
+       return {};
+     }},
+    {"ap_array_member", [](DeviceSettings& d) { d.apArrayMembers.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 4) return "needs ROLE|IP|MAC|LOCATION";
+       ApArrayMember m;
+       if (!parseNumber(trim(f[0]), m.role, 0, 255)) return "bad ROLE";
+       m.ip = trim(f[1]);
+       m.mac = trim(f[2]);
+       m.location = trim(f[3]);
+       d.apArrayMembers.push_back(std::move(m));
+       return {};
+     }},
+    {"client", [](DeviceSettings& d) { d.clients.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto w = words(value, 6);
+       if (w.size() != 6) return "needs MAC BAND AUTH RSSI PSM SSID_INDEX";
+       ClientEntry c;
+       auto mac = parseMac(w[0]);
+       if (!mac) return "bad MAC address";
+       c.mac = *mac;
+       if (!parseNumber(w[1], c.band, 0, 1)) return "BAND must be 0 or 1";
+       if (!parseNumber(w[2], c.auth, 0, 255)) return "bad AUTH";
+       if (!parseNumber(w[3], c.rssi, -1000, 1000)) return "bad RSSI";
+       if (!parseNumber(w[4], c.psm, 0, 1)) return "PSM must be 0 or 1";
+       c.ssidIndex = w[5];
+       d.clients.push_back(std::move(c));
+       return {};
+     }},
+    {"dhcp_lease", [](DeviceSettings& d) { d.dhcpLeases.clear(); },
+     [](DeviceSettings& d, std::string_view value) { return addLease(d.dhcpLeases, value, true); }},
+    {"dhcp_static_lease", [](DeviceSettings& d) { d.dhcpStaticLeases.clear(); },
+     [](DeviceSettings& d, std::string_view value) { return addLease(d.dhcpStaticLeases, value, false); }},
+    // "log = none" is a log given as empty, not a log left to the device.
+    {"log",
+     [](DeviceSettings& d) {
+       d.log.clear();
+       d.logGiven = true;
+     },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       d.log.emplace_back(value);
+       return {};
+     }},
+    {"mac_scan", [](DeviceSettings& d) { d.macScan.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto mac = parseMac(value);
+       if (!mac) return "bad MAC address";
+       char text[13];
+       std::snprintf(text, sizeof text, "%012llX", static_cast<unsigned long long>(*mac));
+       d.macScan.emplace_back(text);
+       return {};
+     }},
+    {"neighbour", [](DeviceSettings& d) { d.neighbours.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 8) return "needs 8 fields separated by '|'";
+       NeighbourEntry n;
+       if (!parseNumber(trim(f[0]), n.band, 0, 255)) return "bad BAND";
+       n.channel = trim(f[1]);
+       n.bssid = trim(f[2]);
+       n.bandText = trim(f[3]);
+       n.ssid = trim(f[4]);
+       n.lastSeen = trim(f[5]);
+       n.cls = trim(f[6]);
+       n.status = trim(f[7]);
+       d.neighbours.push_back(std::move(n));
+       return {};
+     }},
+    {"station", [](DeviceSettings& d) { d.stations.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 7) return "needs 7 fields separated by '|'";
+       StationEntry s;
+       if (!parseNumber(trim(f[0]), s.band, -1000, 1000)) return "bad BAND";
+       s.mac = trim(f[1]);
+       s.mode = trim(f[2]);
+       s.auth = trim(f[3]);
+       if (!parseNumber(trim(f[4]), s.signal, -1000, 1000)) return "bad SIGNAL";
+       s.psm = trim(f[5]);
+       s.ssid = trim(f[6]);
+       d.stations.push_back(std::move(s));
+       return {};
+     }},
+    {"survey", [](DeviceSettings& d) { d.surveys.clear(); },
+     [](DeviceSettings& d, std::string_view value) { return addSurvey(d.surveys, value); }},
+    {"vlan_port", [](DeviceSettings& d) { d.vlanPorts.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 4) return "needs NAME|TAGGED|UNTAGGED|PVID";
+       d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
+                              std::string(trim(f[3]))});
+       return {};
+     }},
+    {"wds_peer", [](DeviceSettings& d) { d.wdsPeers.clear(); },
+     [](DeviceSettings& d, std::string_view value) -> std::string {
+       auto f = split(value, '|');
+       if (f.size() != 7) return "needs BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS";
+       WdsPeerEntry p;
+       if (!parseNumber(trim(f[0]), p.band, 0, 255)) return "bad BAND";
+       if (!parseNumber(trim(f[1]), p.index, 0, 255)) return "bad INDEX";
+       p.mac = trim(f[2]);
+       p.auth = trim(f[3]);
+       if (!parseNumber(trim(f[4]), p.signal, 0, 100)) return "SIGNAL must be 0..100";
+       p.name = trim(f[5]);
+       p.status = trim(f[6]);
+       d.wdsPeers.push_back(std::move(p));
+       return {};
+     }},
+    {"wds_survey", [](DeviceSettings& d) { d.wdsSurveys.clear(); },
+     [](DeviceSettings& d, std::string_view value) { return addSurvey(d.wdsSurveys, value); }},
+};
+
+// State while one section is applied: which row keys have had their first
+// line in it.
+struct SectionState {
+  std::bitset<std::size(kRowKeys)> started;
+};
 
 void setXml(DeviceSettings& d, std::string_view path, std::string_view value) {
   auto [at, added] = d.xmlIndex.try_emplace(std::string(path), d.xml.size());
@@ -213,212 +440,18 @@ std::string applyLine(DeviceSettings& d, SectionState& st, std::string_view key,
     std::string why = r->parse(d, value);
     return why.empty() ? why : bad(why.c_str());
   }
-  if (key == "max_clients") return parseNumber(value, d.maxClients, 0, 100000) ? "" : bad("must be 0..100000");
-  if (key == "root") return validXmlName(value) ? (d.root = value, "") : bad("not an element name");
-  if (key == "read_community")
-    return validCommunity(value) ? (d.readCommunity = value, "") : bad("1..64 printable characters");
-  if (key == "write_community")
-    return validCommunity(value) ? (d.writeCommunity = value, "") : bad("1..64 printable characters");
-  if (key == "sys_object_id") {
-    // Two arcs at least, the first 0..2 and, below 2, the second 0..39
-    // (what a BER encoding can carry), at most 128 arcs.
-    auto id = device::parseOid(value);
-    const bool digits = !value.empty() && value.find_first_not_of("0123456789.") == std::string_view::npos &&
-                        value.find("..") == std::string_view::npos && value.front() != '.' && value.back() != '.';
-    if (!digits || id.size() < 2 || id.size() > 128 || id[0] > 2 || (id[0] < 2 && id[1] > 39))
-      return bad("not an object identifier");
-    d.sysObjectId = std::move(id);
-    return {};
+  if (const SettingKey* k = findSettingKey(key)) {
+    std::string why = k->parse(d, value);
+    return why.empty() ? why : bad(why.c_str());
   }
-  if (key == "sys_contact") return value.size() <= 255 ? (d.sysContact = value, "") : bad("longer than 255 bytes");
-  if (key == "delay_ms") return parseNumber(value, d.delayMs, 0u, 600000u) ? "" : bad("must be 0..600000");
-  if (key == "drop_percent") return parseNumber(value, d.dropPercent, 0u, 100u) ? "" : bad("must be 0..100");
-  if (key == "drop_seed") {
-    uint32_t seed = 0;
-    if (!parseNumber(value, seed, 0u, UINT32_MAX)) return bad("must be 0..4294967295");
-    d.dropSeed = seed;
-    return {};
-  }
-  if (key == "silent") return parseBool(value, d.silent) ? "" : bad("must be 0 or 1");
-  if (key == "restart_seconds")
-    return parseNumber(value, d.restartSeconds, 0u, 3600u) ? "" : bad("must be 0..3600");
-  if (key == "max_message_size")
-    return parseNumber(value, d.maxMessageSize, 64u, 65507u) ? "" : bad("must be 64..65507");
-  if (key == "ftp_port")
-    return parseNumber(value, d.ftpPort, uint16_t{1}, uint16_t{65535}) ? "" : bad("must be 1..65535");
-  if (key == "ftp_timeout_seconds")
-    return parseNumber(value, d.ftpTimeoutSeconds, 1u, 600u) ? "" : bad("must be 1..600");
-  if (key == "flash_ms") return parseNumber(value, d.flashMs, 0u, 600000u) ? "" : bad("must be 0..600000");
-  if (key == "ignore_config") return parseBool(value, d.ignoreConfig) ? "" : bad("must be 0 or 1");
-  if (key == "keep_setting") {
-    if (!validXmlPath(value) || value.find('$') != std::string_view::npos) return bad("bad element path");
-    d.keptSettings.emplace_back(value);
-    return {};
-  }
-  if (key == "lose_config_report") return parseBool(value, d.loseConfigReport) ? "" : bad("must be 0 or 1");
-  if (key == "client") {
-    if (!st.clientsStarted) d.clients.clear();
-    st.clientsStarted = true;
+  for (const RowKey& r : kRowKeys) {
+    if (key != r.key) continue;
+    const size_t at = static_cast<size_t>(&r - kRowKeys);
+    if (!st.started[at]) r.clear(d);
+    st.started[at] = true;
     if (value == "none") return {};
-    auto w = words(value, 6);
-    if (w.size() != 6) return bad("needs MAC BAND AUTH RSSI PSM SSID_INDEX");
-    ClientEntry c;
-    auto mac = parseMac(w[0]);
-    if (!mac) return bad("bad MAC address");
-    c.mac = *mac;
-    if (!parseNumber(w[1], c.band, 0, 1)) return bad("BAND must be 0 or 1");
-    if (!parseNumber(w[2], c.auth, 0, 255)) return bad("bad AUTH");
-    if (!parseNumber(w[3], c.rssi, -1000, 1000)) return bad("bad RSSI");
-    if (!parseNumber(w[4], c.psm, 0, 1)) return bad("PSM must be 0 or 1");
-    c.ssidIndex = w[5];
-    d.clients.push_back(std::move(c));
-    return {};
-  }
-  if (key == "neighbour") {
-    if (!st.neighboursStarted) d.neighbours.clear();
-    st.neighboursStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 8) return bad("needs 8 fields separated by '|'");
-    NeighbourEntry n;
-    if (!parseNumber(trim(f[0]), n.band, 0, 255)) return bad("bad BAND");
-    n.channel = trim(f[1]);
-    n.bssid = trim(f[2]);
-    n.bandText = trim(f[3]);
-    n.ssid = trim(f[4]);
-    n.lastSeen = trim(f[5]);
-    n.cls = trim(f[6]);
-    n.status = trim(f[7]);
-    d.neighbours.push_back(std::move(n));
-    return {};
-  }
-  // DHCP server leases
-  if (key == "dhcp_lease" || key == "dhcp_static_lease") {
-    const bool dynamic = key == "dhcp_lease";
-    bool& started = dynamic ? st.dhcpLeasesStarted : st.dhcpStaticLeasesStarted;
-    auto& table = dynamic ? d.dhcpLeases : d.dhcpStaticLeases;
-    if (!started) table.clear();
-    started = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != (dynamic ? 4u : 3u)) return bad(dynamic ? "needs HOST|MAC|IP|LEASE" : "needs HOST|MAC|IP");
-    DhcpLeaseEntry e;
-    e.host = trim(f[0]);
-    e.mac = trim(f[1]);
-    e.ip = trim(f[2]);
-    if (dynamic) e.lease = trim(f[3]);
-    table.push_back(std::move(e));
-    return {};
-  }
-  // VLAN port view
-  if (key == "vlan_port") {
-    if (!st.vlanPortsStarted) d.vlanPorts.clear();
-    st.vlanPortsStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 4) return bad("needs NAME|TAGGED|UNTAGGED|PVID");
-    d.vlanPorts.push_back({std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
-                           std::string(trim(f[3]))});
-    return {};
-  }
-  if (key == "survey" || key == "wds_survey") {
-    const bool wds = key == "wds_survey";
-    bool& started = wds ? st.wdsSurveysStarted : st.surveysStarted;
-    auto& rows = wds ? d.wdsSurveys : d.surveys;
-    if (!started) rows.clear();
-    started = true;
-    if (value == "none") return {};
-    SurveyEntry e;
-    std::string why = parseSurvey(value, e);
-    if (!why.empty()) return bad(why.c_str());
-    rows.push_back(std::move(e));
-    return {};
-  }
-  if (key == "mac_scan") {
-    if (!st.macScanStarted) d.macScan.clear();
-    st.macScanStarted = true;
-    if (value == "none") return {};
-    auto mac = parseMac(value);
-    if (!mac) return bad("bad MAC address");
-    char text[13];
-    std::snprintf(text, sizeof text, "%012llX", static_cast<unsigned long long>(*mac));
-    d.macScan.emplace_back(text);
-    return {};
-  }
-  // station table (monitor kind 0)
-  if (key == "station") {
-    if (!st.stationsStarted) d.stations.clear();
-    st.stationsStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 7) return bad("needs 7 fields separated by '|'");
-    StationEntry s;
-    if (!parseNumber(trim(f[0]), s.band, -1000, 1000)) return bad("bad BAND");
-    s.mac = trim(f[1]);
-    s.mode = trim(f[2]);
-    s.auth = trim(f[3]);
-    if (!parseNumber(trim(f[4]), s.signal, -1000, 1000)) return bad("bad SIGNAL");
-    s.psm = trim(f[5]);
-    s.ssid = trim(f[6]);
-    d.stations.push_back(std::move(s));
-    return {};
-  }
-  // WDS peer table (monitor kind 1)
-  if (key == "wds_peer") {
-    if (!st.wdsPeersStarted) d.wdsPeers.clear();
-    st.wdsPeersStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 7) return bad("needs BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS");
-    WdsPeerEntry p;
-    if (!parseNumber(trim(f[0]), p.band, 0, 255)) return bad("bad BAND");
-    if (!parseNumber(trim(f[1]), p.index, 0, 255)) return bad("bad INDEX");
-    p.mac = trim(f[2]);
-    p.auth = trim(f[3]);
-    if (!parseNumber(trim(f[4]), p.signal, 0, 100)) return bad("SIGNAL must be 0..100");
-    p.name = trim(f[5]);
-    p.status = trim(f[6]);
-    d.wdsPeers.push_back(std::move(p));
-    return {};
-  }
-  // log page
-  if (key == "log") {
-    if (!st.logStarted) d.log.clear();
-    st.logStarted = true;
-    d.logGiven = true;
-    if (value != "none") d.log.emplace_back(value);
-    return {};
-  }
-  // AP array page: the two tables of the array scan
-  if (key == "ap_array") {
-    if (!st.apArraysStarted) d.apArrays.clear();
-    st.apArraysStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 7) return bad("needs NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL");
-    ApArrayEntry a;
-    a.name = trim(f[0]);
-    a.masterIp = trim(f[1]);
-    a.mac = trim(f[2]);
-    if (!parseNumber(trim(f[3]), a.masters, 0, 65535) || !parseNumber(trim(f[4]), a.backups, 0, 65535) ||
-        !parseNumber(trim(f[5]), a.slaves, 0, 65535) || !parseNumber(trim(f[6]), a.total, 0, 65535))
-      return bad("the counts must be 0..65535");
-    d.apArrays.push_back(std::move(a));
-    return {};
-  }
-  if (key == "ap_array_member") {
-    if (!st.apArrayMembersStarted) d.apArrayMembers.clear();
-    st.apArrayMembersStarted = true;
-    if (value == "none") return {};
-    auto f = split(value, '|');
-    if (f.size() != 4) return bad("needs ROLE|IP|MAC|LOCATION");
-    ApArrayMember m;
-    if (!parseNumber(trim(f[0]), m.role, 0, 255)) return bad("bad ROLE");
-    m.ip = trim(f[1]);
-    m.mac = trim(f[2]);
-    m.location = trim(f[3]);
-    d.apArrayMembers.push_back(std::move(m));
-    return {};
+    std::string why = r.add(d, value);
+    return why.empty() ? why : bad(why.c_str());
   }
   return "unknown key '" + std::string(key) + "'";
 }
@@ -475,12 +508,10 @@ const RuntimeKey kRuntimeKeys[] = {
        return parseNumber(v, d.ssidCount, 1, 8) ? "" : "must be 1..8";
      },
      [](const DeviceSettings& d) { return std::to_string(d.ssidCount); }},
-    // DHCP server
     {"dhcp_state", [](DeviceSettings& d, std::string_view v) -> std::string {
        return parseNumber(v, d.dhcpState, 0, 255) ? "" : "must be 0..255";
      },
      [](const DeviceSettings& d) { return std::to_string(d.dhcpState); }},
-    // AP array page
     {"ap_array_scan", [](DeviceSettings& d, std::string_view v) -> std::string {
        return parseNumber(v, d.apArrayScan, 0, 1) ? "" : "must be 0 or 1";
      },

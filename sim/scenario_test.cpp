@@ -91,6 +91,46 @@ neighbour = none
   EXPECT_TRUE(d5.neighbours.empty());
 }
 
+// Every table key: a section's first line replaces the rows the device
+// inherited, later lines of the section add to them, "none" empties the table,
+// and a section without the key keeps what came before.
+TEST(Scenario, TableKeysReplaceInheritedRowsPerSection) {
+  struct Case {
+    const char* key;
+    const char* row;
+    size_t (*rows)(const DeviceSettings&);
+  };
+  const Case cases[] = {
+      {"ap_array", "a|10.0.0.1|00AA|1|0|2|3", [](const DeviceSettings& d) { return d.apArrays.size(); }},
+      {"ap_array_member", "1|10.0.0.1|00AA|desk", [](const DeviceSettings& d) { return d.apArrayMembers.size(); }},
+      {"client", "00:11:22:33:44:55 0 6 -40 0 1", [](const DeviceSettings& d) { return d.clients.size(); }},
+      {"dhcp_lease", "pc|001122334455|10.0.0.2|1 Day", [](const DeviceSettings& d) { return d.dhcpLeases.size(); }},
+      {"dhcp_static_lease", "pc|001122334455|10.0.0.2",
+       [](const DeviceSettings& d) { return d.dhcpStaticLeases.size(); }},
+      {"log", "2026/01/02 10:00:00 | [notice] System started", [](const DeviceSettings& d) { return d.log.size(); }},
+      {"mac_scan", "00:11:22:33:44:55", [](const DeviceSettings& d) { return d.macScan.size(); }},
+      {"neighbour", "1|6|00:aa:bb:cc:dd:ee|2.4GHz|Cafe|12:00|Rogue|Active",
+       [](const DeviceSettings& d) { return d.neighbours.size(); }},
+      {"station", "1|001122334455|dot11n|WPA2|80|on|Office", [](const DeviceSettings& d) { return d.stations.size(); }},
+      {"survey", "1|6|70|00:aa:bb:cc:dd:ee|WPA2|Cafe", [](const DeviceSettings& d) { return d.surveys.size(); }},
+      {"vlan_port", "LAN|1|2|1", [](const DeviceSettings& d) { return d.vlanPorts.size(); }},
+      {"wds_peer", "1|1|0011223344AA|WEP|50|Roof|Connected", [](const DeviceSettings& d) { return d.wdsPeers.size(); }},
+      {"wds_survey", "2|36|40|00:aa:bb:cc:dd:ef|Open|Link", [](const DeviceSettings& d) { return d.wdsSurveys.size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string line = std::string(c.key) + " = " + c.row + "\n";
+    const std::string text = "[*]\n" + line + line + line + "[127.0.1.1]\n" + line + "[127.0.1.2]\n" + c.key +
+                             " = none\n[127.0.1.1-127.0.1.2]\n" + line + "[127.0.1.1]\n" + line + line;
+    EXPECT_EQ(c.rows(settingsOf(text, kDev1)), 2u);
+    EXPECT_EQ(c.rows(settingsOf(text, kDev2)), 1u);
+    EXPECT_EQ(c.rows(settingsOf(text, kDev5)), 3u);
+    EXPECT_EQ(c.rows(settingsOf("[*]\n" + line + "[*]\n" + c.key + " = none\n", kDev1)), 0u);
+  }
+  EXPECT_FALSE(settingsOf("", kDev1).logGiven);
+  EXPECT_TRUE(settingsOf("log = none", kDev1).logGiven);
+}
+
 TEST(Scenario, XmlValuesMergeByPath) {
   const std::string text = R"([*]
 xml.wlan/inf[id=1]/ssid = Office
@@ -154,20 +194,16 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"xml.a/b[id=1..2]/c = {id%0}", "line 1: xml.a/b[id=1..2]/c: bad {id} field in the value"},
       {"xml.a/b[id=1..2]/c = {id", "line 1: xml.a/b[id=1..2]/c: bad {id} field in the value"},
       {"root = 7420", "line 1: root: not an element name"},
-      // DHCP server
       {"dhcp_lease = pc|001122334455|10.0.0.2", "line 1: dhcp_lease: needs HOST|MAC|IP|LEASE"},
       {"dhcp_static_lease = pc|001122334455|10.0.0.2|1 Day", "line 1: dhcp_static_lease: needs HOST|MAC|IP"},
       {"dhcp_state = 256", "line 1: dhcp_state: must be 0..255"},
-      // VLAN
       {"vlan_port = LAN|1|2", "line 1: vlan_port: needs NAME|TAGGED|UNTAGGED|PVID"},
-      // WDS peer table (monitor kind 1)
       {"wds_peer = 1|1|0011223344AA|WEP|50|Roof", "line 1: wds_peer: needs BAND|INDEX|MAC|AUTH|SIGNAL|NAME|STATUS"},
       {"wds_peer = 1|1|0011223344AA|WEP|101|Roof|Connected", "line 1: wds_peer: SIGNAL must be 0..100"},
       {"read_community = two words", "line 1: read_community: 1..64 printable characters"},
       {"max_message_size = 10", "line 1: max_message_size: must be 64..65507"},
       {"silent = maybe", "line 1: silent: must be 0 or 1"},
       {"eth_mac = 000000000000", "line 1: eth_mac: not a MAC address"},
-      // AP array page
       {"ap_array = a|1.2.3.4|00AA|1|0|x|1", "line 1: ap_array: the counts must be 0..65535"},
       {"ap_array = a|1.2.3.4|00AA|1|0|1", "line 1: ap_array: needs NAME|MASTER_IP|MAC|MASTERS|BACKUP_MASTERS|SLAVES|TOTAL"},
       {"ap_array_member = x|1.2.3.4|00AA|desk", "line 1: ap_array_member: bad ROLE"},

@@ -55,10 +55,13 @@ rlim_t openFilesNeeded(size_t devices) { return static_cast<rlim_t>(devices) + 6
 
 class Server;
 
-// What a session's callbacks need to find their device.
+// What a session's callbacks need to find their device, and net-snmp's
+// handle of the session: answers go out through it directly, where
+// snmp_send would first search the list of every device's session.
 struct Endpoint {
   Server* server;
   Device* device;
+  void* handle = nullptr;
 };
 
 class Server {
@@ -71,14 +74,14 @@ class Server {
 
  private:
   struct Pending {
-    netsnmp_session* session;
+    void* handle;
     netsnmp_pdu* pdu;
     Device* device;
   };
 
   bool loadScenario(std::string* error);
   DeviceSettings settingsFor(uint32_t address) const;
-  void send(netsnmp_session* session, netsnmp_pdu* pdu, Device& device);
+  void send(void* handle, netsnmp_pdu* pdu, Device& device);
   void sendDue(Clock::time_point now);
   void reload();
   void tickDevices(Clock::time_point now);
@@ -147,17 +150,19 @@ void Server::handle(Endpoint& ep, netsnmp_session* session, netsnmp_pdu* request
   if (!response) return;
   const uint32_t delay = device.settings().delayMs;
   if (delay == 0) {
-    send(session, response, device);
+    send(ep.handle, response, device);
     return;
   }
-  delayed_.emplace(now + std::chrono::milliseconds(delay), Pending{session, response, &device});
+  delayed_.emplace(now + std::chrono::milliseconds(delay), Pending{ep.handle, response, &device});
 }
 
-void Server::send(netsnmp_session* session, netsnmp_pdu* pdu, Device& device) {
-  // snmp_send frees the PDU when it succeeds; its result is the request id,
-  // which may legitimately be 0, so the session's error tells failure apart.
+void Server::send(void* handle, netsnmp_pdu* pdu, Device& device) {
+  // snmp_sess_send frees the PDU when it succeeds; its result is the
+  // request id, which may legitimately be 0, so the session's error tells
+  // failure apart.
+  netsnmp_session* session = snmp_sess_session(handle);
   session->s_snmp_errno = 0;
-  int reqid = snmp_send(session, pdu);
+  int reqid = snmp_sess_send(handle, pdu);
   if (reqid == 0 && session->s_snmp_errno != 0) {
     if (opts_.verbose)
       std::fprintf(stderr, "%s: cannot send: %s\n", device.addressText().c_str(),
@@ -172,7 +177,7 @@ void Server::sendDue(Clock::time_point now) {
   while (!delayed_.empty() && delayed_.begin()->first <= now) {
     Pending p = delayed_.begin()->second;
     delayed_.erase(delayed_.begin());
-    send(p.session, p.pdu, *p.device);
+    send(p.handle, p.pdu, *p.device);
   }
 }
 
@@ -290,6 +295,7 @@ int Server::run() {
     }
     // Answer whichever of the two versions the request uses.
     session->version = SNMP_DEFAULT_VERSION;
+    ep->handle = snmp_sess_pointer(session);
     maxFd_ = std::max(maxFd_, transport->sock);
     sessions_.push_back(session);
     endpoints_.push_back(std::move(ep));

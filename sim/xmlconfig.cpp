@@ -269,4 +269,21 @@ void ConfigDoc::removeChildren(std::string_view path, std::string_view name) {
   while (TiXmlElement* e = parent->FirstChildElement(n)) parent->RemoveChild(e);
 }
 
+bool ConfigDoc::removeRow(std::string_view rowPath, uint32_t row) {
+  if (!rowPath.ends_with("=$]")) return false;
+  auto segs = parsePath(rowPath, row);
+  if (!segs) return false;
+  TiXmlElement* parent = doc_.RootElement();
+  for (size_t i = 0; parent && i + 1 < segs->size(); ++i) parent = child(parent, (*segs)[i]);
+  TiXmlElement* gone = parent ? child(parent, segs->back()) : nullptr;
+  if (!gone) return false;
+  parent->RemoveChild(gone);
+  for (uint32_t next = row + 1;; ++next) {
+    TiXmlElement* e = child(parent, parsePath(rowPath, next)->back());
+    if (!e) break;
+    e->SetAttribute(segs->back().attr, std::to_string(next - 1));
+  }
+  return true;
+}
+
 }  // namespace kav::sim

@@ -53,6 +53,12 @@ class ConfigDoc {
   std::vector<std::string> childTexts(std::string_view path, std::string_view name) const;
   // Removes every child called `name` of the element at `path`.
   void removeChildren(std::string_view path, std::string_view name);
+  // Removes the element of one row of a table, rowPath naming a row by its
+  // last segment's predicate ("qos/rules/rule[id=$]"), and numbers the rows
+  // after it, up to the first one missing, one less: they move up one
+  // place with every element they hold.  False, changing nothing, when the
+  // row does not exist or the last segment has no "[attribute=$]".
+  bool removeRow(std::string_view rowPath, uint32_t row);
 
  private:
   TiXmlDocument doc_;

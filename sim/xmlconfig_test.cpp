@@ -62,6 +62,50 @@ TEST(ConfigDoc, ListsOfChildren) {
   EXPECT_TRUE(doc.get("acl/x"));
 }
 
+// A row leaves with everything it holds; the rows after it move up with
+// everything they hold, in place, up to the first row missing.
+TEST(ConfigDoc, RemovingARowMovesTheRowsAfterItUp) {
+  const char* kRules = R"(<R><q><mode>1</mode><rule id="1"><name>a</name></rule>)"
+                       R"(<rule id="2"><name>b</name><extra>x</extra></rule><other/>)"
+                       R"(<rule id="3"><name>c</name><host><start>1.2.3.4</start></host></rule>)"
+                       R"(<rule id="5"><name>e</name></rule></q></R>)";
+  ConfigDoc doc;
+  ASSERT_TRUE(doc.parse(kRules, nullptr));
+  EXPECT_TRUE(doc.removeRow("q/rule[id=$]", 2));
+  EXPECT_EQ(doc.get("q/rule[id=1]/name"), "a");
+  EXPECT_EQ(doc.get("q/rule[id=2]/name"), "c");
+  EXPECT_EQ(doc.get("q/rule[id=2]/host/start"), "1.2.3.4");
+  EXPECT_EQ(doc.get("q/rule[id=2]/extra"), std::nullopt);
+  EXPECT_EQ(doc.get("q/rule[id=3]"), std::nullopt);
+  EXPECT_EQ(doc.get("q/rule[id=5]/name"), "e") << "a row past a gap is not one of the rows";
+  EXPECT_EQ(doc.get("q/mode"), "1");
+  EXPECT_TRUE(doc.get("q/other"));
+
+  ConfigDoc first;
+  ASSERT_TRUE(first.parse(kRules, nullptr));
+  EXPECT_TRUE(first.removeRow("q/rule[id=$]", 1));
+  EXPECT_EQ(first.get("q/rule[id=1]/extra"), "x");
+  EXPECT_EQ(first.get("q/rule[id=2]/name"), "c");
+
+  // A row that is not there, or a path that names no row, changes nothing.
+  for (auto [path, row] : {std::pair{"q/rule[id=$]", 4u}, {"q/rule[id=$]", 0u}, {"q/rule[id=1]", 1u},
+                           {"q/rule", 1u}, {"none/rule[id=$]", 1u}, {"q/rule[id=$]/name", 1u}}) {
+    ConfigDoc same;
+    ASSERT_TRUE(same.parse(kRules, nullptr));
+    const std::string before = same.text();
+    EXPECT_FALSE(same.removeRow(path, row)) << path << " " << row;
+    EXPECT_EQ(same.text(), before) << path << " " << row;
+  }
+
+  // A list whose rows are the elements themselves.
+  ConfigDoc acl;
+  ASSERT_TRUE(acl.parse(R"(<R><acl><mac id="1">A</mac><mac id="2">B</mac><mac id="3">C</mac></acl></R>)", nullptr));
+  EXPECT_TRUE(acl.removeRow("acl/mac[id=$]", 1));
+  EXPECT_EQ(acl.childTexts("acl", "mac"), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(acl.get("acl/mac[id=1]"), "B");
+  EXPECT_EQ(acl.get("acl/mac[id=2]"), "C");
+}
+
 TEST(ConfigDoc, DefaultsForEachHardware) {
   ConfigDoc single = ConfigDoc::defaults("KAV-7420", 1);
   EXPECT_EQ(single.rootName(), "KAV-7420");

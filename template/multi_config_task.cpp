@@ -157,7 +157,7 @@ CMultiConfigTask::CMultiConfigTask(std::string device, std::string templatePath,
 CMultiConfigTask::~CMultiConfigTask() {
   for (AP_HANDLE h : {commandHandle_, wirelessHandle_, commandSession_, wirelessSession_})
     if (h) apHandleClose(h);
-  if (ownsAddress_) runningAddresses().erase(device_);
+  FreeAddress();
   --gLiveTasks;
 }
 
@@ -355,13 +355,10 @@ std::string CMultiConfigTask::Fields() const {
 void CMultiConfigTask::Report(int code, const std::string& text, const std::string& result) {
   if (ended_) return;
   ended_ = true;
-  if (job_ && job_->callback) {
-    auto* status = static_cast<CmdStatus*>(calloc(1, sizeof(CmdStatus)));
-    status->status = code;
-    status->message = strdup(text.c_str());
-    status->address = strdup(fieldText(job_->field1).c_str());
-    job_->callback(status, result.c_str(), job_->context);
-  }
+  // The job is over once it is reported: the host may start the device's
+  // next one from the report itself, before this task is deleted.
+  FreeAddress();
+  if (job_ && env_.report) env_.report(code, text, fieldText(job_->field1), result);
   Release();
 }
 
@@ -369,6 +366,11 @@ void CMultiConfigTask::EndSilently() {
   if (ended_) return;
   ended_ = true;
   Release();
+}
+
+void CMultiConfigTask::FreeAddress() {
+  if (ownsAddress_) runningAddresses().erase(device_);
+  ownsAddress_ = false;
 }
 
 void CMultiConfigTask::Release() {

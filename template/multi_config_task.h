@@ -9,13 +9,9 @@
 // Contract:
 //   - Start() returns at once.  Progress texts "Device(<address>), ..." go
 //     to the environment's progress sink; the end of the job goes to the
-//     job's callback exactly once, except for the silent ends: remote FTP
+//     environment's report exactly once, except for the silent ends: remote FTP
 //     mode ("Ftp setting error!" is shown instead) and a new file that has
 //     vanished when sending begins.
-//   - The report hands the host a CmdStatus it owns from then on: free
-//     `message`, `address` and the record itself with free().  (`address`
-//     is a copy of the device address, not a pointer into the job, which is
-//     gone by the time the host reads it.)
 //   - The task deletes itself after its report (or silent end), later, on
 //     the event loop; no completion touches it afterwards.
 //   - One job per device address at a time: a second job for an address
@@ -35,7 +31,6 @@
 #include <memory>
 #include <string>
 
-#include "KAV7420AP.h"
 #include "KAV7420apHelp.h"
 #include "template/progress.h"
 #include "template/template_engine.h"
@@ -46,12 +41,10 @@ class NamedLock;
 
 namespace kav::tmpl {
 
-// The job record: the host's callback and context and the five fields of
-// command 9 (device address, three fields echoed in every result, template
-// path).  Field widths hold the longest text plus its terminating zero.
+// The job record: the five fields of command 9 (device address, three fields
+// echoed in every result, template path).  Field widths hold the longest
+// text plus its terminating zero.
 struct MultiConfigJob {
-  PlugTextCallback callback;
-  void* context;
   char field1[300];
   char field2[300];
   char field3[255];
@@ -78,6 +71,11 @@ struct MultiConfigEnv {
   std::function<void(const std::string& text)> notice;
   // Progress texts for the host window.
   MessageSink progress;
+  // The end of the job: 0 success or 1 failure, its message, the device
+  // address (the job's first field) and the result text.  Not called for
+  // the silent ends.
+  std::function<void(int code, const std::string& message, const std::string& address, const std::string& result)>
+      report;
 };
 
 // Fills a job record from command 9's two texts: three fields from the
@@ -135,6 +133,8 @@ class CMultiConfigTask {
   // Ends the job with no report.
   void EndSilently();
   void Release();
+  // Lets another job for the device start.
+  void FreeAddress();
 
   std::string device_;
   std::string templatePath_;

@@ -31,29 +31,19 @@ std::span<const ObjectDef> clientObjects();
 std::span<const ObjectDef> monitorObjects();
 std::span<const ObjectDef> commandObjects();
 std::span<const ObjectDef> transferObjects();
-// admin, time and ARP pages
 std::span<const ObjectDef> adminObjects();
 std::span<const ObjectDef> timeObjects();
 std::span<const ObjectDef> arpObjects();
-// DHCP server
 std::span<const ObjectDef> dhcpObjects();
-// VLAN
 std::span<const ObjectDef> vlanObjects();
-// station table (monitor kind 0)
 std::span<const ObjectDef> stationObjects();
-// log page
 std::span<const ObjectDef> logObjects();
-// QoS
 std::span<const ObjectDef> qosObjects();
-// performance page
 std::span<const ObjectDef> performanceObjects();
-// schedule page; WDS peer table (monitor kind 1)
 std::span<const ObjectDef> scheduleObjects();
 std::span<const ObjectDef> wdsObjects();
-// intrusion and AP array pages
 std::span<const ObjectDef> intrusionObjects();
 std::span<const ObjectDef> apArrayObjects();
-// multi-SSID page
 std::span<const ObjectDef> multiSsidObjects();
 
 // Every family in model order.

@@ -17,21 +17,14 @@ inline constexpr Feature MO = Feature::Monitor;
 inline constexpr Feature CL = Feature::Clients;
 inline constexpr Feature AA = Feature::ApArray;
 inline constexpr Feature FI = Feature::Filter;
-// admin, time and ARP pages
 inline constexpr Feature ADM = Feature::Admin;
 inline constexpr Feature TM = Feature::TimeConfig;
 inline constexpr Feature ARP = Feature::Arp;
-// DHCP server
 inline constexpr Feature DH = Feature::Dhcp;
-// VLAN
 inline constexpr Feature VL = Feature::Vlan;
-// log page
 inline constexpr Feature LG = Feature::Log;
-// QoS
 inline constexpr Feature QO = Feature::Qos;
-// schedule page
 inline constexpr Feature SCH = Feature::Schedule;
-// intrusion and AP array pages
 inline constexpr Feature IN = Feature::Intrusion;
 
 }  // namespace kav::device::rows

@@ -2,6 +2,8 @@
 // dot11RadioTable), read and written through the wireless handle's
 // security group.  The additional SSIDs' security belongs to the
 // multi-SSID family.
+#include "device/families/security.h"
+
 #include "device/families/families.h"
 #include "device/families/rows.h"
 #include "device/families/wireless.h"
@@ -108,5 +110,21 @@ const ObjectDef kRows[] = {
 }  // namespace
 
 std::span<const ObjectDef> securityObjects() { return kRows; }
+
+int32_t security::summaryOf(int64_t authentication, int64_t cipher) {
+  switch (authentication) {
+    case 0: return cipher == 1 ? 11 : 1;
+    case 1: return 2;
+    case 8: return 3;
+    case 3: return 4;
+    case 2: return 5;
+    case 5: return 6;
+    case 4: return 7;
+    case 7: return 8;
+    case 6: return 9;
+    case 9: return 10;
+    default: return 0;
+  }
+}
 
 }  // namespace kav::device

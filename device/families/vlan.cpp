@@ -1,5 +1,5 @@
 // VLAN family: status and mode, the texts weighed when VLAN is switched on
-// (AP mode, limit-administrator mode), the VLAN table (in the configuration,
+// (the radios' AP modes, limit-administrator mode), the VLAN table (in the configuration,
 // one empty row at its end taking a new VLAN), the PVIDs of each band's
 // ports, and the port view of the port monitor (kind 7).
 #include "device/families/families.h"
@@ -22,6 +22,9 @@ const ObjectDef kRows[] = {
     {.name = "vlanLimitAdmin", .uses = {{VL, vlan::kParameters}}, .oid = "2.1.7.4", .syntax = DisplayString,
      .access = ReadWrite, .store = Xml, .where = "vlan/limit_admin", .maxLength = 15,
      .description = "How administrator access is limited: vlanID, both, ipaddress or disable."},
+    {.name = "vlanApModeText2", .uses = {{VL, vlan::kParameters}}, .oid = "2.1.7.9", .syntax = DisplayString,
+     .store = Derived, .where = "vlan.ap_mode_text2",
+     .description = "Operation mode of the second radio, as text; empty on a single-band device."},
     {.name = "vlanId", .uses = {{VL, vlan::kList}}, .oid = "2.1.7.5.1.2", .table = "vlanTable", .access = ReadWrite,
      .store = Xml, .where = "vlan/entry[id=$]/vid", .minValue = 1, .maxValue = 4094,
      .description = "VLAN identifier; absent in the row for a new VLAN."},

@@ -81,11 +81,11 @@ TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
     ui.QueuePath(chosen);
     page->OnDownload();
     ASSERT_TRUE(page->WaitDialog());
-    EXPECT_FALSE(w.frame()->isEnabled());
+    EXPECT_TRUE(w.frame()->IsHeld());
     ASSERT_TRUE(waitUntil([&] { return !Messages(ui).isEmpty(); }, std::chrono::seconds(15)));
     EXPECT_EQ(Messages(ui), QStringList{"Download Configuration file success!"});
     EXPECT_EQ(page->LastStatus(), 0);
-    EXPECT_TRUE(w.frame()->isEnabled());
+    EXPECT_FALSE(w.frame()->IsHeld());
     EXPECT_EQ(ui.Calls().front().filter, "(*.DCF)|*.dcf|(*.*)|*.*||");
   }
   const QString backup = chosen + ".dcf";
@@ -109,9 +109,9 @@ TEST_F(ConfigFile, BackupOfOneDeviceRestoredOnAnother) {
   EXPECT_EQ(page->LastStatus(), 0);
   EXPECT_EQ(page->WaitDialog()->Text(), "Upgrade Configuration file success ! Device is rebooting...");
   EXPECT_EQ(page->StatusText(), "Upgrade Configuration file success ! Device is rebooting...");
-  EXPECT_FALSE(w.frame()->isEnabled());  // for the minute the device restarts
+  EXPECT_TRUE(w.frame()->IsHeld());  // for the minute the device restarts
   page->OnTimer(CConfigFilePage::kTimerEnd);
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
   EXPECT_EQ(Messages(ui), QStringList{"Upgrade Configuration file success !"});
   // The restored settings are the device's now.
   EXPECT_TRUE(HasOffice(*sim_, 1));
@@ -158,7 +158,7 @@ TEST_F(ConfigFile, FilesTheDeviceOrThePreparationRefuse) {
     page->OnUpload();
     ASSERT_TRUE(waitUntil([&] { return !Messages(ui).isEmpty(); }, std::chrono::seconds(15)));
     EXPECT_EQ(Messages(ui), c.messages);
-    EXPECT_TRUE(w.frame()->isEnabled());
+    EXPECT_FALSE(w.frame()->IsHeld());
   }
   EXPECT_NE(page->LastStatus(), 0);
   EXPECT_EQ(page->findChild<QLineEdit*>("uploadPath")->text(), "");

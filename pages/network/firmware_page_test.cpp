@@ -121,7 +121,7 @@ TEST_F(Firmware, WrongImagesLeaveTheFirmwareAndAGoodOneReplacesIt) {
     ui.ClearCalls();
     EXPECT_EQ(Upload(page, P::kFirmware, "firmware", c.path), c.wait);
     EXPECT_EQ(Messages(ui), QStringList{c.message});
-    EXPECT_TRUE(w.frame()->isEnabled());
+    EXPECT_FALSE(w.frame()->IsHeld());
     EXPECT_EQ(page->findChild<QLineEdit*>("firmwarePath")->text(), c.wait.isEmpty() ? c.path : QString());
   }
   ASSERT_EQ(page->ReadFromDevice(true), 0);

@@ -96,7 +96,7 @@ void CSystemPage::OnClearLanguagePack() {
 
 void CSystemPage::OnSaveAndActivate() {
   if (!Confirm("Device will Save and active, continue?")) {
-    if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+    if (CMainFrame* frame = Frame()) frame->Hold(false);
     return;
   }
   CheckResult(apSysCommand(Handle(), kSaveAndActivate, kActivateTimeMs));
@@ -107,7 +107,7 @@ void CSystemPage::OnSaveAndActivate() {
 
 void CSystemPage::OnDiscard() {
   if (!Confirm("All of your changes will be discarded and device will reboot continue?")) {
-    if (CMainFrame* frame = Frame()) frame->setEnabled(true);
+    if (CMainFrame* frame = Frame()) frame->Hold(false);
     return;
   }
   CheckResult(apSysCommand(Handle(), kDiscardChanges, kCommandTimeMs));

@@ -61,7 +61,7 @@ TEST_F(SystemPage, RestoreSendsFactoryDefaultsAndTheRestartTwoSecondsLater) {
   EXPECT_EQ(Messages(ui), QStringList{"Warning: Device will reboot and module will be disconnected, continue?"});
   ASSERT_TRUE(page->WaitDialog());
   EXPECT_EQ(page->WaitDialog()->Text(), "Device is rebooting,Please Wait...");
-  EXPECT_FALSE(w.frame()->isEnabled());
+  EXPECT_TRUE(w.frame()->IsHeld());
   EXPECT_TRUE(page->IsTimerRunning(CSystemPage::kTimerRestart));
   EXPECT_TRUE(page->IsTimerRunning(CSystemPage::kTimerEndWait));
   EXPECT_FALSE(page->IsBusy());
@@ -71,7 +71,7 @@ TEST_F(SystemPage, RestoreSendsFactoryDefaultsAndTheRestartTwoSecondsLater) {
   EXPECT_TRUE(kav::testing::waitUntil([&] { return !page->IsTimerRunning(CSystemPage::kTimerRestart); }));
   EXPECT_TRUE(page->IsTimerRunning(CSystemPage::kTimerEndWait));
   page->OnTimer(CSystemPage::kTimerEndWait);
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
   EXPECT_TRUE(!page->WaitDialog() || !page->WaitDialog()->isVisible());
 }
 
@@ -82,10 +82,10 @@ TEST_F(SystemPage, CancelSendsNothingAndLeavesTheFrameEnabled) {
   ASSERT_TRUE(page);
   CShellUiRecorder ui;
   for (int command : {kCmdSaveAndActive, kCmdDiscardChanges}) {
-    w.frame()->setEnabled(false);
+    w.frame()->Hold(true);
     ui.QueueButton(QMessageBox::Cancel);
     EXPECT_TRUE(page->OnFrameCommand(command));
-    EXPECT_TRUE(w.frame()->isEnabled()) << command;
+    EXPECT_FALSE(w.frame()->IsHeld()) << command;
     EXPECT_FALSE(page->WaitDialog());
     EXPECT_FALSE(page->IsBusy());
   }
@@ -117,7 +117,7 @@ TEST_F(SystemPage, SaveAndActivateKeepsThePageBusyThroughTheFramesWait) {
   QString waitText;
   QTimer::singleShot(300, page, [&] {
     busyDuringWait = kav::win::sendMessage(page, kMsgBusyQuery) == 1;
-    frameDisabledDuringWait = !w.frame()->isEnabled();
+    frameDisabledDuringWait = w.frame()->IsHeld();
     if (page->WaitDialog()) waitText = page->WaitDialog()->Text();
     EXPECT_TRUE(page->IsTimerRunning(CSystemPage::kTimerEndWait));
     EXPECT_FALSE(page->IsTimerRunning(CSystemPage::kTimerRestart));
@@ -128,7 +128,7 @@ TEST_F(SystemPage, SaveAndActivateKeepsThePageBusyThroughTheFramesWait) {
   EXPECT_TRUE(frameDisabledDuringWait);
   EXPECT_EQ(waitText, "Device is activing,Please Wait...");
   EXPECT_EQ(kav::win::sendMessage(page, kMsgBusyQuery), 0);
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
   EXPECT_EQ(Messages(ui), QStringList{"Warning: Device will Save and active, continue?"});
   // The frame reads the AP Array page again once the wait is over.
   ASSERT_TRUE(w.WaitIdle());
@@ -149,7 +149,7 @@ TEST_F(SystemPage, ClearLanguagePackRemovesThePackAndSaysSo) {
             (QStringList{"Warning: Clear the language pack?", "KAV-7420: Clear the language pack success."}));
   EXPECT_FALSE(std::ifstream(pack).good());
   EXPECT_FALSE(page->WaitDialog());
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(Home, SingleBandRowsWithSsidAddresses) {
   WindowFixture w(*sim_, 0);
   w.frame()->show();
   // The read keeps the frame disabled for a while.
-  EXPECT_FALSE(w.frame()->isEnabled());
+  EXPECT_TRUE(w.frame()->IsHeld());
   EXPECT_TRUE(w.frame()->IsBusy());
   ASSERT_TRUE(w.WaitIdle());
   auto* page = static_cast<CHomePage*>(w.frame()->View()->Page(kHomePageId));

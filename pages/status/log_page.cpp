@@ -243,7 +243,7 @@ void CLogPage::LayoutView() {
 
 void CLogPage::Busy() {
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(false);
+    frame->Hold(true);
     frame->SetBusy(true);
   }
   StartTimer(kBusyTimer, 500);
@@ -251,10 +251,12 @@ void CLogPage::Busy() {
 
 bool CLogPage::ReadOnShow() {
   Busy();
-  // The log request follows the read the page base is about to send.
-  QMetaObject::invokeMethod(this, &CLogPage::RequestLog, Qt::QueuedConnection);
   return true;
 }
+
+// The log request follows the read at once: the device takes both before
+// the page's controls are even shown.
+void CLogPage::OnShowReadSent() { RequestLog(); }
 
 QString CLogPage::LogTarget() const {
   if (!server_->IsRunning()) return {};
@@ -400,7 +402,7 @@ void CLogPage::OnTimer(int id) {
   }
   if (id != kBusyTimer) return;
   if (CMainFrame* frame = Frame()) {
-    frame->setEnabled(true);
+    frame->Hold(false);
     frame->SetBusy(false);
   }
   ShowStatus(logProblem_.isEmpty() ? StatusText() : logProblem_);

@@ -62,6 +62,7 @@ class CLogPage : public CDevicePage {
   static void SetUpServer(QxTFTPServer& server);
 
   bool ReadOnShow() override;
+  void OnShowReadSent() override;
   void OnGetDone() override;
   void OnSetDone(intptr_t lParam) override;
   void OnTimer(int id) override;

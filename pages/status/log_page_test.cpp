@@ -387,7 +387,7 @@ TEST_F(Log, TheLogArrivesByTftpAndFillsTheList) {
   EXPECT_EQ(page->List()->rowCount(), 0);
   EXPECT_EQ(page->CountLabel()->text(), "0");
   ASSERT_TRUE(w.WaitIdle());
-  ASSERT_TRUE(waitUntil([&] { return page->findChild<QPushButton*>("refresh")->isEnabled() && w.frame()->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return page->findChild<QPushButton*>("refresh")->isEnabled() && !w.frame()->IsHeld(); }));
   page->findChild<QPushButton*>("refresh")->click();
   ASSERT_TRUE(waitUntil([&] { return page->Server()->OutstandingRequests() == 0; }));
   ASSERT_TRUE(w.WaitIdle());

@@ -108,13 +108,13 @@ TEST_F(Stats, AFailedFetchLeavesThePageUsable) {
   w.Show();
   auto* page = w.Open<CStatsPage>(kStatsPageId);
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return w.frame()->isEnabled() && page->Tabs()->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return !w.frame()->IsHeld() && page->Tabs()->isEnabled(); }));
   EXPECT_TRUE(page->RefreshButton(CStatsPage::kEthernetTab)->isEnabled());
   EXPECT_TRUE(page->ClearButton(CStatsPage::kEthernetTab)->isEnabled());
   EXPECT_TRUE(Text(page, 1305).isEmpty());
   // A failed clear does not leave zeros for the next fetch to show.
   page->ClearButton(CStatsPage::kEthernetTab)->click();
-  ASSERT_TRUE(waitUntil([&] { return w.frame()->isEnabled() && page->Tabs()->isEnabled(); }));
+  ASSERT_TRUE(waitUntil([&] { return !w.frame()->IsHeld() && page->Tabs()->isEnabled(); }));
   EXPECT_TRUE(Text(page, 1305).isEmpty());
 }
 

@@ -10,6 +10,9 @@ namespace kav::pages::testing {
 
 WindowFixture::WindowFixture(const kav::sim::testing::SimProcess& sim, size_t device, int timeoutMs) {
   kav::testing::ensureApp();
+  // The simulator takes a write at once: a tenth of each page's hold is
+  // time enough, and the waits on the frame end that much sooner.
+  CDevicePage::SetHoldPercent(10);
   static const bool started = apInitSnmpLibrary() == AP_OK;
   EXPECT_TRUE(started);
   session_ = apSnmpOpenSession(38, "rny0043");
@@ -38,7 +41,7 @@ CDevicePage* WindowFixture::OpenPage(int id) {
 
 bool WindowFixture::WaitIdle() {
   return kav::testing::waitUntil([this] {
-    if (!frame_ || !frame_->isEnabled()) return false;
+    if (!frame_ || frame_->IsHeld()) return false;
     for (CDevicePage* page : frame_->View()->Pages())
       if (page->IsBusy()) return false;
     return true;

@@ -41,7 +41,7 @@ class WindowFixture {
     return qobject_cast<Page*>(OpenPage(id));
   }
   CDevicePage* OpenPage(int id);
-  // Runs the event loop until no page is busy and the frame is enabled.
+  // Runs the event loop until no page is busy and the frame is not held.
   bool WaitIdle();
 
  private:

@@ -174,13 +174,13 @@ TEST_F(Intrusion, SetAs) {
   Check({3});
   page->OnSetAs(AP_CLASS_ROGUE);
   EXPECT_TRUE(ui.Calls().empty());
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
   EXPECT_EQ(DeviceClasses(*sim_, 0), before);
   // One Valid and one New row become Rogue; the Rogue row stays Rogue.
   Check({0, 1, 3});
   page->OnSetAs(AP_CLASS_ROGUE);
   EXPECT_EQ(w.frame()->StatusText(), "Setting...");
-  EXPECT_FALSE(w.frame()->isEnabled());
+  EXPECT_TRUE(w.frame()->IsHeld());
   ASSERT_TRUE(waitUntil([&] { return ListClasses() == std::vector<std::string>{"Rogue", "Rogue", "Neighborhood", "Rogue", "New"}; }));
   EXPECT_EQ(DeviceClasses(*sim_, 0),
             (std::vector<std::string>{"Rogue", "Rogue", "Neighborhood", "Rogue", "New", "New"}));

@@ -218,7 +218,6 @@ void CMacFilterPage::Read(uint32_t mask) {
     return;
   }
   apStyleModify(h, mask, 0);
-  ShowWait();
   ShowStatus(QString::fromLatin1(kReadingText));
   HoldBusy(true);
   const int rc = CallAsync([h](AP_CALLBACK cb, void* ctx) { return apSnmpSendGetRequest(h, cb, ctx, AP_MODE_ASYNC, 0); },
@@ -232,7 +231,10 @@ void CMacFilterPage::Read(uint32_t mask) {
   if (rc != AP_OK) {
     HoldBusy(false);
     Release();
+    return;
   }
+  // The wait dialog comes up while the device answers.
+  ShowWait();
 }
 
 // The wait dialog with its text: the one still open (a read after a

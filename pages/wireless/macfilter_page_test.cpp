@@ -160,7 +160,7 @@ TEST_F(MacFilter, ShowingFillsListsClientsAndPartition) {
   WindowFixture w(*sim_, kOffice);
   auto* page = Open(w);
   ASSERT_TRUE(page);
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
   EXPECT_FALSE(Waiting(page));
   EXPECT_EQ(aclMode->currentText(), "Accept");
   EXPECT_TRUE(mac->isEnabled());
@@ -218,7 +218,7 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
   EXPECT_EQ(Element(*sim_, kOffice, "acl", "mode"), "2");
   EXPECT_EQ(ListedMacs().last(), "00:11:22:33:44:AB");
   EXPECT_TRUE(mac->text().isEmpty());
-  EXPECT_TRUE(w.frame()->isEnabled());
+  EXPECT_FALSE(w.frame()->IsHeld());
 
   // A click on a current client rejects it.
   ASSERT_TRUE(waitUntil([&] { return clients->rowCount() == 2; }));
@@ -314,7 +314,7 @@ TEST_F(MacFilter, AFailedWriteLetsTheWindowGo) {
   aclMode->setCurrentIndex(0);
   page->OnAdd();
   ASSERT_TRUE(Waiting(page));
-  EXPECT_FALSE(w.frame()->isEnabled());
+  EXPECT_TRUE(w.frame()->IsHeld());
   ASSERT_TRUE(w.WaitIdle());
   EXPECT_FALSE(Waiting(page));
   EXPECT_EQ(page->StatusText(), CDevicePage::LibraryText(AP_E_TIMEOUT));
@@ -335,7 +335,7 @@ TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
     ASSERT_TRUE(waitUntil([&] { return !Messages(ui).isEmpty(); }, std::chrono::seconds(15)));
     EXPECT_EQ(Messages(ui), QStringList{"Saving ACL file Success."});
     EXPECT_EQ(ui.Calls().front().filter, "(*.ACL)|*.acl|(*.*)|*.*||");
-    EXPECT_TRUE(w.frame()->isEnabled());
+    EXPECT_FALSE(w.frame()->IsHeld());
   }
   const QString file = chosen + ".acl";
   ASSERT_TRUE(QFile::exists(file));
@@ -355,7 +355,7 @@ TEST_F(MacFilter, AclFileDownloadedFromOneDeviceAndUploadedToAnother) {
     ASSERT_TRUE(waitUntil([&] { return Messages(ui).size() == 1; }, std::chrono::seconds(15)));
     EXPECT_EQ(Messages(ui).front(), message);
     EXPECT_EQ(ui.Calls().front().filter, "ACL File(*.acl)|*.acl|All Files(*.*)|*.*||");
-    EXPECT_TRUE(w.frame()->isEnabled());
+    EXPECT_FALSE(w.frame()->IsHeld());
     EXPECT_TRUE(page->findChild<QLineEdit*>("uploadPath")->text().isEmpty());
   };
   uploadOf(file, "Upgrading ACL file Success,Please refersh this page.");

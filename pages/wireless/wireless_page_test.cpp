@@ -198,7 +198,7 @@ TEST_F(Wireless, SiteSurveyListsTheScenarioRows) {
     ASSERT_TRUE(scan->isEnabled());
     QTest::mouseClick(scan, Qt::LeftButton);
     auto* list = W<QTreeWidget>(page, "surveyList");
-    ASSERT_TRUE(waitUntil([&] { return w.frame()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.frame()->IsHeld(); }));
     EXPECT_EQ(list->topLevelItemCount(), c.rows);
     if (c.device == 3) {
       EXPECT_EQ(list->topLevelItem(0)->text(0), "11");

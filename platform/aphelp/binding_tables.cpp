@@ -8,16 +8,11 @@
 #include "platform/aphelp/statistics_records.h"
 #include "platform/aphelp/station_records.h"
 #include "platform/aphelp/log_records.h"
-// QoS
 #include "platform/aphelp/qos_records.h"
-// performance page
 #include "platform/aphelp/performance_records.h"
-// schedule page; WDS peer table (monitor kind 1)
 #include "platform/aphelp/schedule_records.h"
 #include "platform/aphelp/wds_records.h"
-// intrusion and AP array pages
 #include "platform/aphelp/aparray_records.h"
-// MAC filter and WLAN partition
 #include "platform/aphelp/filter_records.h"
 #include "platform/aphelp/multissid_records.h"
 
@@ -28,17 +23,11 @@ std::span<const BindingTable> bindingTables() {
     std::vector<BindingTable> v;
     for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
                                &stationTables(), &logTables(),
-                               // QoS
                                &qosTables(),
-                               // performance page
                                &performanceTables(),
-                               // schedule page; WDS peer table (monitor kind 1)
                                &scheduleTables(), &wdsTables(),
-                               // intrusion and AP array pages
                                &apArrayTables(),
-                               // MAC filter and WLAN partition
                                &filterTables(),
-                               // multi-SSID page
                                &multiSsidTables()})
       v.insert(v.end(), family->begin(), family->end());
     return v;

@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -20,6 +22,11 @@ namespace {
 
 SnmpEngine* gEngine = nullptr;
 
+QEvent::Type lookEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 void* openSession(int (*callback)(int, netsnmp_session*, int, netsnmp_pdu*, void*), void* magic) {
   netsnmp_session s;
   snmp_sess_init(&s);
@@ -32,6 +39,16 @@ void* openSession(int (*callback)(int, netsnmp_session*, int, netsnmp_pdu*, void
   s.callback = callback;
   s.callback_magic = magic;
   return snmp_sess_open(&s);
+}
+
+// Asks for a receive buffer of `bytes` and returns what the system gave
+// (it caps the request at its own limit), or 0 when it cannot be read.
+int growReceiveBuffer(int sock, int bytes) {
+  setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  int got = 0;
+  socklen_t len = sizeof got;
+  if (getsockopt(sock, SOL_SOCKET, SO_RCVBUF, &got, &len) != 0) return 0;
+  return got;
 }
 
 // Points pdu at target and fills in the community; false for a target that
@@ -67,15 +84,15 @@ int retriesOf(const Target& target) { return std::clamp(target.retries, 0, SnmpE
 
 }  // namespace
 
-SnmpEngine::SnmpEngine() = default;
+SnmpEngine::SnmpEngine(int receiveBuffer) : receiveBuffer_(receiveBuffer) {}
 
 SnmpEngine::~SnmpEngine() {
   for (auto& [id, r] : requests_) release(r);
-  if (async_) snmp_sess_close(async_);
+  for (auto& c : channels_) snmp_sess_close(c->session);
   if (sync_) snmp_sess_close(sync_);
 }
 
-int SnmpEngine::start() {
+int SnmpEngine::start(int receiveBuffer) {
   if (gEngine) return AP_OK;
   if (!QCoreApplication::instance()) return AP_E_NOT_INIT;
   // Quiet and quick: no configuration files, no MIBs, no persistent state.
@@ -85,7 +102,7 @@ int SnmpEngine::start() {
   netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
   setenv("MIBS", "", 0);
   init_snmp("kav7420aphelp");
-  auto* engine = new SnmpEngine;
+  auto* engine = new SnmpEngine(receiveBuffer);
   if (!engine->open()) {
     delete engine;
     return AP_E_SEND;
@@ -103,18 +120,43 @@ void SnmpEngine::stop() {
 SnmpEngine* SnmpEngine::instance() { return gEngine; }
 
 bool SnmpEngine::open() {
-  async_ = openSession(&SnmpEngine::onPacket, this);
   sync_ = openSession(nullptr, nullptr);
-  if (!async_ || !sync_) return false;
-  netsnmp_transport* t = snmp_sess_transport(async_);
-  if (!t || t->sock < 0) return false;
-  notifier_ = new QSocketNotifier(t->sock, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &SnmpEngine::readSocket);
+  if (!sync_ || !openChannel()) return false;
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, &SnmpEngine::timeOut);
   return true;
+}
+
+SnmpEngine::Channel* SnmpEngine::openChannel() {
+  auto c = std::make_unique<Channel>();
+  c->engine = this;
+  c->session = openSession(&SnmpEngine::onPacket, c.get());
+  if (!c->session) return nullptr;
+  netsnmp_transport* t = snmp_sess_transport(c->session);
+  if (!t || t->sock < 0) {
+    snmp_sess_close(c->session);
+    return nullptr;
+  }
+  // Every socket gets the same buffer; the first one tells how many
+  // answers that is.
+  const int buffer = growReceiveBuffer(t->sock, receiveBuffer_);
+  if (channels_.empty()) window_ = std::clamp<size_t>(buffer / kAnswerCost, 1, kMaxSocketWindow);
+  Channel* channel = c.get();
+  c->notifier = new QSocketNotifier(t->sock, QSocketNotifier::Read, this);
+  connect(c->notifier, &QSocketNotifier::activated, this, [this, channel] { readSocket(channel); });
+  channels_.push_back(std::move(c));
+  return channel;
+}
+
+// The first socket with room, a new one when all are full, or null when
+// no more may open.
+SnmpEngine::Channel* SnmpEngine::channelWithRoom() {
+  for (auto& c : channels_)
+    if (c->onWire < window_) return c.get();
+  if (channels_.size() >= kMaxSockets) return nullptr;
+  return openChannel();
 }
 
 long SnmpEngine::sendAsync(const Target& target, const std::string& community, snmp_pdu* pdu,
@@ -131,11 +173,16 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
   r.pdu = pdu;
   r.triesLeft = retriesOf(target);
   r.reply = std::move(reply);
-  if (sent_.size() >= kWindow) {
+  // Behind others that wait, in order.
+  if (!waiting_.empty()) {
     waiting_.push_back(id);
     return id;
   }
-  long rc = transmit(id, r);
+  const long rc = transmit(id, r);
+  if (rc == 0) {
+    waiting_.push_back(id);
+    return id;
+  }
   if (rc < 0) {
     release(r);
     requests_.erase(id);
@@ -152,6 +199,8 @@ void SnmpEngine::release(Request& r) {
 }
 
 long SnmpEngine::transmit(long id, Request& r) {
+  Channel* channel = channelWithRoom();
+  if (!channel) return 0;
   snmp_pdu* pdu = std::exchange(r.pdu, nullptr);
   if (!address(pdu, r.target, r.community)) {
     snmp_free_pdu(pdu);
@@ -159,31 +208,61 @@ long SnmpEngine::transmit(long id, Request& r) {
   }
   // net-snmp frees what it sends: a request that may go again keeps a copy.
   if (r.triesLeft > 0 && !r.spare) r.spare = snmp_clone_pdu(pdu);
-  setTimeout(async_, r.target.timeoutMs);
-  long wire = snmp_sess_send(async_, pdu);
+  setTimeout(channel->session, r.target.timeoutMs);
+  long wire = snmp_sess_send(channel->session, pdu);
   if (wire == 0) {
     snmp_free_pdu(pdu);
     return AP_E_SEND;
   }
+  ++channel->onWire;
   r.wireId = wire;
   sent_[wire] = id;
+  lookSoon();
   return wire;
 }
 
+// One look at the sockets queued ahead of the event loop's other work.
+void SnmpEngine::lookSoon() {
+  if (lookPosted_) return;
+  lookPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(lookEvent()), Qt::HighEventPriority);
+}
+
+bool SnmpEngine::event(QEvent* event) {
+  if (event->type() != lookEvent()) return QObject::event(event);
+  lookPosted_ = false;
+  draining_ = true;
+  // By index: a reply may open another socket meanwhile.
+  for (size_t i = 0; i < channels_.size(); ++i) readWaiting(channels_[i].get());
+  draining_ = false;
+  drain();
+  rearm();
+  return true;
+}
+
 void SnmpEngine::sendWaiting() {
-  while (sent_.size() < kWindow && !waiting_.empty()) {
-    long id = waiting_.front();
-    waiting_.pop_front();
+  bool sent = false;
+  while (!waiting_.empty()) {
+    const long id = waiting_.front();
     auto it = requests_.find(id);
-    if (it == requests_.end()) continue;  // cancelled while waiting
-    if (transmit(id, it->second) < 0) {
-      // It cannot go out at all: it fails like a request that got no answer.
-      Reply reply = std::move(it->second.reply);
-      release(it->second);
-      requests_.erase(it);
-      reply(AP_E_SEND, nullptr);
+    if (it == requests_.end()) {  // cancelled while waiting
+      waiting_.pop_front();
+      continue;
     }
+    const long rc = transmit(id, it->second);
+    if (rc == 0) break;  // every socket is full: the next answer makes room
+    waiting_.pop_front();
+    if (rc > 0) {
+      sent = true;
+      continue;
+    }
+    // It cannot go out at all: it fails like a request that got no answer.
+    Reply reply = std::move(it->second.reply);
+    release(it->second);
+    requests_.erase(it);
+    reply(AP_E_SEND, nullptr);
   }
+  if (sent) rearm();
 }
 
 void SnmpEngine::cancel(long request) {
@@ -205,7 +284,10 @@ bool SnmpEngine::retry(long id) {
   r.pdu = r.triesLeft > 0 ? snmp_clone_pdu(r.spare) : std::exchange(r.spare, nullptr);
   if (!r.pdu) return false;
   r.wireId = 0;
-  return transmit(id, r) >= 0;
+  const long rc = transmit(id, r);
+  // Every socket full: it goes first once one has room.
+  if (rc == 0) waiting_.push_front(id);
+  return rc >= 0;
 }
 
 int SnmpEngine::sendSync(const Target& target, const std::string& community, snmp_pdu* pdu,
@@ -240,7 +322,11 @@ void SnmpEngine::defer(std::function<void()> work) {
 }
 
 int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, void* magic) {
-  auto* self = static_cast<SnmpEngine*>(magic);
+  auto* channel = static_cast<Channel*>(magic);
+  SnmpEngine* self = channel->engine;
+  // net-snmp is done with this request, ours or cancelled: its room on the
+  // socket is free again.
+  if (channel->onWire > 0) --channel->onWire;
   auto sent = self->sent_.find(reqid);
   if (sent == self->sent_.end()) return 1;  // cancelled, or not ours
   const long id = sent->second;
@@ -265,27 +351,32 @@ int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, 
   return 1;
 }
 
-void SnmpEngine::readSocket() {
-  netsnmp_transport* t = snmp_sess_transport(async_);
+void SnmpEngine::readSocket(Channel* channel) {
   draining_ = true;
-  // Read every datagram that is waiting, not one per wake-up: with many
-  // devices answering at once this saves a trip through the event loop each.
+  readWaiting(channel);
+  draining_ = false;
+  drain();
+  rearm();
+}
+
+// Reads every datagram that is waiting, not one per wake-up: with many
+// devices answering at once this saves a trip through the event loop each.
+void SnmpEngine::readWaiting(Channel* channel) {
+  netsnmp_transport* t = snmp_sess_transport(channel->session);
   for (;;) {
     pollfd p{t->sock, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
     fd_set fds;
     FD_ZERO(&fds);
     FD_SET(t->sock, &fds);
-    snmp_sess_read(async_, &fds);
+    snmp_sess_read(channel->session, &fds);
   }
-  draining_ = false;
-  drain();
-  rearm();
 }
 
 void SnmpEngine::timeOut() {
   draining_ = true;
-  snmp_sess_timeout(async_);
+  // By index: a reply may open another socket meanwhile.
+  for (size_t i = 0; i < channels_.size(); ++i) snmp_sess_timeout(channels_[i]->session);
   draining_ = false;
   drain();
   rearm();
@@ -304,18 +395,27 @@ void SnmpEngine::drain() {
 }
 
 void SnmpEngine::rearm() {
-  int fds = 0, block = 1;
-  fd_set set;
-  FD_ZERO(&set);
-  timeval tv{};
-  snmp_sess_select_info(async_, &fds, &set, &tv, &block);
-  if (block) {
+  // The nearest time-out of any socket.
+  bool any = false;
+  timeval next{};
+  for (auto& c : channels_) {
+    int fds = 0, block = 1;
+    fd_set set;
+    FD_ZERO(&set);
+    timeval tv{};
+    snmp_sess_select_info(c->session, &fds, &set, &tv, &block);
+    if (block) continue;
+    if (!any || timercmp(&tv, &next, <)) next = tv;
+    any = true;
+  }
+  if (!any) {
     timer_->stop();
     return;
   }
   // Never more than a request may wait (a timer cannot take more than an
   // int of milliseconds; a longer wait would simply be checked again).
-  const long ms = tv.tv_sec >= kMaxTimeoutMs / 1000 ? kMaxTimeoutMs : tv.tv_sec * 1000L + (tv.tv_usec + 999) / 1000;
+  const long ms =
+      next.tv_sec >= kMaxTimeoutMs / 1000 ? kMaxTimeoutMs : next.tv_sec * 1000L + (next.tv_usec + 999) / 1000;
   timer_->start(static_cast<int>(std::clamp(ms, 0L, static_cast<long>(kMaxTimeoutMs))));
 }
 

@@ -1,13 +1,26 @@
 // The SNMP engine of the device access library: net-snmp underneath, the Qt
 // event loop on top.
 //
-// Asynchronous requests share one UDP socket: each PDU carries its own
+// Asynchronous requests share a few UDP sockets: each PDU carries its own
 // destination, so any number of devices can be asked at once without a
-// socket per device.  Answers are read when the socket becomes readable
-// (a QSocketNotifier) and time-outs fire from a QTimer, both on the thread
-// of the event loop.  Synchronous requests use a second socket, so a
+// socket per device.  Answers are read when a socket becomes readable (a
+// QSocketNotifier) and time-outs fire from a QTimer, both on the thread of
+// the event loop.  Synchronous requests use a socket of their own, so a
 // blocking request never consumes, or delivers, the answers of
 // asynchronous ones.
+//
+// Requests on the wire: each socket carries at most as many requests as its
+// receive buffer holds answers, so a burst of answers that arrives while the
+// event loop is busy elsewhere waits in the buffer instead of being dropped.
+// The buffer is asked as large as the system allows; when that is not large
+// enough for the requests at hand, another socket opens, up to kMaxSockets.
+// Only past all of them do requests wait in a queue.  So a fleet of silent
+// devices is asked all at once and costs one time-out, not one per window.
+//
+// Answers that arrive while the event loop is busy (a page switch sends its
+// read, then shows the page) are read as soon as it gets back, before the
+// other work that piled up meanwhile (the repaint of the window): a request
+// sent also queues one look at the sockets, ahead of that work.
 #pragma once
 
 #include <QObject>
@@ -44,7 +57,8 @@ class SnmpEngine : public QObject {
   // The answer belongs to the engine and lives only during the call.
   using Reply = std::function<void(int status, snmp_pdu* answer)>;
 
-  static int start();  // AP_OK or an error code
+  // AP_OK or an error code.  receiveBuffer: what each socket asks for.
+  static int start(int receiveBuffer = kReceiveBuffer);
   static void stop();
   static SnmpEngine* instance();  // null while stopped
 
@@ -62,12 +76,22 @@ class SnmpEngine : public QObject {
   // such as completions of requests that failed before anything was sent.
   void defer(std::function<void()> work);
 
+  // Requests on the wire now, queued behind them, and the sockets carrying them.
   size_t inFlight() const { return sent_.size(); }
+  size_t queued() const { return waiting_.size(); }
+  size_t sockets() const { return channels_.size(); }
+  // Requests one socket carries at once (from its receive buffer).
+  size_t socketWindow() const { return window_; }
 
-  // Requests on the wire at once.  More wait in a queue: answers to a burst
-  // of requests arrive together on the one socket, and a window keeps them
-  // within its receive buffer instead of losing some to overflow.
-  static constexpr size_t kWindow = 128;
+  // The receive buffer asked for each socket; the system may give less.
+  static constexpr int kReceiveBuffer = 8 << 20;
+  // What one answer takes of a receive buffer: a datagram of up to about
+  // 1.4 KB (most answers) costs the kernel some 2.3 KB of it.
+  static constexpr int kAnswerCost = 2400;
+  // Per socket at most this many: net-snmp looks an answer's request up
+  // in a list, so longer lists cost more per answer.
+  static constexpr size_t kMaxSocketWindow = 512;
+  static constexpr size_t kMaxSockets = 16;
 
   // The longest a request waits for its answer, in milliseconds (ten
   // minutes); a longer time-out given to a session waits this long.
@@ -77,18 +101,32 @@ class SnmpEngine : public QObject {
   static constexpr int kMaxRetries = 10;
 
  private:
-  SnmpEngine();
+  // One socket for asynchronous requests.
+  struct Channel {
+    SnmpEngine* engine = nullptr;
+    void* session = nullptr;  // net-snmp single session
+    QSocketNotifier* notifier = nullptr;
+    size_t onWire = 0;  // requests net-snmp holds for it, cancelled ones included
+  };
+
+  explicit SnmpEngine(int receiveBuffer);
   ~SnmpEngine() override;
+  bool event(QEvent* event) override;
+  void lookSoon();
+  void readWaiting(Channel* channel);
   bool open();
-  void readSocket();
+  Channel* openChannel();
+  Channel* channelWithRoom();
+  void readSocket(Channel* channel);
   void timeOut();
   void rearm();
   void drain();
   static int onPacket(int op, ::snmp_session* session, int reqid, snmp_pdu* pdu, void* magic);
 
-  void* async_ = nullptr;  // net-snmp single session for asynchronous requests
-  void* sync_ = nullptr;   // and for synchronous ones
-  QSocketNotifier* notifier_ = nullptr;
+  int receiveBuffer_;
+  size_t window_ = 1;
+  std::vector<std::unique_ptr<Channel>> channels_;
+  void* sync_ = nullptr;  // net-snmp single session for synchronous requests
   QTimer* timer_ = nullptr;
   struct Request {
     Target target;
@@ -99,7 +137,9 @@ class SnmpEngine : public QObject {
     Reply reply;
     long wireId = 0;  // net-snmp's request id once sent
   };
-  long transmit(long id, Request& r);  // sends r; its net-snmp id, or an error code
+  // Sends r on a channel with room; its net-snmp id, 0 when every channel
+  // is full, or an error code.
+  long transmit(long id, Request& r);
   void sendWaiting();
   // After a time-out: sends the request once more when it has tries left.
   bool retry(long id);
@@ -111,6 +151,7 @@ class SnmpEngine : public QObject {
   std::vector<std::function<void()>> deferred_;
   bool draining_ = false;
   bool drainPosted_ = false;
+  bool lookPosted_ = false;
 };
 
 }  // namespace kav::aphelp

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "device/families/security.h"
 #include "platform/aphelp/records.h"
 #include "platform/aphelp/wireless_records.h"
 
@@ -82,22 +83,6 @@ const SsidColumns* ssidColumns(uint32_t radioRow) {
   return radioRow == 1 || radioRow == 2 ? &kColumns[radioRow - 1] : nullptr;
 }
 
-int32_t securitySummaryOf(int64_t auth, int64_t cipher) {
-  switch (auth) {
-    case 0: return cipher == 1 ? 11 : 1;
-    case 1: return 2;
-    case 8: return 3;
-    case 3: return 4;
-    case 2: return 5;
-    case 5: return 6;
-    case 4: return 7;
-    case 7: return 8;
-    case 6: return 9;
-    case 9: return 10;
-    default: return 0;
-  }
-}
-
 int32_t fillSsidSecurity(const LocalCopy& v, uint32_t radioRow, uint32_t ssid, AP_SECURITY_DETAIL* d,
                          int32_t* summary) {
   const SsidColumns& c = kColumns[radioRow == 2 ? 1 : 0];
@@ -117,7 +102,7 @@ int32_t fillSsidSecurity(const LocalCopy& v, uint32_t radioRow, uint32_t ssid, A
   d->wep.keySize = static_cast<int32_t>(v.number(key.length, radioRow, 0));
   d->wpaPersonal.wpaMode = d->radius.wpaMode = wpaModeOf(auth);
   d->wpaPersonal.cipher = d->radius.cipher = cipherOf(cipher);
-  if (summary) *summary = securitySummaryOf(auth, cipher);
+  if (summary) *summary = device::security::summaryOf(auth, cipher);
   return authenticationOf(auth);
 }
 

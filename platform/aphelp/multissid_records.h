@@ -40,10 +40,6 @@ struct SsidColumns {
 // The columns of radio row 1 or 2; null for any other row.
 const SsidColumns* ssidColumns(uint32_t radioRow);
 
-// Security summary code (0 none .. 11 WEP) of the device's authentication
-// number and encryption, as the device reports it for a primary SSID.
-int32_t securitySummaryOf(int64_t deviceAuthentication, int64_t deviceCipher);
-
 // Fills detail from the values of additional SSID `ssid` of the radio in
 // radioRow (every block); returns the authentication code, *summary the
 // summary code.

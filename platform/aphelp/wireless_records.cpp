@@ -254,7 +254,6 @@ const std::vector<BindingTable>& wirelessTables() {
   return tables;
 }
 
-// multi-SSID page
 int64_t deviceAuthenticationOf(int authentication, int32_t wpaMode) {
   return deviceAuthentication(authentication, wpaMode);
 }

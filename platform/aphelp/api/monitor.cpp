@@ -9,7 +9,6 @@
 #include "device/families/wireless.h"
 #include "platform/aphelp/wireless_records.h"
 #include "platform/aphelp/api/stations.h"
-// WDS peer table (monitor kind 1)
 #include "platform/aphelp/api/wds.h"
 #include "platform/aphelp/api/aparray.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device/families/multissid.h"
+#include "device/families/security.h"
 #include "platform/aphelp/api/multissid.h"
 #include "platform/aphelp/api/support.h"
 #include "platform/aphelp/multissid_records.h"
@@ -152,9 +153,10 @@ int apWirelessGetMultiSsidAuthentication(AP_HANDLE handle, int32_t* codes, int b
     codes[0] = static_cast<int32_t>(primary >= 0 && primary <= 11 ? primary : 1);
     const SsidColumns& c = *ssidColumns(row);
     for (uint32_t i = 1; i <= kav::device::multissid::kAdditionalSsids; ++i) {
-      codes[i] = f.values.number(c.state, i, 0) != 0
-                     ? securitySummaryOf(f.values.number(c.authentication, i, -1), f.values.number(c.cipher, i, 0))
-                     : 0;
+      codes[i] = f.values.number(c.state, i, 0) != 0 ? kav::device::security::summaryOf(
+                                                           f.values.number(c.authentication, i, -1),
+                                                           f.values.number(c.cipher, i, 0))
+                                                     : 0;
     }
     return AP_OK;
   });

@@ -80,6 +80,7 @@ int apAdvVlanGetRelationParam(AP_HANDLE handle, AP_VLAN_RELATION* relation) {
     if (!relation) return AP_E_ARGUMENT;
     std::memset(relation, 0, sizeof *relation);
     copyField(relation->apMode, sizeof relation->apMode, f.values.text("vlanApModeText"));
+    copyField(relation->apMode2, sizeof relation->apMode2, f.values.text("vlanApModeText2"));
     copyField(relation->limitAdmin, sizeof relation->limitAdmin, f.values.text("vlanLimitAdmin"));
     return AP_OK;
   });

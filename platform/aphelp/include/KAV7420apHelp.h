@@ -849,7 +849,7 @@ typedef struct AP_VLAN_ENTRY {
 
 typedef struct AP_VLAN_RELATION {
   char apMode[1024];      /* 0: operation mode text of the first radio */
-  char apMode2[1024];     /* 1024: unused */
+  char apMode2[1024];     /* 1024: that of the second radio (empty with one radio) */
   char limitAdmin[1024];  /* 2048: "vlanID", "both", "ipaddress" or "disable" */
   char reserved[4];       /* 3072 */
 } AP_VLAN_RELATION;       /* 3076 bytes */
