@@ -92,6 +92,12 @@ const char* const kUsage =
     "                           poll the devices every S seconds (60) and print one line per\n"
     "                           change: silent, answering again, restarted (from the up time),\n"
     "                           another firmware or name, clients crossing N; until interrupted\n"
+    "  discover RANGE... [--community TEXT] [--port N] [--parallel N]\n"
+    "                           the devices of this model among the addresses, with their\n"
+    "                           name, MAC address and firmware (other devices are counted):\n"
+    "                           each address is asked for its system description and object\n"
+    "                           identifier, N at once (256, at most 1000), so a sweep takes\n"
+    "                           at most about ADDRESSES / N x (retries + 1) x timeout\n"
     "  gui                      the host's window (the default when a display exists)\n"
     "\n"
     "\n"
@@ -102,13 +108,14 @@ const char* const kUsage =
     "fleet store with this tag, besides any ADDRESS; may be given more than once).\n"
     "\n"
     "Exit status: 0 when every device answered, 1 when some did not, 2 for a usage error\n"
-    "(an unknown command among them).\n";
+    "(an unknown command among them); discover: 0 once the sweep ran, silent addresses or not.\n";
 
 const QStringList kCommands = {"caps",          "system-info",   "basic-config", "traffic", "clients",
                                "neighbours",    "fw-version",    "restart",      "factory-reset",
                                "save-activate", "backup",        "upgrade",      "settings",
                                "parse-file",    "configure",     "batch-upgrade", "apply-template",
-                               "backups",       "diff",          "restore",        "watch"};
+                               "backups",       "diff",          "restore",        "watch",
+                               "discover"};
 
 struct Options {
   QString module;
@@ -135,6 +142,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
   p.addOption({"module", "The module file.", "path"});
   p.addOption({"read-community", "SNMP read community (public).", "text"});
+  p.addOption({"community", "discover: the community asked (the read community).", "text"});
   p.addOption({"write-community", "SNMP write community (private).", "text"});
   p.addOption({"port", "SNMP port of the devices (161).", "number"});
   p.addOption({"timeout", "Time-out of a request in milliseconds (2000).", "ms"});
@@ -148,7 +156,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"extra-time", "batch-upgrade: added to the two above for the watches (10000).", "ms"});
   p.addOption({"reset-timeout", "batch-upgrade: time-out of the restart request (6000).", "ms"});
   p.addOption({"template", "apply-template: the template file.", "file"});
-  p.addOption({"parallel", "apply-template: devices at once (100).", "n"});
+  p.addOption({"parallel", "apply-template: devices at once (100); discover: requests at once (256).", "n"});
   p.addOption({"dry-run", "apply-template: show what would change, write nothing."});
   p.addOption({"keep", "apply-template --dry-run: keep each device's XML before and after here.", "folder"});
   p.addOption({"verify", "apply-template: read each device back and check what changed."});
@@ -169,6 +177,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   o->module = p.isSet("module") ? p.value("module") : ModuleApi::defaultPath();
   if (p.isSet("read-community")) o->readCommunity = p.value("read-community");
   if (p.isSet("write-community")) o->writeCommunity = p.value("write-community");
+  if (p.isSet("community")) o->readCommunity = p.value("community");
   bool ok = true;
   if (p.isSet("port")) o->port = p.value("port").toInt(&ok);
   if (!ok || o->port <= 0 || o->port > 65535) {
@@ -340,7 +349,7 @@ static QString commandOf(const QStringList& arguments) {
                                          "--devices",       "--retries",        "--template",
                                          "--parallel",      "--keep",           "--tag",
                                          "--since",         "--operation",      "--interval",
-                                         "--clients"};
+                                         "--clients",       "--community"};
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a.startsWith('-')) {
@@ -433,6 +442,19 @@ int runCli(const QStringList& arguments) {
   if (!expandAddresses(o.operands, o.tags, &addresses, &error)) {
     err << "orvane: " << error << "\n";
     return 2;
+  }
+  if (o.command == "discover") {
+    ModuleCaps caps{};
+    api.getModuleCaps(&caps);
+    DiscoveryOptions d;
+    for (const QString& a : addresses) d.addresses.push_back(*device::parseIpv4(a.toStdString()));
+    d.port = static_cast<uint16_t>(o.port);
+    d.community = o.readCommunity.toStdString();
+    d.timeoutMs = o.timeout;
+    d.retries = o.retries;
+    if (o.apply.parallel > 0) d.window = o.apply.parallel;
+    d.modelObjectId = caps.sysObjectId;
+    return runDiscover(d, o.json);
   }
   if (o.command == "configure" && addresses.size() != 1) {
     err << "orvane: configure takes one device address\n";

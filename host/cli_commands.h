@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
+#include "host/discovery.h"
 #include "host/main_window.h"  // UpgradeTimes
 #include "host/snmp_params.h"
 #include "host/store.h"
@@ -144,5 +146,11 @@ struct TemplateResult {
 // results, when given, receives each device's outcome in the list's order.
 int runApplyTemplate(ModuleApi& api, HostMessageWindow& host, const TemplateOptions& o,
                      std::vector<TemplateResult>* results = nullptr);
+
+// Sweeps the addresses and prints the devices of this model found (a table,
+// or with json one document); 0 once the sweep ran, 1 when it could not.
+int runDiscover(const DiscoveryOptions& o, bool json);
+// One found device as the JSON output gives it.
+QJsonObject discoveredJson(const FoundDevice& d);
 
 }  // namespace kav::host

@@ -44,6 +44,7 @@
 #include "host/cli_commands.h"
 #include "host/cli_fleet.h"
 #include "host/config_check.h"
+#include "host/discover_dialog.h"
 #include "host/firmware_image.h"
 #include "host/fleet_watch.h"
 #include "host/fleet_queries.h"
@@ -251,6 +252,7 @@ MainWindow::MainWindow(ModuleApi& api, int port, int timeoutMs) : api_(api) {
     return a;
   };
   add(deviceMenu, "Add devices...", [this] { addDevicesDialog(); }, QKeySequence(Qt::Key_Insert), true, false);
+  add(deviceMenu, "Discover...", [this] { runDiscoverDialog(*this, api_); }, {}, true, false);
   QAction* remove = add(deviceMenu, "Remove", [this] { removeSelected(); }, QKeySequence::Delete, false);
   remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   add(deviceMenu, "SNMP parameters...", [this] { parametersDialog(); }, {}, false);

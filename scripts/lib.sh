@@ -9,6 +9,7 @@ KAV_PACKAGES=(
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib
   libxml2-utils gzip tftp-hpa curl iproute2
+  dpkg-dev
 )
 
 kav_install_packages() {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "sim/system_group.h"
 
 namespace kav::sim {
 namespace {
@@ -19,6 +22,9 @@ void setValue(netsnmp_variable_list* vb, const Value& v) {
   switch (v.type) {
     case ASN_OCTET_STR:
     case ASN_IPADDRESS:
+      snmp_set_var_typed_value(vb, v.type, v.bytes.data(), v.bytes.size());
+      break;
+    case ASN_OBJECT_ID:  // bytes hold the oid array
       snmp_set_var_typed_value(vb, v.type, v.bytes.data(), v.bytes.size());
       break;
     case ASN_INTEGER: {
@@ -77,17 +83,41 @@ PduPtr finish(Device& device, netsnmp_session* session, netsnmp_pdu* request, Pd
   return response;
 }
 
+// An instance with its value: what GET and GETNEXT put into a binding.
+struct Found {
+  std::vector<oid> name;
+  Value value;
+};
+
+// The instance a GET names: the system group's or the device's own.
+std::optional<Value> lookup(Device& device, const oid* name, size_t len) {
+  if (std::optional<Value> v = systemGet(device, name, len)) return v;
+  if (const Device::Instance* in = device.find(name, len)) return device.read(*in);
+  return std::nullopt;
+}
+
+// The first instance after name, of the system group or of the device's
+// own objects, whichever comes first, so a walk goes from one into the other.
+std::optional<Found> nextAfter(Device& device, const oid* name, size_t len) {
+  std::optional<SystemValue> sys = systemNext(device, name, len);
+  const Device::Instance* in = device.next(name, len);
+  if (sys && (!in || sys->name < in->name)) return Found{std::move(sys->name), std::move(sys->value)};
+  if (in) return Found{in->name, device.read(*in)};
+  return std::nullopt;
+}
+
 PduPtr get(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
   PduPtr r = echo(request);
   if (!r) return r;
   long index = 1;
   for (netsnmp_variable_list* vb = r->variables; vb; vb = vb->next_variable, ++index) {
-    if (const Device::Instance* in = device.find(vb->name, vb->name_length)) {
-      setValue(vb, device.read(*in));
+    if (std::optional<Value> v = lookup(device, vb->name, vb->name_length)) {
+      setValue(vb, *v);
       continue;
     }
     if (request->version == SNMP_VERSION_1) return errorResponse(request, SNMP_ERR_NOSUCHNAME, index);
-    u_char exception = device.objectOf(vb->name, vb->name_length) ? SNMP_NOSUCHINSTANCE : SNMP_NOSUCHOBJECT;
+    const bool object = device.objectOf(vb->name, vb->name_length) || systemObjectOf(vb->name, vb->name_length);
+    u_char exception = object ? SNMP_NOSUCHINSTANCE : SNMP_NOSUCHOBJECT;
     snmp_set_var_typed_value(vb, exception, nullptr, 0);
   }
   return finish(device, session, request, std::move(r));
@@ -98,9 +128,9 @@ PduPtr getNext(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
   if (!r) return r;
   long index = 1;
   for (netsnmp_variable_list* vb = r->variables; vb; vb = vb->next_variable, ++index) {
-    if (const Device::Instance* in = device.next(vb->name, vb->name_length)) {
-      snmp_set_var_objid(vb, in->name.data(), in->name.size());
-      setValue(vb, device.read(*in));
+    if (std::optional<Found> f = nextAfter(device, vb->name, vb->name_length)) {
+      snmp_set_var_objid(vb, f->name.data(), f->name.size());
+      setValue(vb, f->value);
       continue;
     }
     if (request->version == SNMP_VERSION_1) return errorResponse(request, SNMP_ERR_NOSUCHNAME, index);
@@ -112,10 +142,10 @@ PduPtr getNext(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
 // One variable binding of a GETBULK answer before it is encoded.
 struct BulkItem {
   std::vector<oid> name;
-  const Device::Instance* instance;  // nullptr: endOfMibView
+  std::optional<Value> value;  // none: endOfMibView
 };
 
-PduPtr bulkResponse(Device& device, netsnmp_pdu* request, const std::vector<BulkItem>& items, size_t count) {
+PduPtr bulkResponse(netsnmp_pdu* request, const std::vector<BulkItem>& items, size_t count) {
   PduPtr r = echo(request);
   if (!r) return r;
   snmp_free_varbind(r->variables);
@@ -124,8 +154,8 @@ PduPtr bulkResponse(Device& device, netsnmp_pdu* request, const std::vector<Bulk
     const BulkItem& it = items[i];
     netsnmp_variable_list* vb = snmp_add_null_var(r.get(), it.name.data(), it.name.size());
     if (!vb) return nullptr;
-    if (it.instance)
-      setValue(vb, device.read(*it.instance));
+    if (it.value)
+      setValue(vb, *it.value);
     else
       snmp_set_var_typed_value(vb, SNMP_ENDOFMIBVIEW, nullptr, 0);
   }
@@ -143,8 +173,8 @@ PduPtr getBulk(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
 
   std::vector<BulkItem> items;
   auto step = [&](const std::vector<oid>& from) -> BulkItem {
-    const Device::Instance* in = device.next(from.data(), from.size());
-    return in ? BulkItem{in->name, in} : BulkItem{from, nullptr};
+    std::optional<Found> f = nextAfter(device, from.data(), from.size());
+    return f ? BulkItem{std::move(f->name), std::move(f->value)} : BulkItem{from, std::nullopt};
   };
   for (size_t i = 0; i < n; ++i) items.push_back(step(names[i]));
   // Repetitions end early once every repeater has left the tree.
@@ -154,7 +184,7 @@ PduPtr getBulk(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
     bool anyLeft = false;
     for (auto& c : cursor) {
       BulkItem it = step(c);
-      anyLeft = anyLeft || it.instance != nullptr;
+      anyLeft = anyLeft || it.value.has_value();
       c = it.name;
       items.push_back(std::move(it));
     }
@@ -170,16 +200,16 @@ PduPtr getBulk(Device& device, netsnmp_session* session, netsnmp_pdu* request) {
     }
   }
   // As many whole repetitions as fit; at least the non-repeaters and one.
-  PduPtr r = bulkResponse(device, request, items, items.size());
+  PduPtr r = bulkResponse(request, items, items.size());
   if (r && fits(device, session, r.get())) return r;
   long lo = 0, hi = reps;  // lo fits (or is the minimum), hi does not
   const long minimum = repeaters > 0 && reps > 0 ? 1 : 0;
-  PduPtr best = bulkResponse(device, request, items, n + static_cast<size_t>(minimum) * repeaters);
+  PduPtr best = bulkResponse(request, items, n + static_cast<size_t>(minimum) * repeaters);
   if (!best || !fits(device, session, best.get())) return tooBig(device, session, request);
   lo = minimum;
   while (hi - lo > 1) {
     long mid = lo + (hi - lo) / 2;
-    PduPtr candidate = bulkResponse(device, request, items, n + static_cast<size_t>(mid) * repeaters);
+    PduPtr candidate = bulkResponse(request, items, n + static_cast<size_t>(mid) * repeaters);
     if (candidate && fits(device, session, candidate.get())) {
       lo = mid;
       best = std::move(candidate);
@@ -201,6 +231,14 @@ PduPtr set(Device& device, netsnmp_session* session, netsnmp_pdu* request, bool 
   std::vector<Device::Assignment> assignments;
   for (netsnmp_variable_list* vb = request->variables; vb; vb = vb->next_variable, ++index) {
     const Device::Instance* in = device.find(vb->name, vb->name_length);
+    // sysName and sysLocation are the configuration's name and location.
+    if (const device::ObjectDef* target = systemWriteTarget(vb->name, vb->name_length)) {
+      auto id = device::instanceOid(*target);
+      std::vector<oid> name(id.begin(), id.end());
+      in = device.find(name.data(), name.size());
+    } else if (systemObjectOf(vb->name, vb->name_length)) {
+      return errorResponse(request, SNMP_ERR_NOTWRITABLE, index);
+    }
     if (!in) {
       const device::ObjectDef* def = device.objectOf(vb->name, vb->name_length);
       // A writable object without this instance could never have it: no

@@ -102,6 +102,8 @@ class Device : private DeviceState {
 
   // The running firmware; a firmware upgrade changes it for good.
   const std::string& firmwareVersion() const { return firmware_; }
+  // When the device started, or will start again while it restarts.
+  Clock::time_point bootTime() const { return bootTime_; }
   bool setFirmwareVersion(const std::string& version, std::string* error = nullptr);
 
   // Replaces the whole configuration (factory defaults, a restored backup)

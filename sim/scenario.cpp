@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "device/addresses.h"
+#include "device/model.h"
 #include "sim/scenario_keys.h"
 #include "sim/xmlconfig.h"
 
@@ -136,6 +137,20 @@ const SettingKey kSettingKeys[] = {
      }},
     {"silent", [](DeviceSettings& d, std::string_view v) -> std::string {
        return parseBool(v, d.silent) ? "" : "must be 0 or 1";
+     }},
+    {"sys_contact", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return v.size() <= 255 ? (d.sysContact = v, "") : "longer than 255 bytes";
+     }},
+    {"sys_object_id", [](DeviceSettings& d, std::string_view v) -> std::string {
+       // Two arcs at least, the first 0..2 and, below 2, the second 0..39
+       // (what a BER encoding can carry), at most 128 arcs.
+       auto id = device::parseOid(v);
+       const bool digits = !v.empty() && v.find_first_not_of("0123456789.") == std::string_view::npos &&
+                           v.find("..") == std::string_view::npos && v.front() != '.' && v.back() != '.';
+       if (!digits || id.size() < 2 || id.size() > 128 || id[0] > 2 || (id[0] < 2 && id[1] > 39))
+         return "not an object identifier";
+       d.sysObjectId = std::move(id);
+       return "";
      }},
     {"write_community", [](DeviceSettings& d, std::string_view v) -> std::string {
        return validCommunity(v) ? (d.writeCommunity = v, "") : "1..64 printable characters";

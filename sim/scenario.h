@@ -118,6 +118,10 @@ struct DeviceSettings {
   std::vector<std::string> keptSettings;
   bool loseConfigReport = false;
   std::string country = "US";
+  // System group: the object identifier a device of another kind reports
+  // (empty: this model's), and the contact it reports.
+  std::vector<uint32_t> sysObjectId;
+  std::string sysContact;
   int32_t ssidCount = 8;
   std::vector<std::pair<std::string, std::string>> xml;  // path, value
   std::unordered_map<std::string, size_t> xmlIndex;       // path -> its place in xml

@@ -19,6 +19,9 @@ constexpr ScenarioKey kKeys[] = {
     {"max_clients", "clients per radio before it reports full  [64]", "32"},
     {"country", "country code the device was made for, two capitals  [US]", "JP"},
     {"ssid_count", "SSIDs a radio supports, the primary included, 1..8  [8]", "4"},
+    {"sys_object_id", "sysObjectID it reports, dotted (a device of another kind)\n\t[1.3.6.1.4.1.32473.10.37.38]",
+     "1.3.6.1.4.1.32473.99.1"},
+    {"sys_contact", "sysContact it reports, at most 255 bytes  [empty]", "ops@example.net"},
     {"delay_ms", "delay before every answer, 0..600000  [0]", "100"},
     {"drop_percent", "requests ignored at random, 0..100  [0]", "20"},
     {"drop_seed", "seed of those random losses, 0..4294967295: the same seed loses\n\tthe same requests of the same "

@@ -356,11 +356,12 @@ TEST(SimGet, ExceptionsAndNoSuchName) {
   ASSERT_EQ(r.vbs.size(), 2u);
   EXPECT_EQ(r.vbs[0].type, ASN_NULL);  // an SNMPv1 error repeats the request
 
-  // Past the last object: endOfMibView, or noSuchName in SNMPv1.
+  // Past the last object: endOfMibView, or noSuchName in SNMPv1.  The
+  // first object is the system group's description.
   const std::string last = servedOids(1, 0, 0).back().substr(1);
   r = request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GETNEXT, {null("1.3"), null(last)});
   ASSERT_EQ(r.vbs.size(), 2u);
-  EXPECT_EQ(r.vbs[0].oid, kModelName);
+  EXPECT_EQ(r.vbs[0].oid, "1.3.6.1.2.1.1.1.0");
   EXPECT_EQ(r.vbs[1].type, SNMP_ENDOFMIBVIEW);
   r = request(sim.peer(), SNMP_VERSION_1, "public", SNMP_MSG_GETNEXT, {null("1.3"), null(last)});
   EXPECT_EQ(r.errstat, SNMP_ERR_NOSUCHNAME);
