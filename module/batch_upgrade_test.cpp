@@ -352,7 +352,9 @@ TEST_F(BatchUpgrade, AbortMarksTheUnfinishedRowsAborted) {
 // device's row, and a device whose row has gone is left alone.
 TEST_F(BatchUpgrade, RowsThatMoveOrLeaveTheListDuringTheBatch) {
   HostWithFtp host;
-  SimProcess sim(devices(host, 2));
+  // Answers that take a while keep each step on the row long enough for
+  // the watcher, which looks every 20 ms, to see it.
+  SimProcess sim(devices(host, 2, "delay_ms = 100\n"));
   useDevices(sim);
   const std::string fw = image("fw.bin");
   auto list = makeList({{.address = sim.address(0), .mac = "GONE"}, {.address = sim.address(1), .mac = "STAYS"}});
