@@ -13,9 +13,8 @@
 //   - Completion: the host stops serving the file; a failure shows "Wrong
 //     image file!" (status 500) or "Write file fail!Please try again!" in
 //     the wait for 100 ms, and the message box adds the device's reason; a
-//     success
-//     the kind's text for 100 ms, or 60 s while the device restarts after an
-//     image or a language pack.  A transfer the library refuses at once ends
+//     success shows the kind's text for 100 ms, or 60 s while the device
+//     restarts after an image or a language pack.  A transfer the library refuses at once ends
 //     as a failure.
 //   - Certificate and key go in that order: the key buttons start disabled;
 //     a successful certificate swaps the two pairs, a successful key swaps
