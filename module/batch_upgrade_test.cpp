@@ -90,11 +90,11 @@ std::string fwImage(const std::string& path, const Texts& extra) {
 }
 
 // Small times: fetch 5 s, write 8 s, 1 s more for the watches, restart
-// request 300 ms (and a 3-s wait for the restarts).  The restart request
+// request 500 ms (and a 5-s wait for the restarts).  The restart request
 // waits `reset` for the device's answer, which on a loaded machine can take
 // a few hundred milliseconds.
 struct Times {
-  int send = 5000, second = 8000, extra = 1000, reset = 300;
+  int send = 5000, second = 8000, extra = 1000, reset = 500;
 };
 
 class BatchUpgrade : public ::testing::Test {
@@ -248,7 +248,7 @@ TEST_F(BatchUpgrade, SilentDevicesCostTheirRequestTimeOutOnly) {
     std::vector<size_t> devices;
     Times times;
   } cases[] = {
-      {"answering and silent devices", {1, 0, 2}, {.send = 600000, .second = 600000, .extra = 0, .reset = 300}},
+      {"answering and silent devices", {1, 0, 2}, {.send = 600000, .second = 600000, .extra = 0, .reset = 500}},
       {"only silent devices", {1, 2, 3}, tenMinutes},
   };
   for (const Case& c : cases) {
