@@ -2,12 +2,14 @@
 // point, as the operator sees them: a page taller or wider than the view
 // scrolls to every one of its controls, its scroll bar is drawn the right
 // way up, the wheel and the mouse on the bar bring each Save button wholly
-// into view; texts that used to be cut off fit, as the fonts measure them.
+// into view; texts that used to be cut off fit, as the fonts measure them,
+// and on a page laid out by Qt no control is cut off or covers another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/device_page.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/mac_edit.h"
 #include "shell/page_table.h"
@@ -112,9 +115,46 @@ void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const ch
                                      << " of the content never wholly in view";
 }
 
+// The controls a page placed itself: children of its content and of the
+// group boxes and plain panels in it, not the parts of a list or a box.
+bool PlacedByPage(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  return qobject_cast<const CPageContent*>(parent) || qobject_cast<const QGroupBox*>(parent) ||
+         parent->metaObject() == &QWidget::staticMetaObject;
+}
+
+QString Describe(const QWidget* w) {
+  const QVariant text = w->property("text");
+  return QStringLiteral("%1 \"%2\" (%3)")
+      .arg(w->objectName(), text.isValid() ? text.toString() : QString(), w->metaObject()->className());
+}
+
+// A page laid out by Qt layouts, in its current state: every control it
+// shows has at least the size its text and frame need, lies within its
+// parent and covers no other control beside it.
+void ExpectLaidOutWhole(CDevicePage* page) {
+  auto* content = page->findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!content) return;
+  QList<QWidget*> shown;
+  for (QWidget* w : content->findChildren<QWidget*>())
+    if (!w->isWindow() && w->isVisibleTo(page) && PlacedByPage(w)) shown << w;
+  for (QWidget* w : shown) {
+    const QSize need = w->minimumSizeHint();
+    EXPECT_GE(w->width(), need.width()) << Describe(w).toStdString() << " cut off";
+    EXPECT_GE(w->height(), need.height()) << Describe(w).toStdString() << " cut off";
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << Describe(w).toStdString() << " outside "
+                                                                  << Describe(w->parentWidget()).toStdString();
+    for (QWidget* other : shown)
+      if (other != w && other->parentWidget() == w->parentWidget() && !w->isAncestorOf(other))
+        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+            << Describe(w).toStdString() << " over " << Describe(other).toStdString();
+  }
+}
+
 // Checks one page in its current state; `name` names it in messages.
 void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
   SCOPED_TRACE(name);
+  ExpectLaidOutWhole(page);
   CScrollManager* sm = page->ScrollManager();
   sm->OnVScroll(CScrollManager::ThumbTrack, 0);
   sm->OnHScroll(CScrollManager::ThumbTrack, 0);
