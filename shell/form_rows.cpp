@@ -1,5 +1,6 @@
 #include "shell/form_rows.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -105,9 +106,13 @@ void CFormGrid::Init() {
   grid_->setVerticalSpacing(8);
 }
 
-void CFormGrid::After(std::initializer_list<QWidget*> after) {
-  int column = 2;
-  for (QWidget* w : after) grid_->addWidget(w, row_, column++);
+// A button keeps its own width; text boxes and lists fill their column.
+void CFormGrid::Put(QWidget* control, int column) {
+  grid_->addWidget(control, row_, column, qobject_cast<QAbstractButton*>(control) ? Qt::AlignLeft : Qt::Alignment());
+}
+
+void CFormGrid::After(int column, std::initializer_list<QWidget*> after) {
+  for (QWidget* w : after) Put(w, column++);
   ++row_;
 }
 
@@ -124,14 +129,14 @@ QLabel* CFormGrid::Row(const QString& label, QWidget* control, std::initializer_
 QLabel* CFormGrid::Text(const QString& label, std::initializer_list<QWidget*> after) {
   auto* l = new QLabel(label);
   grid_->addWidget(l, row_, 0);
-  After(after);
+  After(1, after);
   return l;
 }
 
 void CFormGrid::Field(QWidget* control, std::initializer_list<QWidget*> after) {
   if (qobject_cast<QLineEdit*>(control)) control->setMinimumWidth(std::max(control->minimumWidth(), kFieldWidth));
-  grid_->addWidget(control, row_, 1);
-  After(after);
+  Put(control, 1);
+  After(2, after);
 }
 
 void CFormGrid::Wide(QWidget* widget) {
@@ -139,9 +144,17 @@ void CFormGrid::Wide(QWidget* widget) {
 }
 
 QLabel* CFormGrid::Heading(const QString& text) {
+  // A section below rows starts a little further down.
+  if (row_ > 0) Skip(10);
   QLabel* heading = HeadingBand(text);
+  heading->setMinimumHeight(kHeadingHeight);
   Wide(heading);
   return heading;
+}
+
+void CFormGrid::Keep(QWidget* widget) {
+  widget->hide();
+  widget->setParent(grid_->parentWidget());
 }
 
 void CFormGrid::Skip(int pixels) {

@@ -28,14 +28,13 @@
 #pragma once
 
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <initializer_list>
 
 class CScrollManager;
-class QBoxLayout;
 class QGridLayout;
 class QLabel;
-class QVBoxLayout;
 
 class CFormRows {
  public:
@@ -118,6 +117,7 @@ class CFormGrid {
   static constexpr int kLabelWidth = 140;  // least width of the label column
   static constexpr int kFieldWidth = 180;
   static constexpr int kSpareColumn = 9;   // rows use the columns before it
+  static constexpr int kHeadingHeight = 22;
 
   // A grid added to `column`.
   explicit CFormGrid(QBoxLayout* column);
@@ -129,16 +129,19 @@ class CFormGrid {
   // object name and has the control as its buddy, so messages about the
   // control name the field by it.
   QLabel* Row(const QString& label, QWidget* control, std::initializer_list<QWidget*> after = {});
-  // A plain label (not named after a control) with controls after it.
+  // A plain label (not named after a control) with controls from the
+  // control column on.
   QLabel* Text(const QString& label, std::initializer_list<QWidget*> after = {});
   // Controls in the control column and after it, without a label.
   void Field(QWidget* control, std::initializer_list<QWidget*> after = {});
   // A widget over the whole row from the label column.
   void Wide(QWidget* widget);
-  // A heading on a grey band across the row.
+  // A heading on a grey band across the row, 10 below the rows before it.
   QLabel* Heading(const QString& text);
   // Moves the next row down by `pixels` more.
   void Skip(int pixels);
+  // A control the page keeps but never shows: hidden, beside the rows.
+  void Keep(QWidget* widget);
 
   QGridLayout* Grid() const { return grid_; }
   // The row the next Row, Field, Wide or Heading goes to.
@@ -146,7 +149,8 @@ class CFormGrid {
 
  private:
   void Init();
-  void After(std::initializer_list<QWidget*> after);
+  void Put(QWidget* control, int column);
+  void After(int column, std::initializer_list<QWidget*> after);
 
   QGridLayout* grid_;
   int row_ = 0;
