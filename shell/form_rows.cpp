@@ -63,8 +63,9 @@ void CPageContent::Fit() {
 
 bool CPageContent::event(QEvent* event) {
   const bool done = QWidget::event(event);
-  // The layout asks for another size: a control was shown, hidden or changed.
-  if (event->type() == QEvent::LayoutRequest) Fit();
+  // The layout asks for another size (a control was shown, hidden or
+  // changed), or gave the content one as it showed a control.
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) Fit();
   return done;
 }
 
@@ -87,6 +88,9 @@ QVBoxLayout* PageColumn(QWidget* page, CScrollManager* scroll, bool fillsPage) {
   auto* content = new CPageContent(page, scroll);
   content->SetFillsPage(fillsPage);
   auto* column = new QVBoxLayout(content);
+  // The layout sizes the content itself whenever it runs, which Qt does at
+  // once when a control is shown: no moment with the rows squeezed.
+  column->setSizeConstraint(fillsPage ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(12);
   return column;
