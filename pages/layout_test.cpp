@@ -135,6 +135,8 @@ QString Describe(const QWidget* w) {
 void ExpectLaidOutWhole(CDevicePage* page) {
   auto* content = page->findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly);
   if (!content) return;
+  // As the operator sees it: after the layouts ran for what the read changed.
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QList<QWidget*> shown;
   for (QWidget* w : content->findChildren<QWidget*>())
     if (!w->isWindow() && w->isVisibleTo(page) && PlacedByPage(w)) shown << w;
@@ -142,6 +144,16 @@ void ExpectLaidOutWhole(CDevicePage* page) {
     const QSize need = w->minimumSizeHint();
     EXPECT_GE(w->width(), need.width()) << Describe(w).toStdString() << " cut off";
     EXPECT_GE(w->height(), need.height()) << Describe(w).toStdString() << " cut off";
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+      // Whichever entry is chosen, it shows whole.
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      for (int i = 0; i < box->count(); ++i)
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), field.width())
+            << Describe(w).toStdString() << " cuts off " << box->itemText(i).toStdString();
+    }
     EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << Describe(w).toStdString() << " outside "
                                                                   << Describe(w->parentWidget()).toStdString();
     for (QWidget* other : shown)

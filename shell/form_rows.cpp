@@ -1,6 +1,7 @@
 #include "shell/form_rows.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -110,8 +111,11 @@ void CFormGrid::Init() {
   grid_->setVerticalSpacing(8);
 }
 
-// A button keeps its own width; text boxes and lists fill their column.
+// A button keeps its own width; text boxes and lists fill their column.  A
+// list box grows with its longest entry, whenever its entries change, so
+// none is cut off.
 void CFormGrid::Put(QWidget* control, int column) {
+  if (auto* box = qobject_cast<QComboBox*>(control)) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   grid_->addWidget(control, row_, column, qobject_cast<QAbstractButton*>(control) ? Qt::AlignLeft : Qt::Alignment());
 }
 
