@@ -102,16 +102,20 @@ void Wheel(CDevicePage* page, int notches) {
 }
 
 // The Save buttons wholly in view now.
+// Where a widget is on the page, whichever child of the page holds it.
+QRect OnPage(CDevicePage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
+
 QSet<QPushButton*> SavesInView(CDevicePage* page) {
   QSet<QPushButton*> in;
   for (QPushButton* save : SaveButtons(page))
-    if (Viewport(page).contains(save->geometry())) in << save;
+    if (Viewport(page).contains(OnPage(page, save))) in << save;
   return in;
 }
 
 void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const char* how) {
   for (QPushButton* save : SaveButtons(page))
-    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << save->y() + page->ScrollManager()->Position().y()
+    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at "
+                                     << OnPage(page, save).y() + page->ScrollManager()->Position().y()
                                      << " of the content never wholly in view";
 }
 
@@ -157,9 +161,10 @@ void ExpectLaidOutWhole(CDevicePage* page) {
     EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << Describe(w).toStdString() << " outside "
                                                                   << Describe(w->parentWidget()).toStdString();
     for (QWidget* other : shown)
-      if (other != w && other->parentWidget() == w->parentWidget() && !w->isAncestorOf(other))
+      if (other != w && other->parentWidget() == w->parentWidget() && !w->isAncestorOf(other)) {
         EXPECT_FALSE(w->geometry().intersects(other->geometry()))
             << Describe(w).toStdString() << " over " << Describe(other).toStdString();
+      }
   }
 }
 
@@ -280,8 +285,8 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   // Save with the whole security panel below it.
   page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
   auto* save = page->findChild<QPushButton*>("save");
-  for (int i = 0; i < 20 && save->y() >= 70; ++i) Wheel(page, 1);
-  EXPECT_TRUE(SavesInView(page).contains(save)) << save->y() << " " << page->ScrollManager()->Position().y();
+  for (int i = 0; i < 20 && OnPage(page, save).y() >= 70; ++i) Wheel(page, 1);
+  EXPECT_TRUE(SavesInView(page).contains(save)) << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
   SaveShot(w.frame(), "multissid_page_scrolled_to_save");
 }
 
