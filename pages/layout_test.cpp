@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -257,6 +258,11 @@ TEST_F(Layout, EveryPageScrollsToEveryControl) {
   for (int g = 0; g < 5; ++g)
     if (auto* header = array->findChild<QCheckBox*>(QStringLiteral("syncGroup%1").arg(g))) header->setChecked(true);
   ExpectScrollsToEverything(array, "AP array, every group open");
+  // The log page's settings tab, with its Save.
+  CDevicePage* log = w.OpenPage(kLogPageId);
+  log->findChild<QTabBar*>("233")->setCurrentIndex(1);
+  ExpectScrollsToEverything(log, "log, settings");
+  SaveShot(w.frame(), "log_settings");
 }
 
 // Screenshots for a person to look at: the basic wireless and the multi-SSID
