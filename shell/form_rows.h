@@ -103,15 +103,17 @@ class CPageContent : public QWidget {
   bool fitting_ = false;
 };
 
-// Gives `page` its content with a column layout (margins 20) and returns
-// the column.  Widgets added to it (or to layouts inside it) become the
-// content's children.
+// Gives `page` its content with a column layout (margins 20, 12 between
+// rows) and returns the column.  Widgets added to it (or to layouts inside
+// it) become the content's children.  `fillsPage`: the content is at least
+// as large as the page, for a list that grows with the window.
 QVBoxLayout* PageColumn(QWidget* page, CScrollManager* scroll, bool fillsPage = false);
 
 // A grid of rows: labels in column 0, controls from column 1 on, and a
 // spare column on the right that takes the width left over, so controls
-// keep their own.  A text box in the control column is at least
-// kFieldWidth wide.
+// keep their own.  Buttons keep the width their text needs; a text box in
+// the control column is at least kFieldWidth wide; a list box grows with
+// its longest entry whenever its entries change.
 class CFormGrid {
  public:
   static constexpr int kLabelWidth = 140;  // least width of the label column
