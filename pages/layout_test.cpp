@@ -2,12 +2,14 @@
 // point, as the operator sees them: a page taller or wider than the view
 // scrolls to every one of its controls, its scroll bar is drawn the right
 // way up, the wheel and the mouse on the bar bring each Save button wholly
-// into view; texts that used to be cut off fit, as the fonts measure them.
+// into view; texts that used to be cut off fit, as the fonts measure them,
+// and on a page laid out by Qt no control is cut off or covers another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -28,6 +31,7 @@
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/device_page.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/mac_edit.h"
 #include "shell/page_table.h"
@@ -99,22 +103,76 @@ void Wheel(CDevicePage* page, int notches) {
 }
 
 // The Save buttons wholly in view now.
+// Where a widget is on the page, whichever child of the page holds it.
+QRect OnPage(CDevicePage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
+
 QSet<QPushButton*> SavesInView(CDevicePage* page) {
   QSet<QPushButton*> in;
   for (QPushButton* save : SaveButtons(page))
-    if (Viewport(page).contains(save->geometry())) in << save;
+    if (Viewport(page).contains(OnPage(page, save))) in << save;
   return in;
 }
 
 void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const char* how) {
   for (QPushButton* save : SaveButtons(page))
-    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << save->y() + page->ScrollManager()->Position().y()
+    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at "
+                                     << OnPage(page, save).y() + page->ScrollManager()->Position().y()
                                      << " of the content never wholly in view";
+}
+
+// The controls a page placed itself: children of its content and of the
+// group boxes and plain panels in it, not the parts of a list or a box.
+bool PlacedByPage(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  return qobject_cast<const CPageContent*>(parent) || qobject_cast<const QGroupBox*>(parent) ||
+         parent->metaObject() == &QWidget::staticMetaObject;
+}
+
+QString Describe(const QWidget* w) {
+  const QVariant text = w->property("text");
+  return QStringLiteral("%1 \"%2\" (%3)")
+      .arg(w->objectName(), text.isValid() ? text.toString() : QString(), w->metaObject()->className());
+}
+
+// A page laid out by Qt layouts, in its current state: every control it
+// shows has at least the size its text and frame need, lies within its
+// parent and covers no other control beside it.
+void ExpectLaidOutWhole(CDevicePage* page) {
+  auto* content = page->findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!content) return;
+  // As the operator sees it: after the layouts ran for what the read changed.
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QList<QWidget*> shown;
+  for (QWidget* w : content->findChildren<QWidget*>())
+    if (!w->isWindow() && w->isVisibleTo(page) && PlacedByPage(w)) shown << w;
+  for (QWidget* w : shown) {
+    const QSize need = w->minimumSizeHint();
+    EXPECT_GE(w->width(), need.width()) << Describe(w).toStdString() << " cut off";
+    EXPECT_GE(w->height(), need.height()) << Describe(w).toStdString() << " cut off";
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+      // Whichever entry is chosen, it shows whole.
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      for (int i = 0; i < box->count(); ++i)
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), field.width())
+            << Describe(w).toStdString() << " cuts off " << box->itemText(i).toStdString();
+    }
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << Describe(w).toStdString() << " outside "
+                                                                  << Describe(w->parentWidget()).toStdString();
+    for (QWidget* other : shown)
+      if (other != w && other->parentWidget() == w->parentWidget() && !w->isAncestorOf(other)) {
+        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+            << Describe(w).toStdString() << " over " << Describe(other).toStdString();
+      }
+  }
 }
 
 // Checks one page in its current state; `name` names it in messages.
 void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
   SCOPED_TRACE(name);
+  ExpectLaidOutWhole(page);
   CScrollManager* sm = page->ScrollManager();
   sm->OnVScroll(CScrollManager::ThumbTrack, 0);
   sm->OnHScroll(CScrollManager::ThumbTrack, 0);
@@ -200,6 +258,11 @@ TEST_F(Layout, EveryPageScrollsToEveryControl) {
   for (int g = 0; g < 5; ++g)
     if (auto* header = array->findChild<QCheckBox*>(QStringLiteral("syncGroup%1").arg(g))) header->setChecked(true);
   ExpectScrollsToEverything(array, "AP array, every group open");
+  // The log page's settings tab, with its Save.
+  CDevicePage* log = w.OpenPage(kLogPageId);
+  log->findChild<QTabBar*>("233")->setCurrentIndex(1);
+  ExpectScrollsToEverything(log, "log, settings");
+  SaveShot(w.frame(), "log_settings");
 }
 
 // Screenshots for a person to look at: the basic wireless and the multi-SSID
@@ -228,8 +291,8 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   // Save with the whole security panel below it.
   page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
   auto* save = page->findChild<QPushButton*>("save");
-  for (int i = 0; i < 20 && save->y() >= 70; ++i) Wheel(page, 1);
-  EXPECT_TRUE(SavesInView(page).contains(save)) << save->y() << " " << page->ScrollManager()->Position().y();
+  for (int i = 0; i < 20 && OnPage(page, save).y() >= 70; ++i) Wheel(page, 1);
+  EXPECT_TRUE(SavesInView(page).contains(save)) << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
   SaveShot(w.frame(), "multissid_page_scrolled_to_save");
 }
 

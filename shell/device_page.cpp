@@ -15,6 +15,7 @@
 #include "shell/grid_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/page_table.h"
+#include "shell/form_rows.h"
 #include "shell/scroll_manager.h"
 #include "shell/wait_dlg.h"
 
@@ -290,7 +291,14 @@ void CDevicePage::FollowOwnEnabledState() {
   ownEnabled_ = own;
   const bool follow = own ? (options_ & kEnableChildren) : (options_ & kDisableChildren);
   if (!follow) return;
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  // Controls laid out by Qt sit on the page's content widget: they are the
+  // page's own children all the same.
+  if (auto* content = findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly)) {
+    children.removeOne(content);
+    children += content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  }
+  for (QWidget* child : children) {
     if (child->isWindow() || qobject_cast<QLabel*>(child)) continue;
     child->setEnabled(own);
   }

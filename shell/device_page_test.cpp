@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 #include <vector>
 
 #include "platform/testing/qt_wait.h"
 #include "platform/win/messages.h"
+#include "shell/form_rows.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/kav7420_view.h"
 #include "shell/main_frame.h"
@@ -264,24 +266,32 @@ TEST_F(Page, OptionByteDecidesWhetherChildrenFollowThePage) {
       {CDevicePage::kEnableChildren, true, true, true},
   };
   kav::testing::ensureApp();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.options);
-    QWidget holder;
-    SimPage page(0, &holder, false);
-    page.SetOptions(c.options);
-    page.edit->setEnabled(!c.childDisabledBefore);
-    page.label->setEnabled(false);
-    page.setEnabled(false);
-    EXPECT_EQ(page.edit->testAttribute(Qt::WA_ForceDisabled), c.forcedAfterDisable);
-    page.setEnabled(true);
-    EXPECT_EQ(page.edit->isEnabled(), c.enabledAfterEnable);
-    EXPECT_FALSE(page.label->isEnabled());  // labels are left alone
+  // The controls straight on the page, and laid out on its content.
+  for (const bool laidOut : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(c.options) << (laidOut ? " laid out" : ""));
+      QWidget holder;
+      SimPage page(0, &holder, false);
+      if (laidOut) {
+        QVBoxLayout* column = PageColumn(&page, page.ScrollManager());
+        column->addWidget(page.label);
+        column->addWidget(page.edit);
+      }
+      page.SetOptions(c.options);
+      page.edit->setEnabled(!c.childDisabledBefore);
+      page.label->setEnabled(false);
+      page.setEnabled(false);
+      EXPECT_EQ(page.edit->testAttribute(Qt::WA_ForceDisabled), c.forcedAfterDisable);
+      page.setEnabled(true);
+      EXPECT_EQ(page.edit->isEnabled(), c.enabledAfterEnable);
+      EXPECT_FALSE(page.label->isEnabled());  // labels are left alone
 
-    // A disabled ancestor is not the page's own state.
-    page.edit->setEnabled(true);
-    holder.setEnabled(false);
-    EXPECT_FALSE(page.edit->testAttribute(Qt::WA_ForceDisabled));
-    holder.setEnabled(true);
+      // A disabled ancestor is not the page's own state.
+      page.edit->setEnabled(true);
+      holder.setEnabled(false);
+      EXPECT_FALSE(page.edit->testAttribute(Qt::WA_ForceDisabled));
+      holder.setEnabled(true);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// Small makers of the widgets pages lay out by hand: a control carrying the
-// object name the page's bindings and tests find it by, a grey section
-// heading, a named push button, a plain label at a place.
+// Small makers of the widgets pages lay out: a control carrying the object
+// name the page's bindings and tests find it by, a grey section heading, a
+// named push button, a plain label at a place.
 #pragma once
 
 #include <QColor>
@@ -23,13 +23,19 @@ Control* Named(QWidget* parent, const char* name) {
   return Named<Control>(parent, QString::fromLatin1(name));
 }
 
-// A section heading: the text on a grey band at `where`.
-inline QLabel* SectionHeading(QWidget* parent, const QString& text, QRect where) {
+// A section heading: the text on a grey band, for a layout to place.
+inline QLabel* HeadingBand(const QString& text, QWidget* parent = nullptr) {
   auto* l = new QLabel(text, parent);
   l->setAutoFillBackground(true);
   QPalette p = l->palette();
   p.setColor(QPalette::Window, QColor(200, 200, 200));
   l->setPalette(p);
+  return l;
+}
+
+// A section heading at `where`.
+inline QLabel* SectionHeading(QWidget* parent, const QString& text, QRect where) {
+  QLabel* l = HeadingBand(text, parent);
   l->setGeometry(where);
   return l;
 }

@@ -1,17 +1,19 @@
 #include "pages/network/arp_page.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <vector>
 
-#include "shell/page_widgets.h"
 #include "shell/action_icons.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
-#include "shell/scroll_manager.h"
+#include "shell/page_widgets.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
 #include "shell/text_checks.h"
@@ -19,12 +21,6 @@
 namespace {
 
 constexpr int kColIndex = 0, kColIp = 1, kColMac = 2, kColEdit = 3, kColDelete = 4;
-
-QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w = 150) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 22);
-  return l;
-}
 
 // A message with an OK button and the given title.
 void Tell(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon) {
@@ -36,35 +32,26 @@ void Tell(QWidget* parent, const QString& text, const QString& title, QMessageBo
 CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId, parent) {
   SetHandle(apAdvARPOpen(session, 0));
 
-  Text(this, QStringLiteral("ARP Spoofing Prevention"), 30, 20, 170);
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
   status_ = Named<QComboBox>(this, "arpStatus");
   status_->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-  status_->setGeometry(210, 20, 120, 22);
+  CFormGrid(column).Row(QStringLiteral("ARP Spoofing Prevention"), status_);
 
   auto* addGroup = new QGroupBox(QStringLiteral("Add Gateway Address"), this);
-  addGroup->setGeometry(20, 56, 560, 110);
-  QLabel* ipLabel = Text(addGroup, QStringLiteral("Gateway IP Address"), 15, 28);
+  column->addWidget(addGroup);
   ip_ = Named<CIpAddressCtrl>(addGroup, "gatewayIp");
-  ipLabel->setBuddy(ip_);
-  ip_->setGeometry(180, 28, 140, 22);
-  Text(addGroup, QStringLiteral("Gateway MAC Address"), 15, 62);
   mac_ = Named<QLineEdit>(addGroup, "gatewayMac");
   mac_->setMaxLength(12);
-  mac_->setGeometry(180, 62, 140, 22);
-  add_ = Named<QPushButton>(addGroup, "add");
-  add_->setText(QStringLiteral("Add"));
-  add_->setGeometry(350, 28, 80, 26);
-  clear_ = Named<QPushButton>(addGroup, "clear");
-  clear_->setText(QStringLiteral("Clear"));
-  clear_->setGeometry(350, 62, 80, 26);
+  add_ = NamedButton(addGroup, "add", "Add");
+  clear_ = NamedButton(addGroup, "clear", "Clear");
+  CFormGrid adding(addGroup);
+  adding.Row(QStringLiteral("Gateway IP Address"), ip_, {add_});
+  adding.Row(QStringLiteral("Gateway MAC Address"), mac_, {clear_});
 
   auto* listGroup = new QGroupBox(QStringLiteral("Gateway Address List"), this);
-  listGroup->setGeometry(20, 176, 560, 250);
+  column->addWidget(listGroup);
   total_ = Named<QLabel>(listGroup, "totalEntries");
-  total_->setGeometry(15, 24, 200, 22);
-  deleteAll_ = Named<QPushButton>(listGroup, "deleteAll");
-  deleteAll_->setText(QStringLiteral("Delete All"));
-  deleteAll_->setGeometry(440, 22, 100, 26);
+  deleteAll_ = NamedButton(listGroup, "deleteAll", "Delete All");
   list_ = Named<CGridListCtrl>(listGroup, "gatewayList");
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->InsertColumn(kColIndex, QStringLiteral("Index"), 0);
@@ -73,12 +60,15 @@ CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId,
   list_->InsertColumn(kColEdit, QStringLiteral("Edit"), 60);
   list_->InsertColumn(kColDelete, QStringLiteral("Delete"), 60);
   list_->SetActionColumns(kColEdit, kColDelete);
-  list_->setGeometry(15, 56, 530, 180);
+  // Eight gateways in view without a bar.
+  list_->setMinimumSize(530, 180);
+  auto* listRows = new QGridLayout(listGroup);
+  listRows->addWidget(total_, 0, 0);
+  listRows->addWidget(deleteAll_, 0, 1, Qt::AlignRight);
+  listRows->addWidget(list_, 1, 0, 1, 2);
 
-  save_ = Named<QPushButton>(this, "save");
-  save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(480, 440, 90, 28);
-  ScrollManager()->SetDisplaySize(600, 480);
+  save_ = NamedButton(this, "save", "Save");
+  column->addWidget(save_, 0, Qt::AlignRight);
 
   connect(status_, &QComboBox::activated, this, &CArpPage::OnStatusChanged);
   connect(add_, &QPushButton::clicked, this, &CArpPage::OnAdd);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shell/form_rows.h"
 #include "shell/page_widgets.h"
 #include "shell/shell_ui.h"
 #include "shell/transfer_settings.h"
@@ -38,21 +39,20 @@ CConfigFilePage::CConfigFilePage(AP_HANDLE session, QWidget* parent)
   upload_->setText(QStringLiteral("Upload"));
   download_->setText(QStringLiteral("Download"));
 
-  SectionHeading(this, "Upload Configuration File", 20);
-  PlacedLabel(this, "Upload File :", QRect(30, 56, 100, 24));
-  uploadPath_->setGeometry(130, 56, 240, 24);
-  browse_->setGeometry(380, 56, 80, 26);
-  upload_->setGeometry(470, 56, 80, 26);
-  SectionHeading(this, "Download Configuration File", 110);
+  CFormGrid rows(PageColumn(this, ScrollManager()));
+  rows.Heading(QStringLiteral("Upload Configuration File"));
+  // A remote server takes the backup by the name typed below: "Download"
+  // stands beside "Upload" where "Browse" was.
+  rows.Row(QStringLiteral("Upload File :"), uploadPath_, {remote_ ? download_ : browse_, upload_});
+  rows.Heading(QStringLiteral("Download Configuration File"));
   if (remote_) {
-    downloadLabel_ = PlacedLabel(this, "Load settings to Remote the ftp server home directory.", QRect(30, 140, 528, 27));
-    downloadName_->setGeometry(130, 176, 240, 24);
-    browse_->hide();
-    download_->setGeometry(380, 56, 80, 26);  // beside "Upload", where "Browse" was
+    rows.Keep(browse_);
+    downloadLabel_ = new QLabel(QStringLiteral("Load settings to Remote the ftp server home directory."));
+    rows.Wide(downloadLabel_);
+    rows.Field(downloadName_);
   } else {
-    downloadLabel_ = PlacedLabel(this, "Load settings to Local Hard Drive", QRect(30, 146, 240, 24));
-    downloadName_->hide();
-    download_->setGeometry(280, 144, 80, 26);
+    downloadLabel_ = rows.Text(QStringLiteral("Load settings to Local Hard Drive"), {download_});
+    rows.Keep(downloadName_);
   }
   downloadLabel_->setObjectName(QStringLiteral("label_download"));
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/page_widgets.h"
+#include "shell/form_rows.h"
 #include "shell/shell_ui.h"
 #include "shell/transfer_settings.h"
 
@@ -20,23 +20,23 @@ constexpr const char* kWrongImage = "Wrong image file!";
 CFirmwarePage::CFirmwarePage(AP_HANDLE session, QWidget* parent)
     : CDevicePage(kFirmwarePageId, parent), versionText_(new QLabel(this)) {
   versionText_->setObjectName(QStringLiteral("firmwareVersion"));
-  PlacedLabel(this, "Firmware Version :", QRect(30, 20, 200, 24));
-  versionText_->setGeometry(240, 20, 200, 24);
   versionText_->setText(version_);
-  SectionHeading(this, "Update Firmware From Local Hard Drive", 56);
-  AddRow(firmware_, "firmware", "Upload Firmware From File :", 86, kFirmware);
-  SectionHeading(this, "Update SSL Certification From Local Hard Drive", 130);
-  AddRow(certificate_, "certificate", "Upload Certificate From File:", 160, kCertificate);
-  AddRow(key_, "key", "Upload Key From File :", 196, kKey);
-  SectionHeading(this, "Language Pack Upgrade", 240);
-  AddRow(languagePack_, "languagePack", "Upload :", 270, kLanguagePack);
+  CFormGrid rows(PageColumn(this, ScrollManager()));
+  rows.Row(QStringLiteral("Firmware Version :"), versionText_);
+  rows.Heading(QStringLiteral("Update Firmware From Local Hard Drive"));
+  AddRow(rows, firmware_, "firmware", "Upload Firmware From File :", kFirmware);
+  rows.Heading(QStringLiteral("Update SSL Certification From Local Hard Drive"));
+  AddRow(rows, certificate_, "certificate", "Upload Certificate From File:", kCertificate);
+  AddRow(rows, key_, "key", "Upload Key From File :", kKey);
+  rows.Heading(QStringLiteral("Language Pack Upgrade"));
+  AddRow(rows, languagePack_, "languagePack", "Upload :", kLanguagePack);
   // The key follows a certificate.
   EnableRow(key_, false);
 
   SetHandle(apSysCommandObjOpen(session, 0));
 }
 
-void CFirmwarePage::AddRow(Row& row, const char* name, const char* label, int y, Kind kind) {
+void CFirmwarePage::AddRow(CFormGrid& rows, Row& row, const char* name, const char* label, Kind kind) {
   const QString base = QString::fromLatin1(name);
   row.path = new QLineEdit(this);
   row.path->setObjectName(base + "Path");
@@ -44,10 +44,7 @@ void CFirmwarePage::AddRow(Row& row, const char* name, const char* label, int y,
   row.browse->setObjectName(base + "Browse");
   row.upload = new QPushButton(QStringLiteral("Upload"), this);
   row.upload->setObjectName(base + "Upload");
-  PlacedLabel(this, label, QRect(30, y, 190, 24))->setObjectName("label_" + base + "Path");
-  row.path->setGeometry(220, y, 180, 24);
-  row.browse->setGeometry(410, y, 75, 26);
-  row.upload->setGeometry(495, y, 75, 26);
+  rows.Row(QString::fromLatin1(label), row.path, {row.browse, row.upload});
   connect(row.browse, &QPushButton::clicked, this, [this, kind] { OnBrowse(kind); });
   connect(row.upload, &QPushButton::clicked, this, [this, kind] { OnUpload(kind); });
 }

@@ -27,6 +27,7 @@
 
 #include "shell/device_page.h"
 
+class CFormGrid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,7 +69,7 @@ class CFirmwarePage : public CDevicePage {
     QPushButton* upload;
   };
   Row& RowOf(Kind kind);
-  void AddRow(Row& row, const char* name, const char* label, int y, Kind kind);
+  void AddRow(CFormGrid& rows, Row& row, const char* name, const char* label, Kind kind);
   void EnableRow(Row& row, bool enable);
 
   int mode_ = kFirmware;

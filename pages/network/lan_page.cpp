@@ -35,13 +35,13 @@ CLanPage::CLanPage(AP_HANDLE session, QWidget* parent)
   getIpFrom_->addItems({QStringLiteral("Static IP( Manual)"), QStringLiteral("Dynamic IP( DHCP)")});
   save_->setText(QStringLiteral("Save"));
 
-  CFormRows rows(this);
+  CFormGrid rows(PageColumn(this, ScrollManager()));
   rows.Row(QStringLiteral("Get IP From"), getIpFrom_);
   rows.Row(QStringLiteral("IP Address"), ipAddress_);
   rows.Row(QStringLiteral("Subnet Mask "), subnetMask_);
   rows.Row(QStringLiteral("Default Gateway"), gateway_);
   rows.Skip(12);
-  rows.Field(save_, 90, 28);
+  rows.Field(save_);
 
   // The addresses are the user's only for "Static IP( Manual)"; disabled
   // boxes keep their values and are not checked.  A blank gateway means none.

@@ -23,12 +23,7 @@ CSystemPage::CSystemPage(AP_HANDLE session, QWidget* parent)
       clear_(NamedButton(this, "clear", "Clear")),
       saveActive_(NamedButton(this, "saveActive", "SaveActive")),
       discard_(NamedButton(this, "discard", "Discard")) {
-  CFormRows::Layout layout;
-  layout.labelWidth = 260;
-  layout.fieldX = 300;
-  layout.fieldWidth = 90;
-  layout.height = 26;
-  CFormRows rows(this, layout);
+  CFormGrid rows(PageColumn(this, ScrollManager()));
   rows.Row(QStringLiteral("Restart the Device"), restart_);
   rows.Row(QStringLiteral("Restore to Factory Default Settings"), restore_);
   rows.Row(QStringLiteral("Clear Language Pack"), clear_);

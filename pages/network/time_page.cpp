@@ -5,24 +5,27 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
+#include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/module_dir.h"
+#include "shell/page_widgets.h"
 #include "shell/record_fields.h"
-#include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/text_checks.h"
 
 namespace {
 
 constexpr int kPanelWidth = 600;
+constexpr int kSpareColumn = 9;  // takes the width the rows leave
 constexpr const char* kDefaultNtpHost = "ntp.example.com";
 constexpr const char* kDefaultNtpAddress = "207.232.83.70";
 
@@ -104,25 +107,33 @@ const char* const kZoneTexts[CTimePage::kZones] = {
     "(GMT+13:00) Nuku'alofa",
 };
 
-QLabel* Text(QWidget* parent, const QString& text, int x, int y, int w = 160) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 22);
-  return l;
+// A borderless panel: its grey title line over a grid of rows, which it
+// returns.
+QGridLayout* Panel(QVBoxLayout* column, QWidget** panel, const char* name, const QString& title) {
+  *panel = new QWidget;
+  (*panel)->setObjectName(QString::fromLatin1(name));
+  column->addWidget(*panel);
+  auto* rows = new QVBoxLayout(*panel);
+  rows->setContentsMargins(0, 0, 0, 0);
+  QLabel* line = HeadingBand(title);
+  line->setObjectName(QStringLiteral("panelTitle"));
+  line->setMinimumSize(kPanelWidth, 22);
+  rows->addWidget(line);
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(20, 8, 0, 12);
+  grid->setVerticalSpacing(8);
+  grid->setColumnMinimumWidth(0, 160);
+  grid->setColumnStretch(kSpareColumn, 1);
+  rows->addLayout(grid);
+  return grid;
 }
 
-// A borderless panel with its grey title line.
-QWidget* Panel(QWidget* page, const char* name, const QString& title, int height) {
-  auto* panel = new QWidget(page);
-  panel->setObjectName(QString::fromLatin1(name));
-  auto* line = new QLabel(title, panel);
-  line->setObjectName(QStringLiteral("panelTitle"));
-  line->setAutoFillBackground(true);
-  QPalette p = line->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  line->setPalette(p);
-  line->setGeometry(0, 0, kPanelWidth, 22);
-  panel->resize(kPanelWidth, height);
-  return panel;
+QLabel* Text(QGridLayout* grid, const QString& text, int row, int column,
+             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* l = new QLabel(text);
+  l->setAlignment(alignment);
+  grid->addWidget(l, row, column);
+  return l;
 }
 
 QStringList Numbers(int from, int to) {
@@ -164,60 +175,65 @@ QStringList CTimePage::ZoneTexts() {
 }
 
 CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePageId, parent), binder_(this) {
+  // The three panels one under the other, "Save" below them on the right.
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
+  column->setContentsMargins(0, 0, 20, 20);
+  column->setSpacing(0);
+
   // Time configuration panel.
-  QWidget* config = Panel(this, "panelTime", QStringLiteral("Time Configuration"), 250);
-  Text(config, QStringLiteral("Current Time"), 20, 32);
+  QWidget* config = nullptr;
+  QGridLayout* grid = Panel(column, &config, "panelTime", QStringLiteral("Time Configuration"));
+  Text(grid, QStringLiteral("Current Time"), 0, 0);
   currentTime_ = Named<QLabel>(config, "currentTime");
-  currentTime_->setGeometry(200, 32, 380, 22);
-  Text(config, QStringLiteral("Time Zone"), 20, 62);
+  grid->addWidget(currentTime_, 0, 1, 1, 4);
+  Text(grid, QStringLiteral("Time Zone"), 1, 0);
   zone_ = Named<QComboBox>(config, "timeZone");
   zone_->addItems(ZoneTexts());
-  // Every zone text is shown whole: the box is as wide as its longest one
-  // needs, and its panel with it.
-  const int zoneWidth = std::max(380, zone_->sizeHint().width());
-  zone_->setGeometry(200, 62, zoneWidth, 22);
-  config->resize(std::max(config->width(), 200 + zoneWidth + 10), config->height());
+  // Every zone text is shown whole: the box is as wide as its longest one needs.
+  zone_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  grid->addWidget(zone_, 1, 1, 1, 4, Qt::AlignLeft);
   dst_ = Named<QCheckBox>(config, "dstEnable");
   dst_->setText(QStringLiteral("Enable Daylight Saving"));
-  dst_->setGeometry(200, 92, 250, 22);
-  dstOffsetLabel_ = Text(config, QStringLiteral("Daylight Saving Offset "), 20, 122);
+  grid->addWidget(dst_, 2, 1, 1, 4);
+  dstOffsetLabel_ = Text(grid, QStringLiteral("Daylight Saving Offset "), 3, 0);
   dstOffset_ = Named<QComboBox>(config, "dstOffset");
   dstOffset_->addItems({"-2:00", "-1:30", "-1:00", "-0:30", "+0:30", "+1:00", "+1:30", "+2:00"});
-  dstOffset_->setGeometry(200, 122, 100, 22);
+  grid->addWidget(dstOffset_, 3, 1, Qt::AlignLeft);
   dstOffsetLabel_->hide();
   dstOffset_->hide();
-  Text(config, QStringLiteral("Daylight Saving Dates "), 20, 122);
+  Text(grid, QStringLiteral("Daylight Saving Dates "), 4, 0);
   const QStringList headings = {"Month", "Week", "Day of Week", "Current Time"};
   const QStringList contents[4] = {Months(), {"1st", "2nd", "3rd", "4th", "5th"},
                                    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}, Hours()};
   const char* const names[8] = {"startMonth", "startWeek", "startDay", "startTime",
                                 "endMonth",   "endWeek",   "endDay",   "endTime"};
-  for (int i = 0; i < 4; ++i) Text(config, headings[i], 200 + 95 * i, 150, 95);
-  Text(config, QStringLiteral("DST Start"), 110, 178, 80);
-  Text(config, QStringLiteral("DST End"), 110, 208, 80);
+  for (int i = 0; i < 4; ++i) Text(grid, headings[i], 5, 1 + i);
+  Text(grid, QStringLiteral("DST Start"), 6, 0, Qt::AlignRight | Qt::AlignVCenter);
+  Text(grid, QStringLiteral("DST End"), 7, 0, Qt::AlignRight | Qt::AlignVCenter);
   for (int i = 0; i < 8; ++i) {
     dates_[i] = Named<QComboBox>(config, names[i]);
     dates_[i]->addItems(contents[i % 4]);
-    dates_[i]->setGeometry(200 + 95 * (i % 4), i < 4 ? 178 : 208, 88, 22);
+    grid->addWidget(dates_[i], i < 4 ? 6 : 7, 1 + i % 4);
   }
   // NTP panel.
-  QWidget* ntpPanel = Panel(this, "panelNtp", QStringLiteral("Automatic Time Configuration"), 100);
+  QWidget* ntpPanel = nullptr;
+  grid = Panel(column, &ntpPanel, "panelNtp", QStringLiteral("Automatic Time Configuration"));
   ntp_ = Named<QCheckBox>(ntpPanel, "ntpEnable");
   ntp_->setText(QStringLiteral("Enable NTP Server"));
-  ntp_->setGeometry(200, 32, 250, 22);
-  Text(ntpPanel, QStringLiteral("NTP Server "), 20, 62);
+  grid->addWidget(ntp_, 0, 1, 1, 3);
+  Text(grid, QStringLiteral("NTP Server "), 1, 0);
   ntpServer_ = Named<CIpAddressCtrl>(ntpPanel, "ntpServer");
   ntpServer_->setAccessibleName(QStringLiteral("NTP Server"));
-  ntpServer_->setGeometry(200, 62, 140, 22);
+  grid->addWidget(ntpServer_, 1, 1);
   copyServer_ = Named<QPushButton>(ntpPanel, "copyServer");
   copyServer_->setText(QStringLiteral("<<"));
-  copyServer_->setGeometry(350, 62, 36, 24);
+  grid->addWidget(copyServer_, 1, 2);
   serverList_ = Named<QComboBox>(ntpPanel, "serverList");
   serverList_->addItems({QStringLiteral("Select NTP Server"), QString::fromLatin1(kDefaultNtpHost)});
-  serverList_->setGeometry(395, 62, 185, 22);
+  grid->addWidget(serverList_, 1, 3);
   // Manual panel.
-  manualPanel_ = Panel(this, "panelManual", QStringLiteral("Set the Date and Time Manually"), 130);
-  Text(manualPanel_, QStringLiteral("Date And Time "), 20, 58);
+  grid = Panel(column, &manualPanel_, "panelManual", QStringLiteral("Set the Date and Time Manually"));
+  Text(grid, QStringLiteral("Date And Time "), 1, 0);
   const char* const manualNames[6] = {"year", "month", "day", "hour", "minute", "second"};
   const QStringList manualHeadings = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
   // The years run from 2002; a computer whose clock is later still finds
@@ -226,25 +242,19 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   const QStringList manualContents[6] = {Numbers(kFirstYear, lastYear), Months(), Numbers(1, 31),
                                          Numbers(0, 23), Numbers(0, 59), Numbers(0, 59)};
   for (int i = 0; i < 6; ++i) {
-    Text(manualPanel_, manualHeadings[i], 200 + 65 * i, 32, 60);
+    Text(grid, manualHeadings[i], 0, 1 + i);
     manual_[i] = Named<QComboBox>(manualPanel_, manualNames[i]);
     manual_[i]->addItems(manualContents[i]);
-    manual_[i]->setGeometry(200 + 65 * i, 58, 60, 22);
+    grid->addWidget(manual_[i], 1, 1 + i);
   }
   copyComputer_ = Named<QPushButton>(manualPanel_, "copyComputer");
   copyComputer_->setText(QStringLiteral("Copy Your Computer's Time Settings"));
-  copyComputer_->setGeometry(200, 92, 260, 26);
+  grid->addWidget(copyComputer_, 2, 1, 1, 6, Qt::AlignLeft);
 
-  // Stacked from the top; "Save" below the last one.
-  int y = 0;
-  for (QWidget* panel : {config, ntpPanel, manualPanel_}) {
-    panel->move(0, y);
-    y += panel->height();
-  }
   save_ = Named<QPushButton>(this, "save");
   save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(kPanelWidth - 150, y + 10, 80, 26);
-  ScrollManager()->SetDisplaySize(std::max(kPanelWidth, config->width()), y + 50);
+  column->addSpacing(10);
+  column->addWidget(save_, 0, Qt::AlignRight);
 
   connect(zone_, &QComboBox::activated, this, &CTimePage::OnZoneChanged);
   connect(dst_, &QCheckBox::clicked, this, &CTimePage::OnDstChanged);

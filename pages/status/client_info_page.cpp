@@ -2,12 +2,13 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <vector>
 
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/record_fields.h"
-#include "shell/scroll_manager.h"
 #include "shell/table_pair.h"
 
 namespace {
@@ -28,12 +29,15 @@ const Column kColumns[] = {
 }  // namespace
 
 CClientInfoPage::CClientInfoPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kClientInfoPageId, parent) {
+  // The panels fill the page: the list grows with the window.
+  QVBoxLayout* column = PageColumn(this, ScrollManager(), true);
+  column->setContentsMargins(0, 0, 0, 0);
   BuildPanel(panels_[0], 1);
   BuildPanel(panels_[1], 2);
+  for (StationPanel& p : panels_) column->addWidget(p.widget);
   panels_[1].widget->hide();
   SetHandle(apWirelessOpen(session, 0));
   SetSecondHandle(apSysMonitorOpen(session, 0, 0));
-  ScrollManager()->SetDisplaySize(450, 100);
 }
 
 CClientInfoPage::~CClientInfoPage() = default;
@@ -42,18 +46,13 @@ void CClientInfoPage::BuildPanel(StationPanel& p, int number) {
   p.widget = new QWidget(this);
   p.widget->setObjectName(QStringLiteral("stations%1").arg(number));
   auto* title = new QLabel(QStringLiteral("Client Information"), p.widget);
-  title->setGeometry(10, 6, 300, 20);
   auto* association = new QLabel(QStringLiteral("Station association"), p.widget);
-  association->setGeometry(10, 30, 130, 20);
   p.band = new QLabel(p.widget);
   p.band->setObjectName(QStringLiteral("1068"));
-  p.band->setGeometry(140, 30, 70, 20);
   p.count = new QLabel(QStringLiteral("0"), p.widget);
   p.count->setObjectName(QStringLiteral("1069"));
-  p.count->setGeometry(210, 30, 60, 20);
   p.refresh = new QPushButton(QStringLiteral("Refresh"), p.widget);
   p.refresh->setObjectName(QStringLiteral("1182"));
-  p.refresh->setGeometry(300, 26, 90, 26);
   connect(p.refresh, &QPushButton::clicked, this, &CClientInfoPage::RequestStations);
   p.list = new CGridListCtrl(p.widget);
   p.list->setObjectName(QStringLiteral("1067"));
@@ -65,19 +64,23 @@ void CClientInfoPage::BuildPanel(StationPanel& p, int number) {
   }
   p.list->setColumnHidden(0, true);  // width 0: holds the entry's index
   p.list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  p.list->setMinimumSize(430, 40);
+
+  auto* rows = new QVBoxLayout(p.widget);
+  rows->setContentsMargins(10, 6, 10, 10);
+  rows->addWidget(title);
+  auto* line = new QHBoxLayout;
+  line->addWidget(association);
+  line->addWidget(p.band);
+  line->addWidget(p.count);
+  line->addSpacing(20);
+  line->addWidget(p.refresh);
+  line->addStretch(1);
+  rows->addLayout(line);
+  rows->addWidget(p.list, 1);
 }
 
-void CClientInfoPage::resizeEvent(QResizeEvent* event) {
-  CDevicePage::resizeEvent(event);
-  Layout();
-}
-
-void CClientInfoPage::Layout() {
-  const int w = std::max(width(), 450), h = std::max(height(), 100);
-  for (StationPanel& p : panels_) {
-    p.widget->setGeometry(0, 0, w, h);
-    p.list->setGeometry(10, 60, w - 20, std::max(h - 70, 40));
-  }
+void CClientInfoPage::ShowBand() {
   panels_[0].band->setText(band_ == kBand5 ? QStringLiteral("(5GHz):") : QStringLiteral("(2.4GHz):"));
   panels_[0].widget->show();
   panels_[1].widget->hide();
@@ -90,7 +93,7 @@ bool CClientInfoPage::ReadOnShow() {
 
 void CClientInfoPage::OnGetDone() {
   band_ = apWirelessGetCurBand(Handle());
-  Layout();
+  ShowBand();
   RequestStations();
 }
 

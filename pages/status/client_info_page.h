@@ -46,11 +46,11 @@ class CClientInfoPage : public CDevicePage {
   void RequestStations();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildPanel(StationPanel& p, int number);
-  void Layout();
+  // Shows panel 1 with the band read last.
+  void ShowBand();
   void OnStations(const CCompletion& c);
 
   StationPanel panels_[2];

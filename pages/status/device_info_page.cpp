@@ -1,18 +1,18 @@
 #include "pages/status/device_info_page.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 
 #include "shell/record_fields.h"
-#include "shell/scroll_manager.h"
+#include "shell/form_rows.h"
 #include "shell/text_checks.h"
 
 namespace {
 
 constexpr int kPanelWidth = 600;
 constexpr int kRowHeight = 20;
-constexpr int kLabelX = 20;
-constexpr int kValueX = 230;
+constexpr int kLabelWidth = 200;
 constexpr const char* kZeroMac = "00:00:00:00:00:00 ";
 const QString kHeading = QStringLiteral("heading");
 
@@ -48,45 +48,52 @@ void CDeviceInfoPage::BuildPanels() {
       {kApArray, "apArray", "AP Arrary ", nullptr, {"AP Arrary ", "Role", "Location"}},
       {kDeviceStatus, "deviceStatus", "Device Status", nullptr, {"CPU Utilization ", "Memory Utilization "}},
   };
+  // The panels one under the other from the top left, 10 free below the last.
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
+  column->setContentsMargins(0, 0, 0, 10);
+  column->setSpacing(0);
   for (const Spec& s : specs) {
     PanelWidgets& p = panels_[s.id];
     QWidget* panel;
-    int y = 6;
-    if (s.group) {
-      auto* box = new QGroupBox(QString::fromLatin1(s.group), this);
-      panel = box;
-      y = 24;
-    } else {
-      panel = new QWidget(this);
-    }
+    if (s.group) panel = new QGroupBox(QString::fromLatin1(s.group), this);
+    else panel = new QWidget(this);
     panel->setObjectName(QString::fromLatin1(s.name));
+    panel->setMinimumWidth(kPanelWidth);
     p.widget = panel;
+    auto* rows = new QGridLayout(panel);
+    rows->setContentsMargins(10, 6, 10, 8);
+    rows->setSpacing(0);
+    rows->setHorizontalSpacing(10);
+    rows->setColumnMinimumWidth(0, kLabelWidth);
+    rows->setColumnStretch(1, 1);
+    int row = 0;
+    auto add = [&](QLabel* label, int column, int span = 1) {
+      label->setMinimumHeight(kRowHeight);
+      rows->addWidget(label, row, column, 1, span);
+    };
     if (s.heading) {
       auto* heading = new QLabel(QString::fromLatin1(s.heading), panel);
-      heading->setGeometry(10, y, kPanelWidth - 20, kRowHeight);
+      add(heading, 0, 3);
       p.values.insert(kHeading, heading);
-      y += kRowHeight;
+      ++row;
     }
-    for (const char* row : s.rows) {
-      auto* label = new QLabel(QString::fromLatin1(row), panel);
-      label->setGeometry(kLabelX, y, kValueX - kLabelX - 10, kRowHeight);
+    for (const char* text : s.rows) {
+      auto* label = new QLabel(QString::fromLatin1(text), panel);
+      label->setIndent(10);
+      add(label, 0);
       auto* value = new QLabel(panel);
       value->setTextFormat(Qt::PlainText);
       value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      value->setGeometry(kValueX, y, kPanelWidth - kValueX - 40, kRowHeight);
-      p.values.insert(QString::fromLatin1(row), value);
-      if (s.id == kDeviceStatus) {
-        auto* percent = new QLabel(QStringLiteral("%"), panel);
-        percent->setGeometry(kPanelWidth - 40, y, 20, kRowHeight);
-      }
-      y += kRowHeight;
+      add(value, 1);
+      p.values.insert(QString::fromLatin1(text), value);
+      if (s.id == kDeviceStatus) add(new QLabel(QStringLiteral("%"), panel), 2);
+      ++row;
     }
-    panel->resize(kPanelWidth, y + 8);
+    column->addWidget(panel);
     panel->setVisible(s.id == kIdentity);  // the rest appear after the first read
   }
   SetValue(kMac24, "SSID3: ", QString::fromLatin1(kZeroMac));
   SetValue(kMac5, "SSID3: ", QString::fromLatin1(kZeroMac));
-  panels_[kIdentity].widget->move(0, 0);
 }
 
 void CDeviceInfoPage::SetValue(PanelId id, const QString& label, const QString& text) {
@@ -161,31 +168,14 @@ void CDeviceInfoPage::Fill(const AP_DEVICE_INFO& r) {
   }
 }
 
-// Stacks the panels of the layout type under the identity panel.  Positions
-// are taken from the identity panel as it stands, so a scrolled page stays
-// consistent.
+// Shows the panels of the layout type under the identity panel; the column
+// closes up over the hidden ones and the scrollable area follows.
 void CDeviceInfoPage::Arrange() {
-  QWidget* identity = panels_[kIdentity].widget;
   const bool band24 = layout_ & 1;
   const bool band5 = layout_ & 2;
-  const std::pair<PanelId, bool> column[] = {
+  const std::pair<PanelId, bool> shown[] = {
       {kMac24, band24}, {kMac5, band5}, {kEthernet, true}, {kWireless24, band24}, {kWireless5, band5}, {kApArray, true},
   };
-  const int left = identity->x();
-  int top = identity->geometry().bottom() + 1;
-  for (const auto& [id, shown] : column) {
-    QWidget* panel = panels_[id].widget;
-    if (!shown) {
-      panel->hide();
-      continue;
-    }
-    panel->move(left, top);
-    panel->show();
-    top += panel->height();
-  }
-  panels_[kDeviceStatus].widget->move(left, top);
+  for (const auto& [id, show] : shown) panels_[id].widget->setVisible(show);
   panels_[kDeviceStatus].widget->hide();
-  // From the top of the content (where the identity panel started) to 10
-  // below the AP array panel.
-  ScrollManager()->SetDisplaySize(kPanelWidth, top - identity->y() + 10);
 }

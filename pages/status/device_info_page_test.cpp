@@ -103,7 +103,6 @@ TEST_F(DeviceInfoPanels, ReadFillsAndStacksThePanelsOfTheBands) {
     for (int id = 0; id < P::kPanels; ++id) shown += page->Panel(P::PanelId(id))->isVisible();
     EXPECT_EQ(shown, int(c.shown.size()));
     EXPECT_FALSE(page->Panel(P::kDeviceStatus)->isVisible());
-    EXPECT_EQ(page->Panel(P::kDeviceStatus)->y(), bottom);
     EXPECT_EQ(page->ScrollManager()->DisplaySize(), QSize(600, bottom + 10));
 
     EXPECT_EQ(page->Value(P::kIdentity, "Firmware Version:"), "1.00.018");

@@ -1,18 +1,17 @@
 #include "pages/status/home_page.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <cstring>
 
 #include "platform/localaddr/local_address.h"
+#include "shell/form_rows.h"
 #include "shell/main_frame.h"
 #include "shell/record_fields.h"
 #include "shell/text_checks.h"
 
 namespace {
-constexpr int kLabelX = 20;
 constexpr int kLabelWidth = 190;
-constexpr int kValueX = 220;
-constexpr int kValueWidth = 420;
 constexpr int kRowSpacing = 10;  // between the bottom of a label and the top of the next
 }  // namespace
 
@@ -33,6 +32,15 @@ CHomePage::CHomePage(AP_HANDLE session, QWidget* parent)
       {1391, 1393, "SSID 1~7(5GHz)"},
       {1382, 1381, "IP Address"},
   };
+  // One row per label and value, in the table's order; hidden rows close up.
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
+  column->setContentsMargins(20, 15, 20, 15);
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(kRowSpacing);
+  grid->setHorizontalSpacing(10);
+  grid->setColumnMinimumWidth(0, kLabelWidth);
+  column->addLayout(grid);
+  int line = 0;
   for (Row& row : rows_) {
     row.label = new QLabel(QString::fromLatin1(row.text), this);
     row.label->setObjectName(QString::number(row.labelId));
@@ -40,12 +48,8 @@ CHomePage::CHomePage(AP_HANDLE session, QWidget* parent)
     row.value->setObjectName(QString::number(row.valueId));
     row.value->setTextFormat(Qt::PlainText);
     row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  }
-  rowHeight_ = rows_.front().label->sizeHint().height();
-  int top = top_;
-  for (Row& row : rows_) {
-    PlaceRow(row, top);
-    top += rowHeight_ + kRowSpacing;
+    grid->addWidget(row.label, line, 0);
+    grid->addWidget(row.value, line++, 1);
   }
   SetHandle(apSysDeviceInforOpen(session, 0));
 }
@@ -63,11 +67,6 @@ void CHomePage::SetValue(int labelId, const QString& text) { RowOf(labelId).valu
 void CHomePage::ShowRow(Row& row, bool show) {
   row.label->setVisible(show);
   row.value->setVisible(show);
-}
-
-void CHomePage::PlaceRow(Row& row, int top) {
-  row.label->setGeometry(kLabelX, top, kLabelWidth, rowHeight_);
-  row.value->setGeometry(kValueX, top, kValueWidth, rowHeight_);
 }
 
 bool CHomePage::ReadOnShow() {
@@ -143,12 +142,6 @@ void CHomePage::Arrange(int bandCount) {
     ShowRow(RowOf(1390), layout_ == 1 || layout_ == 3);
     ShowRow(RowOf(1391), layout_ == 2 || layout_ == 3);
   }
-  int top = top_;
-  for (Row& row : rows_) {
-    if (!row.label->isVisibleTo(this)) continue;
-    PlaceRow(row, top);
-    top += rowHeight_ + kRowSpacing;
-  }
 }
 
 // Under the MAC address: SSID1 to SSID3 of the 2.4 GHz band, then the IP
@@ -166,11 +159,7 @@ void CHomePage::SetSsidRows(const AP_DEVICE_INFO& r) {
   ssid3.label->setText(QStringLiteral("SSID3"));
   ssid3.value->setText(mac[2]);
   // The MAC address row is never hidden; the three rows and the IP
-  // address follow it, each one row height and the spacing further down.
-  int top = RowOf(1384).label->y();
-  for (Row* row : {&ssid1, &ssid2, &ssid3, &RowOf(1382)}) {
-    top += rowHeight_ + kRowSpacing;
-    ShowRow(*row, true);
-    PlaceRow(*row, top);
-  }
+  // address follow it in the grid, each one row height and the spacing
+  // further down.
+  for (Row* row : {&ssid1, &ssid2, &ssid3, &RowOf(1382)}) ShowRow(*row, true);
 }

@@ -53,13 +53,10 @@ class CHomePage : public CDevicePage {
   Row& RowOf(int labelId);
   void SetValue(int labelId, const QString& text);
   void ShowRow(Row& row, bool show);
-  void PlaceRow(Row& row, int top);
   void Arrange(int bandCount);
   void SetSsidRows(const AP_DEVICE_INFO& record);
 
   std::vector<Row> rows_;
   std::unique_ptr<AP_DEVICE_INFO> record_;
   int layout_ = 0;
-  int top_ = 15;        // top of the first row
-  int rowHeight_ = 16;  // height of a label
 };

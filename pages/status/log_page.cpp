@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <cstring>
 #include <string>
 
@@ -21,9 +24,9 @@
 #include "platform/localaddr/local_address.h"
 #include "shell/data_exchange.h"
 #include "shell/device_text.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/main_frame.h"
-#include "shell/page_widgets.h"
 #include "shell/record_fields.h"
 #include "shell/shell_ui.h"
 #include "shell/validators.h"
@@ -64,6 +67,10 @@ int TftpPortSetting(QString* text) {
 CLogPage::CLogPage(AP_HANDLE session, QWidget* parent)
     : CDevicePage(kLogPageId, parent), email_(std::make_unique<AP_LOG_EMAIL>()) {
   std::memset(email_.get(), 0, sizeof *email_);
+  // The tab bar over the two tabs' panels; the log view fills the page.
+  QVBoxLayout* column = PageColumn(this, ScrollManager(), true);
+  column->setContentsMargins(3, 0, 2, 4);
+  column->setSpacing(2);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral("233"));
   tabs_->addTab(QStringLiteral("Log View"));
@@ -71,6 +78,9 @@ CLogPage::CLogPage(AP_HANDLE session, QWidget* parent)
   BuildView();
   BuildSettings();
   settings_->hide();
+  column->addWidget(tabs_);
+  column->addWidget(view_, 1);
+  column->addWidget(settings_, 1, Qt::AlignLeft | Qt::AlignTop);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
     view_->setVisible(index == 0);
     settings_->setVisible(index == 1);
@@ -114,51 +124,57 @@ void CLogPage::BuildView() {
   refresh_->setObjectName(QStringLiteral("refresh"));
   connect(clear_, &QPushButton::clicked, this, &CLogPage::ClearLog);
   connect(refresh_, &QPushButton::clicked, this, &CLogPage::RequestLog);
+
+  // The reason the log cannot be shown over the list, when there is one;
+  // the count and the buttons under it.
+  auto* rows = new QVBoxLayout(view_);
+  rows->setContentsMargins(0, 0, 10, 0);
+  rows->addWidget(serverError_);
+  rows->addWidget(list_, 1);
+  auto* line = new QHBoxLayout;
+  line->addWidget(count_);
+  line->addStretch(1);
+  line->addWidget(clear_);
+  line->addSpacing(10);
+  line->addWidget(refresh_);
+  rows->addLayout(line);
+  list_->setMinimumSize(300, 100);
+  list_->installEventFilter(this);
 }
 
 void CLogPage::BuildSettings() {
   settings_ = new QWidget(this);
   settings_->setObjectName(QStringLiteral("218"));
-  constexpr int kW = 560, kLabelW = 200, kX = 210;
-  int y = 0;
-  auto label = [&](QWidget* parent, const char* text, int top) {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setGeometry(10, top, kLabelW, 22);
-    return l;
-  };
-  auto edit = [&](const char* name, int top, int maxLength) {
+  CFormGrid rows(settings_);
+  rows.Grid()->setContentsMargins(0, 4, 0, 0);
+  rows.Grid()->setColumnMinimumWidth(0, 200);
+  auto edit = [&](const char* name, int maxLength) {
     auto* e = new QLineEdit(settings_);
     e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(kX, top, 220, 22);
+    e->setMinimumWidth(220);
     if (maxLength) e->setMaxLength(maxLength);
     return e;
   };
-  auto check = [&](const char* name, const char* text, int x, int top) {
+  auto check = [&](const char* name, const char* text) {
     auto* c = new QCheckBox(QString::fromLatin1(text), settings_);
     c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(x, top, 160, 22);
     return c;
   };
   // 1. Log Setting
-  SectionHeading(settings_, QStringLiteral("Log Setting"), QRect(0, y, kW, 20));
-  y += 26;
-  label(settings_, "Log Server / IP Address ", y);
-  logServer_ = edit("logServer", y, 15);
-  y += 26;
-  label(settings_, "Log Type ", y);
-  system_ = check("systemActivity", "System Activity ", kX, y);
-  y += 24;
-  wireless_ = check("wirelessActivity", "Wireless Activity ", kX, y);
-  y += 24;
-  notice_ = check("notice", "Notice", kX, y);
-  y += 34;
+  rows.Heading(QStringLiteral("Log Setting"));
+  logServer_ = edit("logServer", 15);
+  rows.Text(QStringLiteral("Log Server / IP Address "), {logServer_});
+  system_ = check("systemActivity", "System Activity ");
+  rows.Text(QStringLiteral("Log Type "), {system_});
+  wireless_ = check("wirelessActivity", "Wireless Activity ");
+  rows.Field(wireless_);
+  notice_ = check("notice", "Notice");
+  rows.Field(notice_);
   // 2. Email Notification (its server kind, authentication and SSL/TLS rows
   // stay hidden and keep what the device holds)
-  SectionHeading(settings_, QStringLiteral("Email Notification"), QRect(0, y, kW, 20));
-  y += 26;
-  label(settings_, "Email Notification", y);
-  mailEnable_ = check("mailEnable", "Enable", kX, y);
-  y += 26;
+  rows.Heading(QStringLiteral("Email Notification"));
+  mailEnable_ = check("mailEnable", "Enable");
+  rows.Text(QStringLiteral("Email Notification"), {mailEnable_});
   const std::pair<const char*, QLineEdit**> boxes[] = {
       {"From Email Address", &from_}, {"To Email Address", &to_}, {"Email Server Address", &mailServer_},
       {"SMTP Port", &port_},          {"User Name", &user_},      {"Password", &password_},
@@ -166,10 +182,9 @@ void CLogPage::BuildSettings() {
   const char* names[] = {"from", "to", "mailServer", "smtpPort", "userName", "password", "confirmPassword"};
   int i = 0;
   for (const auto& [text, box] : boxes) {
-    label(settings_, text, y);
     const int maxLength = i >= 4 ? 64 : i == 2 ? 15 : i == 3 ? 5 : 255;
-    *box = edit(names[i++], y, maxLength);
-    y += 26;
+    *box = edit(names[i++], maxLength);
+    rows.Text(QString::fromLatin1(text), {*box});
   }
   password_->setEchoMode(QLineEdit::Password);
   confirm_->setEchoMode(QLineEdit::Password);
@@ -178,59 +193,45 @@ void CLogPage::BuildSettings() {
   kind_ = new QComboBox(settings_);
   kind_->setObjectName(QStringLiteral("smtpKind"));
   kind_->addItems({QStringLiteral("Internal"), QStringLiteral("Gmail"), QStringLiteral("Hotmail")});
-  kind_->hide();
-  auth_ = check("authentication", "Enable", kX, 0);
-  auth_->hide();
-  ssl_ = check("ssl", "Enable", kX, 0);
-  ssl_->hide();
+  rows.Keep(kind_);
+  auth_ = check("authentication", "Enable");
+  rows.Keep(auth_);
+  ssl_ = check("ssl", "Enable");
+  rows.Keep(ssl_);
   connect(mailEnable_, &QCheckBox::clicked, this, &CLogPage::UpdateMailEnabling);
-  y += 8;
   // 3. Email Log Schedule
-  SectionHeading(settings_, QStringLiteral("Email Log Schedule"), QRect(0, y, kW, 20));
-  y += 26;
-  label(settings_, "Schedule ", y);
+  rows.Heading(QStringLiteral("Email Log Schedule"));
   schedule_ = new QComboBox(settings_);
   schedule_->setObjectName(QStringLiteral("schedule"));
   for (int half = 0; half <= 48; ++half)
     schedule_->addItem(half % 2 ? QStringLiteral("%1.5").arg(half / 2) : QString::number(half / 2));
-  schedule_->setGeometry(kX, y, 70, 22);
   auto* after = new QLabel(QStringLiteral("hours or when Log is full "), settings_);
-  after->setGeometry(kX + 80, y, 220, 22);
-  y += 26;
+  auto* scheduleRow = new QHBoxLayout;
+  scheduleRow->addWidget(schedule_);
+  scheduleRow->addSpacing(10);
+  scheduleRow->addWidget(after);
+  scheduleRow->addStretch(1);
+  rows.Text(QStringLiteral("Schedule "), {});
+  rows.Grid()->addLayout(scheduleRow, rows.NextRow() - 1, 1, 1, 2);
   save_ = new QPushButton(QStringLiteral("Save"), settings_);
   save_->setObjectName(QStringLiteral("save"));
-  save_->setGeometry(kW - 150, y + 20, 90, 26);
-  settings_->resize(kW, y + 50);
+  rows.Skip(20);
+  rows.Grid()->addWidget(save_, rows.NextRow(), 1, 1, 2, Qt::AlignRight);
   connect(save_, &QPushButton::clicked, this, &CLogPage::Save);
 }
 
 bool CLogPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::Resize) SizeColumns();
   if (event->type() == QEvent::FocusIn && (watched == password_ || watched == confirm_))
     static_cast<QLineEdit*>(watched)->clear();
   return CDevicePage::eventFilter(watched, event);
 }
 
-void CLogPage::resizeEvent(QResizeEvent* event) {
-  CDevicePage::resizeEvent(event);
-  const int w = std::max(width() - 5, 300), h = std::max(height() - 30, 200);
-  tabs_->setGeometry(3, 0, w, 24);
-  view_->setGeometry(3, 26, w, h);
-  settings_->move(3, 30);
-  LayoutView();
-}
-
-void CLogPage::LayoutView() {
-  const int w = view_->width(), h = view_->height();
-  const int top = serverError_->isHidden() ? 0 : 58;
-  serverError_->setGeometry(0, 0, w - 10, 54);
-  list_->setGeometry(0, top, w - 10, h - top - 40);
-  const int lw = std::max(w - 14, 100);
+void CLogPage::SizeColumns() {
+  const int lw = std::max(list_->width() - 4, 100);
   list_->setColumnWidth(0, lw / 4);
   list_->setColumnWidth(1, lw / 8);
   list_->setColumnWidth(2, lw * 5 / 8);
-  count_->setGeometry(0, h - 34, 200, 26);
-  clear_->setGeometry(w - 210, h - 34, 90, 26);
-  refresh_->setGeometry(w - 110, h - 34, 90, 26);
 }
 
 void CLogPage::Busy() {
@@ -286,7 +287,6 @@ void CLogPage::CannotAsk(const QString& why) {
   logProblem_ = why;
   serverError_->setText(why);
   serverError_->show();
-  LayoutView();
   list_->DeleteAllRows();
   count_->setText(QStringLiteral("0"));
   ShowStatus(why);
@@ -324,7 +324,6 @@ void CLogPage::RequestLog() {
   }
   logProblem_.clear();
   serverError_->hide();
-  LayoutView();
   if (!CheckResult(apSysLogSettingsGetLog(Handle(), LogTarget().toLatin1().constData(), kLogFileName))) {
     EndRequest();
     return;

@@ -82,7 +82,6 @@ class CLogPage : public CDevicePage {
   QString LogProblem() const { return logProblem_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -101,7 +100,8 @@ class CLogPage : public CDevicePage {
   // Shows why the log cannot be asked for, with an empty list.
   void CannotAsk(const QString& why);
   void EndRequest();
-  void LayoutView();
+  // Shares the list's width out among its columns.
+  void SizeColumns();
 
   QTabBar* tabs_ = nullptr;
   QWidget* view_ = nullptr;

@@ -1,19 +1,24 @@
 #include "pages/status/stats_page.h"
 
 #include <QLabel>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <cstring>
 #include <span>
+
+#include "shell/form_rows.h"
+#include "shell/page_widgets.h"
 
 namespace {
 
 constexpr int kFetchTimer = 1;
 constexpr const char* kWaitText = "Refresh gettings, Please wait...";
 constexpr int kRowHeight = 20;
-constexpr int kLabelX = 20;
-constexpr int kValueX = 280;
-constexpr int kValue5X = 400;
+constexpr int kLabelWidth = 250;
+constexpr int kValueWidth = 110;
+constexpr int kSectionGap = 8;
 constexpr int kLabelOffset = 10000;  // row label of value n: n + 10000
 
 constexpr uint32_t kFetchMask[2] = {AP_MASK_STATS_ETH, AP_MASK_STATS_WLAN};
@@ -62,10 +67,15 @@ CStatsPage::CStatsPage(AP_HANDLE session, QWidget* parent)
       wlan_(std::make_unique<AP_WLAN_STATISTICS>()) {
   std::memset(eth_.get(), 0, sizeof *eth_);
   std::memset(wlan_.get(), 0, sizeof *wlan_);
+  // The tab bar over the panels, which fill the page.
+  column_ = PageColumn(this, ScrollManager(), true);
+  column_->setContentsMargins(3, 0, 2, 15);
+  column_->setSpacing(0);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral("1289"));
   tabs_->addTab(QStringLiteral("Ethernet Traffic Statistics"));
   tabs_->addTab(QStringLiteral("WLAN Traffic Statistics"));
+  column_->addWidget(tabs_);
   BuildEthernet();
   BuildWlan();
   panels_[kWlanTab].widget->hide();
@@ -81,108 +91,107 @@ CStatsPage::CStatsPage(AP_HANDLE session, QWidget* parent)
 
 CStatsPage::~CStatsPage() = default;
 
-QLabel* CStatsPage::AddHeading(QWidget* panel, const char* text, int y) {
-  auto* heading = new QLabel(QString::fromLatin1(text), panel);
-  heading->setAutoFillBackground(true);
-  QPalette p = heading->palette();
-  p.setColor(QPalette::Window, QColor(200, 200, 200));
-  heading->setPalette(p);
-  heading->setGeometry(10, y, 520, kRowHeight);
-  return heading;
+void CStatsPage::AddHeading(QGridLayout* grid, const char* text, int row) {
+  QLabel* heading = HeadingBand(QString::fromLatin1(text));
+  heading->setMinimumHeight(kRowHeight);
+  grid->addWidget(heading, row, 0, 1, 3);
 }
 
-QLabel* CStatsPage::AddRow(QWidget* panel, int id, const char* text, int x, int y) {
+QLabel* CStatsPage::AddRow(QGridLayout* grid, int id, const char* text, int column, int row) {
   if (text) {
-    auto* label = new QLabel(QString::fromLatin1(text), panel);
+    auto* label = new QLabel(QString::fromLatin1(text));
     label->setObjectName(QString::number(id + kLabelOffset));
-    label->setGeometry(kLabelX, y, kValueX - kLabelX - 10, kRowHeight);
+    label->setIndent(10);
+    label->setMinimumHeight(kRowHeight);
+    grid->addWidget(label, row, 0);
     labels_.insert(id, label);
   }
-  auto* value = new QLabel(panel);
+  auto* value = new QLabel;
   value->setObjectName(QString::number(id));
   value->setTextFormat(Qt::PlainText);
-  value->setGeometry(x, y, 110, kRowHeight);
+  value->setMinimumHeight(kRowHeight);
+  grid->addWidget(value, row, column);
   values_.insert(id, value);
   return value;
 }
 
+QGridLayout* CStatsPage::AddPanel(PanelControls& p, const char* name) {
+  p.widget = new QWidget(this);
+  p.widget->setObjectName(QString::fromLatin1(name));
+  column_->addWidget(p.widget, 1);
+  auto* grid = new QGridLayout(p.widget);
+  grid->setContentsMargins(10, 28, 10, 0);
+  grid->setVerticalSpacing(0);
+  grid->setHorizontalSpacing(10);
+  grid->setColumnMinimumWidth(0, kLabelWidth);
+  grid->setColumnMinimumWidth(1, kValueWidth);
+  grid->setColumnMinimumWidth(2, kValueWidth);
+  grid->setColumnStretch(3, 1);
+  return grid;
+}
+
+void CStatsPage::AddButtons(PanelControls& p, QGridLayout* grid, int row, const char* clearId, const char* refreshId) {
+  p.clear = new QPushButton(QStringLiteral("Clear"));
+  p.clear->setObjectName(QString::fromLatin1(clearId));
+  p.refresh = new QPushButton(QStringLiteral("Refresh"));
+  p.refresh->setObjectName(QString::fromLatin1(refreshId));
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(10, 0, 0, 0);
+  buttons->setSpacing(10);
+  buttons->addWidget(p.clear);
+  buttons->addWidget(p.refresh);
+  buttons->addStretch(1);
+  grid->setRowMinimumHeight(row, 16);
+  grid->addLayout(buttons, row + 1, 0, 1, 3);
+  // Rows and buttons at the top; the rest of the page stays free.
+  grid->setRowStretch(row + 2, 1);
+  connect(p.clear, &QPushButton::clicked, this, &CStatsPage::Clear);
+}
+
 void CStatsPage::BuildEthernet() {
   PanelControls& p = panels_[kEthernetTab];
-  p.widget = new QWidget(this);
-  p.widget->setObjectName(QStringLiteral("246"));
-  int y = 8;
-  AddHeading(p.widget, "Transmitted Count", y);
-  y += kRowHeight + 4;
-  for (const RowSpec& r : kEthTx) {
-    AddRow(p.widget, r.id, r.text, kValueX, y);
-    y += kRowHeight;
-  }
-  y += 8;
-  AddHeading(p.widget, "Received Count", y);
-  y += kRowHeight + 4;
-  for (const RowSpec& r : kEthRx) {
-    AddRow(p.widget, r.id, r.text, kValueX, y);
-    y += kRowHeight;
-  }
+  QGridLayout* grid = AddPanel(p, "246");
+  int row = 0;
+  AddHeading(grid, "Transmitted Count", row++);
+  for (const RowSpec& r : kEthTx) AddRow(grid, r.id, r.text, 1, row++);
+  grid->setRowMinimumHeight(row++, kSectionGap);
+  AddHeading(grid, "Received Count", row++);
+  for (const RowSpec& r : kEthRx) AddRow(grid, r.id, r.text, 1, row++);
   // The multicast, broadcast and length rows are kept but never shown.
   for (int id = kFirstHiddenEthRow; id <= kLastEthRow; ++id) {
     labels_.value(id)->hide();
     values_.value(id)->hide();
   }
-  y = 8 + 2 * (kRowHeight + 4) + 8 + 6 * kRowHeight + 16;
-  p.clear = new QPushButton(QStringLiteral("Clear"), p.widget);
-  p.clear->setObjectName(QStringLiteral("1263"));
-  p.clear->setGeometry(kLabelX, y, 90, 26);
-  p.refresh = new QPushButton(QStringLiteral("Refresh"), p.widget);
-  p.refresh->setObjectName(QStringLiteral("1321"));
-  p.refresh->setGeometry(kLabelX + 100, y, 90, 26);
-  connect(p.clear, &QPushButton::clicked, this, &CStatsPage::Clear);
+  AddButtons(p, grid, row, "1263", "1321");
   connect(p.refresh, &QPushButton::clicked, this, [this] { Fetch(kEthernetTab); });
 }
 
 void CStatsPage::BuildWlan() {
   PanelControls& p = panels_[kWlanTab];
-  p.widget = new QWidget(this);
-  p.widget->setObjectName(QStringLiteral("247"));
-  int y = 8;
-  auto* h24 = new QLabel(QStringLiteral("2.4GHz"), p.widget);
+  QGridLayout* grid = AddPanel(p, "247");
+  int row = 0;
+  auto* h24 = new QLabel(QStringLiteral("2.4GHz"));
   h24->setObjectName(QStringLiteral("1322"));
-  h24->setGeometry(kValueX, y, 110, kRowHeight);
-  auto* h5 = new QLabel(QStringLiteral("5GHz"), p.widget);
+  h24->setMinimumHeight(kRowHeight);
+  grid->addWidget(h24, row, 1);
+  auto* h5 = new QLabel(QStringLiteral("5GHz"));
   h5->setObjectName(QStringLiteral("1323"));
-  h5->setGeometry(kValue5X, y, 110, kRowHeight);
+  grid->addWidget(h5, row++, 2);
   labels_.insert(1322, h24);
   labels_.insert(1323, h5);
-  y += kRowHeight;
   auto addRows = [&](std::span<const RowSpec> rows) {
     for (const RowSpec& r : rows) {
-      AddRow(p.widget, r.id, r.text, kValueX, y);
-      AddRow(p.widget, r.id + kWlan5Offset, nullptr, kValue5X, y);
-      y += kRowHeight;
+      AddRow(grid, r.id, r.text, 1, row);
+      AddRow(grid, r.id + kWlan5Offset, nullptr, 2, row++);
     }
   };
-  AddHeading(p.widget, "Transmitted Count", y);
-  y += kRowHeight + 4;
+  AddHeading(grid, "Transmitted Count", row++);
   addRows(kWlanTx);
-  y += 8;
-  AddHeading(p.widget, "Received Count", y);
-  y += kRowHeight + 4;
+  grid->setRowMinimumHeight(row++, kSectionGap);
+  AddHeading(grid, "Received Count", row++);
   addRows(kWlanRx);
-  y += 16;
-  p.clear = new QPushButton(QStringLiteral("Clear"), p.widget);
-  p.clear->setObjectName(QStringLiteral("1263"));
-  p.clear->setGeometry(kLabelX, y, 90, 26);
-  p.refresh = new QPushButton(QStringLiteral("Refresh"), p.widget);
-  p.refresh->setObjectName(QStringLiteral("1324"));
-  p.refresh->setGeometry(kLabelX + 100, y, 90, 26);
-  connect(p.clear, &QPushButton::clicked, this, &CStatsPage::Clear);
+  AddButtons(p, grid, row, "1263", "1324");
   connect(p.refresh, &QPushButton::clicked, this, [this] { Fetch(kWlanTab); });
-}
-
-void CStatsPage::resizeEvent(QResizeEvent* event) {
-  CDevicePage::resizeEvent(event);
-  tabs_->setGeometry(3, 0, std::max(width() - 5, 0), 24);
-  for (PanelControls& p : panels_) p.widget->setGeometry(3, 24, std::max(width() - 5, 0), std::max(height() - 39, 0));
 }
 
 CStatsPage::Tab CStatsPage::Selected() const { return tabs_->currentIndex() == 1 ? kWlanTab : kEthernetTab; }

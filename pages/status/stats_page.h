@@ -24,6 +24,8 @@
 
 #include "shell/device_page.h"
 
+class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -57,7 +59,6 @@ class CStatsPage : public CDevicePage {
   void Clear();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct PanelControls {
@@ -68,8 +69,13 @@ class CStatsPage : public CDevicePage {
 
   void BuildEthernet();
   void BuildWlan();
-  QLabel* AddRow(QWidget* panel, int id, const char* text, int x, int y);
-  QLabel* AddHeading(QWidget* panel, const char* text, int y);
+  // A value in `column` of the grid's row, with its label when `text` is given.
+  QLabel* AddRow(QGridLayout* grid, int id, const char* text, int column, int row);
+  void AddHeading(QGridLayout* grid, const char* text, int row);
+  // The grid of a tab's panel, in the page's column.
+  QGridLayout* AddPanel(PanelControls& p, const char* name);
+  // The tab's Clear and Refresh below its rows.
+  void AddButtons(PanelControls& p, QGridLayout* grid, int row, const char* clearId, const char* refreshId);
   void SetBusyControls(Tab tab, bool busy);
   void Fetch(Tab tab);
   void Recover(Tab tab);
@@ -78,6 +84,7 @@ class CStatsPage : public CDevicePage {
   void SetValue(int id, uint32_t value);
 
   QTabBar* tabs_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
   PanelControls panels_[2];
   QMap<int, QLabel*> values_;
   QMap<int, QLabel*> labels_;

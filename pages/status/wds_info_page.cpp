@@ -1,15 +1,16 @@
 #include "pages/status/wds_info_page.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/page_widgets.h"
 #include "shell/record_fields.h"
-#include "shell/scroll_manager.h"
 #include "shell/table_pair.h"
 
 namespace {
@@ -46,36 +47,44 @@ int ReadPeers(AP_HANDLE monitor, AP_WDS_PEER_QUERY& head, std::vector<AP_WDS_PEE
 }  // namespace
 
 CWdsInfoPage::CWdsInfoPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kWdsInfoPageId, parent) {
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
+  column->setContentsMargins(0, 0, 0, 0);
   BuildPanel(panels_[0], 1);
   BuildPanel(panels_[1], 2);
   // This model shows band 1 alone; band 2's panel would sit below it
   // without a "Refresh" of its own.
   panels_[1].refresh->hide();
-  panels_[1].widget->setGeometry(0, 210, 600, 200);
   panels_[1].widget->hide();
+  for (BandPanel& p : panels_) column->addWidget(p.widget);
   SetHandle(apWirelessOpen(session, 0));
   SetSecondHandle(apSysMonitorOpen(session, 1, 0));
-  ScrollManager()->SetDisplaySize(450, 100);
 }
 
 void CWdsInfoPage::BuildPanel(BandPanel& p, int band) {
   p.widget = Named<QWidget>(this, QStringLiteral("wdsBand%1").arg(band));
-  p.widget->setGeometry(0, 0, 600, 200);
-  PlacedLabel(p.widget, "WDS Information  Channel : ", QRect(10, 8, 170, 22));
+  auto* label = new QLabel(QStringLiteral("WDS Information  Channel : "), p.widget);
   p.channel = Named<QLabel>(p.widget, "channel");
-  p.channel->setGeometry(180, 8, 24, 22);
   p.frequency = Named<QLabel>(p.widget, "frequency");
   p.frequency->setText(QStringLiteral("(2.407GHz)"));
-  p.frequency->setGeometry(206, 8, 100, 22);
   p.refresh = Named<QPushButton>(p.widget, "refresh");
   p.refresh->setText(QStringLiteral("Refresh"));
-  p.refresh->setGeometry(480, 6, 90, 26);
   connect(p.refresh, &QPushButton::clicked, this, &CWdsInfoPage::RefreshPeers);
   p.list = Named<CGridListCtrl>(p.widget, "peerList");
   for (int c = 0; c < 6; ++c) p.list->InsertColumn(c, QString::fromLatin1(kColumns[c].heading), kColumns[c].width);
   p.list->setColumnHidden(kColIndex, true);  // width 0: holds the link's index
   p.list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  p.list->setGeometry(10, 40, 580, 150);
+  p.list->setMinimumSize(580, 150);
+
+  auto* rows = new QVBoxLayout(p.widget);
+  rows->setContentsMargins(10, 6, 10, 10);
+  auto* line = new QHBoxLayout;
+  line->addWidget(label);
+  line->addWidget(p.channel);
+  line->addWidget(p.frequency);
+  line->addStretch(1);
+  line->addWidget(p.refresh);
+  rows->addLayout(line);
+  rows->addWidget(p.list);
 }
 
 bool CWdsInfoPage::ReadOnShow() {

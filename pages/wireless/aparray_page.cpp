@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,10 +11,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/page_widgets.h"
 #include "shell/record_fields.h"
-#include "shell/scroll_manager.h"
 #include "shell/table_pair.h"
 #include "shell/validators.h"
 
@@ -23,9 +25,9 @@ constexpr int kMsgPasswordLength = 61750;
 constexpr int kMsgArrayNameBlank = 61754;
 constexpr int kMsgEdgeBlank = 61452;
 constexpr int kMaxText = 32;
-constexpr int kPanelTop = 500;
 constexpr int kPanelWidth = 520;
-constexpr int kRowStep = 30;
+constexpr int kListWidth = 480;
+constexpr int kListHeight = 120;
 
 // The groups of the synchronisation record, in its order.
 struct SyncGroup {
@@ -68,31 +70,36 @@ CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
       syncPanel_(Named<QWidget>(this, "syncPanel")),
       save_(Named<QPushButton>(this, "save")),
       binder_(this) {
+  QVBoxLayout* column = PageColumn(this, ScrollManager());
+  column->setContentsMargins(20, 15, 20, 20);
+  column->setSpacing(8);
   enable_->setText(QStringLiteral("Enable AP Array"));
-  enable_->setGeometry(20, 15, 200, 24);
+  column->addWidget(enable_);
   const char* kRoles[] = {"Maste", "Backup Master", "Slave"};
   const char* kRoleNames[] = {"roleMaster", "roleBackupMaster", "roleSlave"};
   auto* roleGroup = new QButtonGroup(this);
+  auto* roleRow = new QHBoxLayout;
+  roleRow->setContentsMargins(20, 0, 0, 0);
+  roleRow->setSpacing(20);
+  column->addLayout(roleRow);
   for (int i = 0; i < 3; ++i) {
     roles_[static_cast<size_t>(i)] = Named<QRadioButton>(this, kRoleNames[i]);
     roles_[static_cast<size_t>(i)]->setText(QString::fromLatin1(kRoles[i]));
-    roles_[static_cast<size_t>(i)]->setGeometry(40 + 130 * i, 45, 125, 24);
+    roleRow->addWidget(roles_[static_cast<size_t>(i)]);
     roleGroup->addButton(roles_[static_cast<size_t>(i)], i);
   }
-  PlacedLabel(this, "AP Array Name", QRect(20, 78, 150, 24))->setBuddy(name_);
-  name_->setGeometry(180, 78, 200, 24);
+  roleRow->addStretch(1);
+  CFormGrid rows(column);
+  rows.Row(QStringLiteral("AP Array Name"), name_);
   name_->setMaxLength(kMaxText);
-  PlacedLabel(this, "AP Array Password", QRect(20, 108, 150, 24))->setBuddy(password_);
-  password_->setGeometry(180, 108, 200, 24);
+  rows.Row(QStringLiteral("AP Array Password"), password_);
   password_->setMaxLength(kMaxText);
   password_->setEchoMode(QLineEdit::Password);
-  PlacedLabel(this, "Scan AP Array List", QRect(20, 140, 150, 24));
   scan_->setText(QStringLiteral("Scan"));
-  scan_->setGeometry(180, 138, 90, 26);
-  PlacedLabel(this, "Connection Status", QRect(20, 172, 150, 24));
-  connection_->setGeometry(180, 172, 150, 24);
+  rows.Text(QStringLiteral("Scan AP Array List"), {scan_});
+  rows.Text(QStringLiteral("Connection Status"), {connection_});
 
-  PlacedLabel(this, "AP Array List", QRect(20, 200, 200, 20));
+  column->addWidget(new QLabel(QStringLiteral("AP Array List")));
   const struct {
     const char* heading;
     int width;
@@ -101,22 +108,32 @@ CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
   for (int c = 0; c < 7; ++c)
     arrays_->InsertColumn(c, QString::fromLatin1(kArrayColumns[c].heading), kArrayColumns[c].width);
   arrays_->setShowGrid(true);
-  arrays_->setGeometry(20, 222, 480, 120);
-  PlacedLabel(this, "Current Members", QRect(20, 350, 200, 20));
+  arrays_->setFixedSize(kListWidth, kListHeight);
+  column->addWidget(arrays_, 0, Qt::AlignLeft);
+  column->addWidget(new QLabel(QStringLiteral("Current Members")));
   const struct {
     const char* heading;
     int width;
   } kMemberColumns[] = {{"Index", 50}, {"Role", 80}, {"IP Address", 100}, {"MAC Address", 110}, {"Location", 120}};
   for (int c = 0; c < 5; ++c)
     members_->InsertColumn(c, QString::fromLatin1(kMemberColumns[c].heading), kMemberColumns[c].width);
-  members_->setGeometry(20, 372, 480, 120);
+  members_->setFixedSize(kListWidth, kListHeight);
+  column->addWidget(members_, 0, Qt::AlignLeft);
 
   // ---- synchronisation panel ----
-  PlacedLabel(syncPanel_, "Synchronized Parameters  ", QRect(5, 5, 250, 24));
+  // A header band per group; an open group shows its parameters two to a
+  // row, each a label and its check box.
+  syncPanel_->setMinimumWidth(kPanelWidth);
+  column->addWidget(syncPanel_, 0, Qt::AlignLeft);
+  auto* sync = new QGridLayout(syncPanel_);
+  sync->setContentsMargins(0, 0, 0, 0);
+  sync->setVerticalSpacing(6);
+  sync->setColumnStretch(2, 1);
+  sync->addWidget(new QLabel(QStringLiteral("Synchronized Parameters  ")), 0, 0, 1, 2);
   clearAll_ = Named<QPushButton>(syncPanel_, "clearAll");
   clearAll_->setText(QStringLiteral("Clear All"));
-  clearAll_->setGeometry(410, 3, 90, 26);
-  int position = 0;
+  sync->addWidget(clearAll_, 0, 3, 1, 2, Qt::AlignRight);
+  int position = 0, row = 1;
   for (int g = 0; g < kGroups; ++g) {
     auto* band = new QWidget(syncPanel_);
     band->setAutoFillBackground(true);
@@ -125,18 +142,29 @@ CApArrayPage::CApArrayPage(AP_HANDLE session, QWidget* parent)
     band->setPalette(p);
     auto* header = Named<QCheckBox>(band, QStringLiteral("syncGroup%1").arg(g));
     header->setText(QString::fromLatin1(kSyncGroups[g].title));
-    header->setGeometry(5, 2, 400, 22);
+    auto* bandRow = new QHBoxLayout(band);
+    bandRow->setContentsMargins(5, 2, 5, 2);
+    bandRow->addWidget(header);
+    sync->addWidget(band, row++, 0, 1, 5);
     bands_[static_cast<size_t>(g)] = band;
     headers_[static_cast<size_t>(g)] = header;
     connect(header, &QCheckBox::toggled, this, [this] { Relayout(); });
+    int k = 0;
     for (const char* label : kSyncGroups[g].parameters) {
       const auto i = static_cast<size_t>(position++);
       parameterLabels_[i] = new QLabel(QString::fromLatin1(label), syncPanel_);
+      parameterLabels_[i]->setIndent(20);
       parameters_[i] = Named<QCheckBox>(syncPanel_, QStringLiteral("syncParam%1").arg(i));
+      const int at = k % 2 == 1 ? 3 : 0;
+      sync->addWidget(parameterLabels_[i], row + k / 2, at);
+      sync->addWidget(parameters_[i], row + k / 2, at + 1);
+      ++k;
     }
+    row += (k + 1) / 2;
   }
   save_->setText(QStringLiteral("Save"));
-  syncPanel_->setGeometry(10, kPanelTop, kPanelWidth, 200);
+  column->addSpacing(10);
+  column->addWidget(save_, 0, Qt::AlignLeft);
 
   // The name must be given, without blanks at its ends, only for an array that is on.
   auto on = [this] { return enable_->isChecked(); };
@@ -169,28 +197,17 @@ void CApArrayPage::SetGroupExpanded(int group, bool expanded) {
   if (group >= 0 && group < kGroups) headers_[static_cast<size_t>(group)]->setChecked(expanded);
 }
 
+// An open group shows its parameters; the panel and the page follow.
 void CApArrayPage::Relayout() {
-  int y = 35, position = 0;
+  int position = 0;
   for (int g = 0; g < kGroups; ++g) {
     const bool open = headers_[static_cast<size_t>(g)]->isChecked();
-    bands_[static_cast<size_t>(g)]->setGeometry(0, y, kPanelWidth - 20, 26);
-    y += kRowStep;
-    const int count = static_cast<int>(kSyncGroups[g].parameters.size());
-    for (int k = 0; k < count; ++k) {
+    for (size_t k = 0; k < kSyncGroups[g].parameters.size(); ++k) {
       const auto i = static_cast<size_t>(position++);
-      const int row = y + (k / 2) * kRowStep;
-      const bool right = k % 2 == 1;
-      parameterLabels_[i]->setGeometry(right ? 245 : 25, row, 170, 24);
-      parameters_[i]->setGeometry(right ? 445 : 200, row, 24, 24);
       parameterLabels_[i]->setVisible(open);
       parameters_[i]->setVisible(open);
     }
-    if (open) y += (count + 1) / 2 * kRowStep;
   }
-  // The panel keeps its place (it moves when the page scrolls); Save stays below it.
-  syncPanel_->resize(kPanelWidth, y);
-  save_->setGeometry(20, syncPanel_->y() + y + 10, 90, 28);
-  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPanelWidth + 40, kPanelTop + y + 60);
 }
 
 AP_ARRAY_SYNC CApArrayPage::SyncRecord() const {

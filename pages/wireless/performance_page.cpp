@@ -19,11 +19,6 @@ using namespace kav::wireless;
 
 namespace {
 
-constexpr int kPageWidth = 600;
-constexpr int kLabelWidth = 200;  // "Ack Time Out (2.4GHz, 48~200)" in full
-constexpr int kFieldX = 240;
-constexpr int kUnitX = kFieldX + 190;  // the "(Mbps)" and "(us)" after their boxes
-
 // "Network Utilization ": 0% to 100% in steps of 20; the record holds
 // twice the index.
 const QStringList kUtilization = {"0%", "20%", "40%", "60%", "80%", "100%"};
@@ -84,23 +79,17 @@ CPerformancePage::CPerformancePage(AP_HANDLE session, QWidget* parent)
   save_->setText(QStringLiteral("Save"));
 
   // The band list stays hidden: the page works on the device's current band.
-  CFormRows::Layout layout;
-  layout.labelWidth = kLabelWidth;
-  layout.fieldX = kFieldX;
-  CFormRows rows(this, layout);
+  CFormGrid rows(PageColumn(this, ScrollManager()));
   rows.Row(QStringLiteral("Wireless Band"), bandList_)->hide();
   bandList_->hide();
-  rows.Skip(-rows.layout().step);
   rows.Row(QStringLiteral("Wireless"), radio_);
-  rows.Row(QStringLiteral("Wireless Mode "), wirelessMode_, 280);
-  rows.Row(QStringLiteral("Data Rate "), dataRate_);
-  PlacedLabel(this, "(Mbps)", QRect(kUnitX, dataRate_->y(), 60, 24));
+  rows.Row(QStringLiteral("Wireless Mode "), wirelessMode_);
+  rows.Row(QStringLiteral("Data Rate "), dataRate_, {new QLabel(QStringLiteral("(Mbps)"))});
   rows.Row(QStringLiteral("Beacon Interval (25-500)"), beacon_);
   rows.Row(QStringLiteral("DTIM Interval (1-15)"), dtim_);
   rows.Row(QStringLiteral("Transmit Power"), txPower_);
   rows.Row(QStringLiteral("WMM (Wi-Fi Multimedia)"), wmm_);
-  ackLabel_ = rows.Row(QStringLiteral("Ack Time Out (2.4GHz, 48~200)"), ack_);
-  PlacedLabel(this, "(us)", QRect(kUnitX, ack_->y(), 60, 24));
+  ackLabel_ = rows.Row(QStringLiteral("Ack Time Out (2.4GHz, 48~200)"), ack_, {new QLabel(QStringLiteral("(us)"))});
   rows.Row(QStringLiteral("Short GI"), shortGi_);
   rows.Row(QStringLiteral("IGMP Snooping"), igmp_);
   rows.Row(QStringLiteral("Connection Limit "), limit_);
@@ -109,13 +98,9 @@ CPerformancePage::CPerformancePage(AP_HANDLE session, QWidget* parent)
   utilizationLabel_ = rows.Row(QStringLiteral("Network Utilization "), utilization_);
   utilizationLabel_->hide();
   utilization_->hide();
-  rows.Skip(-rows.layout().step);
-  rows.Row(QStringLiteral("Multicast Rate"), multicast_);
-  PlacedLabel(this, "(Mbps)", QRect(kUnitX, multicast_->y(), 60, 24));
+  rows.Row(QStringLiteral("Multicast Rate"), multicast_, {new QLabel(QStringLiteral("(Mbps)"))});
   rows.Skip(12);
-  rows.Field(save_, 90, 28);
-  const int height = rows.Bottom() + 30;
-  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
+  rows.Field(save_);
 
   // The rows in the order their checks run: beacon, DTIM, ACK, user limit.
   binder_.Custom({radio_}, [this](CDataExchange& dx, AP_PERFORMANCE& r, QString& text) {

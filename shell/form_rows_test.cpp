@@ -1,0 +1,130 @@
+// A page laid out with PageColumn and CFormGrid: its scrollable area and
+// its content follow the layout as controls come and go, scrolled or not,
+// and the rows' labels name their fields.
+#include "shell/form_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "platform/testing/qt_wait.h"
+#include "shell/device_text.h"
+#include "shell/scroll_manager.h"
+
+namespace {
+
+// A page 400 by 300 with a scroll manager, as CDevicePage has.
+struct Page {
+  explicit Page(bool fills = false) {
+    widget.resize(400, 300);
+    scroll.Attach(&widget);
+    column = PageColumn(&widget, &scroll, fills);
+    content = widget.findChild<CPageContent*>("content");
+  }
+  // Lets the layout's posted requests run.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  QWidget widget;
+  CScrollManager scroll;
+  QVBoxLayout* column = nullptr;
+  CPageContent* content = nullptr;
+};
+
+QWidget* Block(int width, int height) {
+  auto* w = new QWidget;
+  w->setFixedSize(width, height);
+  return w;
+}
+
+TEST(PageContent, ScrollableAreaFollowsTheRowsShown) {
+  kav::testing::ensureApp();
+  Page page;
+  QWidget* tall = Block(200, 500);
+  QWidget* small = Block(100, 50);
+  page.column->addWidget(small);
+  page.column->addWidget(tall);
+  page.widget.show();
+  Page::Settle();
+  // Margins 20 all round, 12 between the rows.
+  EXPECT_EQ(page.scroll.DisplaySize(), QSize(240, 20 + 50 + 12 + 500 + 20));
+  EXPECT_EQ(page.content->size(), page.scroll.DisplaySize());
+  EXPECT_TRUE(page.scroll.Bar(Qt::Vertical)->isVisible());
+
+  // Scrolled, then the tall row goes: the page fits and is back at its top.
+  page.scroll.OnVScroll(CScrollManager::LineDown);
+  EXPECT_EQ(page.content->y(), -60);
+  tall->hide();
+  Page::Settle();
+  EXPECT_EQ(page.scroll.DisplaySize(), QSize(140, 90));
+  EXPECT_EQ(page.content->pos(), QPoint(0, 0));
+  EXPECT_FALSE(page.scroll.Bar(Qt::Vertical)->isVisible());
+
+  // Back again, while the page is hidden: shown, it scrolls once more.
+  page.widget.hide();
+  tall->show();
+  page.widget.show();
+  Page::Settle();
+  EXPECT_EQ(page.scroll.DisplaySize().height(), 602);
+  page.scroll.OnVScroll(CScrollManager::Bottom);
+  page.scroll.OnVScroll(CScrollManager::ThumbTrack, 1000);
+  EXPECT_EQ(page.content->y(), -(602 - 300));
+  EXPECT_EQ(page.content->geometry().bottom(), 299) << "the last row in view";
+}
+
+TEST(PageContent, ContentThatFillsThePageGrowsWithItAndLeavesTheBarFree) {
+  kav::testing::ensureApp();
+  Page page(true);
+  auto* list = new QWidget;
+  list->setMinimumSize(100, 100);
+  page.column->addWidget(list);
+  page.widget.show();
+  Page::Settle();
+  EXPECT_EQ(page.content->size(), QSize(400, 300));
+  EXPECT_EQ(list->size(), QSize(360, 260));
+  EXPECT_FALSE(page.scroll.Bar(Qt::Vertical)->isVisible());
+  page.widget.resize(500, 350);
+  Page::Settle();
+  EXPECT_EQ(list->size(), QSize(460, 310));
+
+  // Taller than the page: as wide as the page less the bar.
+  list->setMinimumSize(100, 600);
+  Page::Settle();
+  QScrollBar* bar = page.scroll.Bar(Qt::Vertical);
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(page.content->width(), 500 - bar->width());
+  EXPECT_LE(page.content->geometry().right(), bar->x() - 1);
+}
+
+TEST(FormGrid, RowsNameTheirFieldsAndKeepTheirOrder) {
+  kav::testing::ensureApp();
+  Page page;
+  auto* name = new QLineEdit;
+  name->setObjectName("systemName");
+  auto* button = new QPushButton("Browse");
+  auto* save = new QPushButton("Save");
+  CFormGrid rows(page.column);
+  QLabel* label = rows.Row("System Name :", name, {button});
+  rows.Skip(12);
+  rows.Field(save);
+  page.widget.show();
+  Page::Settle();
+  EXPECT_EQ(label->objectName(), "label_systemName");
+  EXPECT_EQ(FieldName(name), "System Name");
+  EXPECT_GE(name->width(), CFormGrid::kFieldWidth);
+  // One row: label, box, button left to right; Save under the box, 12
+  // further down than a row's spacing alone.
+  EXPECT_LT(label->geometry().right(), name->x());
+  EXPECT_LT(name->geometry().right(), button->x());
+  EXPECT_EQ(save->x(), name->x());
+  EXPECT_EQ(save->y() - std::max(name->geometry().bottom(), button->geometry().bottom()) - 1,
+            rows.Grid()->verticalSpacing() + 12);
+}
+
+}  // namespace
