@@ -20,8 +20,13 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build pages-bench kav7420-sim
 BUSY_PID=
+# The busy process ends by its signal: its status must not end this script
+# (set -e) before the simulator is stopped.
 stop_all() {
-  [ -n "$BUSY_PID" ] && kill "$BUSY_PID" 2>/dev/null && wait "$BUSY_PID" 2>/dev/null
+  if [ -n "$BUSY_PID" ]; then
+    kill "$BUSY_PID" 2>/dev/null || true
+    wait "$BUSY_PID" 2>/dev/null || true
+  fi
   sim_stop
 }
 trap stop_all EXIT
