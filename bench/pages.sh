@@ -5,8 +5,10 @@
 # fewest its objects need (one GET for scalars and fixed rows, one GETBULK
 # walk per table), and the median time from switching to the page until it
 # has filled its controls (painting held off, offscreen), beside the median
-# of plain net-snmp sending the same requests (the GET of the same names,
-# the same bulk walks), alternating in one run.  Goals: pdus = min, ratio <= 1.5.
+# of plain net-snmp sending the same requests the page had sent by then (the
+# GET of the same names, the same bulk walks), alternating in one run.  A
+# page that sends more after it has filled (the log page's request for the
+# log, the filter page's client list) counts those in pdus, not in the time.  Goals: pdus = min, ratio <= 1.5.
 # PAGES=0x10001,0x10002 limits the run to those pages.  The first line gives
 # the time holding the frame takes (goal: under 50 us), which a page that
 # holds the frame while it reads pays on every showing, beside the same on a
@@ -18,8 +20,13 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build pages-bench kav7420-sim
 BUSY_PID=
+# The busy process ends by its signal: its status must not end this script
+# (set -e) before the simulator is stopped.
 stop_all() {
-  [ -n "$BUSY_PID" ] && kill "$BUSY_PID" 2>/dev/null && wait "$BUSY_PID" 2>/dev/null
+  if [ -n "$BUSY_PID" ]; then
+    kill "$BUSY_PID" 2>/dev/null || true
+    wait "$BUSY_PID" 2>/dev/null || true
+  fi
   sim_stop
 }
 trap stop_all EXIT

@@ -2,8 +2,9 @@
 // the requests one showing of the page sends (counted by the simulator)
 // and the time from switching to the page until it has filled its
 // controls, painting held off, beside plain net-snmp sending the same
-// requests (the GETs, bulk walks and GETNEXTs of that showing, one after the
-// other), alternating in one run against one device.
+// requests (the GETs, bulk walks and GETNEXTs the showing had sent when the
+// page filled, one after the other), alternating in one run against one
+// device.
 //
 //   pages-bench ADDRESS PORT STATE_DIR SIM_PID COUNT
 //
@@ -15,7 +16,9 @@
 // are over; a page's busy period is over before the next switch.
 // Prints one line per page:
 //   page <id> "<title>" pdus <n> gets <g> bulks <b> nexts <x> sets <s> objects <o>
-//        min <m> page_us <median> plain_us <median> ratio <page/plain>
+//        min <m> to_fill <r> page_us <median> plain_us <median> ratio <page/plain>
+// where pdus counts the whole showing and to_fill the requests plain
+// net-snmp sends (those of the showing up to the fill).
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
@@ -25,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -95,18 +99,23 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Stops the clock when the page has handled its read-done message, that is
-// when OnGetDone has filled the controls.
+// Stops the clock when the page has handled its first read-done message of
+// the showing, that is when OnGetDone has filled the controls; then runs
+// onFill, when set.
 class FillWatch : public QObject {
  public:
   QElapsedTimer clock;
   qint64 filledAt = -1;
+  std::function<void()> onFill;
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != kav::win::messageType(kMsgReadDone) || inside_) return false;
     inside_ = true;
     watched->event(e);
     inside_ = false;
-    filledAt = clock.nsecsElapsed();
+    if (filledAt < 0) {
+      filledAt = clock.nsecsElapsed();
+      if (onFill) onFill();
+    }
     return true;
   }
 
@@ -261,10 +270,16 @@ int main(int argc, char** argv) {
       return filled ? us : -1;
     };
 
-    // The requests of one showing.
+    // The requests of one showing, and those the page had sent when it
+    // filled its controls (a page may send more afterwards, such as the
+    // log page's request for the log or the filter page's client list).
     toRest(info);
     const uint64_t before = lastSeq(requestsOf(stateDir, sim, address));
-    if (timedSwitch() < 0) {
+    uint64_t atFill = 0;
+    watch.onFill = [&] { atFill = lastSeq(requestsOf(stateDir, sim, address)); };
+    const double counted = timedSwitch();
+    watch.onFill = nullptr;
+    if (counted < 0) {
       std::printf("page 0x%05X \"%s\" does not read on showing\n", info->id, info->title);
       continue;
     }
@@ -282,11 +297,13 @@ int main(int argc, char** argv) {
     // fixed rows, one GETBULK per table walked (its first request).
     const int minimum = (objects ? 1 : 0) + types['b'];
 
-    // The plain peer sends the same requests one after the other: a GET of
-    // the same names, a GETBULK from the same cursors with the library's
-    // repetitions, a GETNEXT of the same names.
+    // The plain peer sends the same requests the page had sent when it
+    // filled, one after the other: a GET of the same names, a GETBULK from
+    // the same cursors with the library's repetitions, a GETNEXT of the
+    // same names.
     std::vector<std::pair<char, std::vector<std::vector<oid>>>> replay;
     for (const Logged& l : showing) {
+      if (l.seq > atFill) break;
       if (l.type != 'g' && l.type != 'b' && l.type != 'n') continue;
       std::vector<std::vector<oid>> oids;
       for (const auto& n : l.names) oids.push_back(parseName(n));
@@ -322,10 +339,10 @@ int main(int argc, char** argv) {
       plainUs.push_back(t.nsecsElapsed() / 1e3);
     }
     const double p = median(pageUs), q = median(plainUs);
-    std::printf("page 0x%05X \"%s\" pdus %d gets %d bulks %d nexts %d sets %d objects %zu min %d page_us %.1f "
-                "plain_us %.1f ratio %.2f\n",
-                info->id, info->title, pdus, types['g'], types['b'], types['n'], types['s'], objects, minimum, p,
-                q, q > 0 ? p / q : 0.0);
+    std::printf("page 0x%05X \"%s\" pdus %d gets %d bulks %d nexts %d sets %d objects %zu min %d to_fill %zu "
+                "page_us %.1f plain_us %.1f ratio %.2f\n",
+                info->id, info->title, pdus, types['g'], types['b'], types['n'], types['s'], objects, minimum,
+                replay.size(), p, q, q > 0 ? p / q : 0.0);
     page->removeEventFilter(&watch);
   }
   snmp_close(plain);

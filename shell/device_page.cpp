@@ -146,7 +146,6 @@ int CDevicePage::WriteToDevice(bool async) { return SendRequest(true, async); }
 
 int CDevicePage::SendRequest(bool write, bool async) {
   if (!handle_) return AP_E_NO_FEATURE_HANDLE;
-  if (!write) ShowStatus(QString::fromLatin1(kReadingText));
   auto send = write ? &apSnmpSendSetRequest : &apSnmpSendGetRequest;
   int rc;
   if (async) {
@@ -154,7 +153,11 @@ int CDevicePage::SendRequest(bool write, bool async) {
     UpdateReadBusy();
     rc = send(handle_, &CDevicePage::Completion, reinterpret_cast<void*>(token), AP_MODE_ASYNC, 0);
     if (rc != AP_OK) PendingTable().erase(token);  // no completion will come
+    // The text goes up once the request is on its way: its completion comes
+    // later, from the event loop, so the line says "Reading" before it.
+    if (!write) ShowStatus(QString::fromLatin1(kReadingText));
   } else {
+    if (!write) ShowStatus(QString::fromLatin1(kReadingText));
     rc = send(handle_, nullptr, nullptr, AP_MODE_SYNC, 0);
   }
   if (rc != AP_OK) {

@@ -9,8 +9,9 @@
 //     after its read.  A page shown while its parent is on show does all
 //     this before Qt shows its controls, so the device answers meanwhile.
 //   - ReadFromDevice / WriteToDevice: -600 without a main handle, nothing
-//     else happens.  A read first shows "Reading Config from... ..." in the
-//     frame's status line.  Asynchronous: the request goes out with mode 2
+//     else happens.  A read shows "Reading Config from... ..." in the
+//     frame's status line: an asynchronous one as soon as its request is
+//     sent (before any answer can come), a synchronous one before sending.  Asynchronous: the request goes out with mode 2
 //     and this class's completion; a read makes the page busy.  Synchronous:
 //     mode 4, no completion.  A result other than 0 puts the library's text
 //     for it in the status line and is returned.

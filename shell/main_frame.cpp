@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QStaticText>
 #include <QStatusBar>
 #include <QThread>
 
@@ -22,6 +25,52 @@
 namespace {
 constexpr int kStatusBarId = 59393;  // the standard status bar's number
 constexpr const char* kInformationTitle = "System Information";
+
+// The status line's text.  It changes on every page switch and every answer
+// and alternates among a few texts ("Reading Config from... ...", the
+// library's answers), so the layout of each is kept and a repaint only
+// draws its glyphs instead of shaping the text again.  A text of several
+// lines, or a label set up otherwise, paints as any label does.
+class StatusLineText : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString t = text();
+    if (t.contains(u'\n') || t.contains(QChar::LineSeparator) || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+        layoutDirection() != Qt::LeftToRight || frameWidth() != 0 || indent() > 0 || margin() != 0) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    if (t.isEmpty()) return;
+    const QStaticText& laid = Laid(t);
+    const QRect r = contentsRect();
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(QPointF(r.left(), r.top() + (r.height() - laid.size().height()) / 2), laid);
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange) laid_.clear();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  // A handful of texts at most; an unusual run of different ones starts
+  // the set afresh.
+  static constexpr int kKept = 8;
+  const QStaticText& Laid(const QString& t) {
+    auto it = laid_.find(t);
+    if (it != laid_.end()) return *it;
+    if (laid_.size() >= kKept) laid_.clear();
+    QStaticText laid(t);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font());
+    return *laid_.insert(t, laid);
+  }
+  QHash<QString, QStaticText> laid_;
+};
 
 // The status line: the text takes the bar's width whatever it says, and a
 // new text lays out nothing but itself.  A label placed in the status bar
@@ -61,7 +110,7 @@ CMainFrame::CMainFrame(AP_HANDLE session, PageFactory factory, QWidget* parent)
 
   statusBar()->setObjectName(QString::number(kStatusBarId));
   statusBar()->setSizeGripEnabled(false);
-  statusText_ = new QLabel;
+  statusText_ = new StatusLineText;
   statusText_->setObjectName(QStringLiteral("statusText"));
   statusText_->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(new StatusLine(statusText_), 1);

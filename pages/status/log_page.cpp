@@ -247,9 +247,17 @@ bool CLogPage::ReadOnShow() {
   return true;
 }
 
-// The log request follows the read at once: the device takes both before
-// the page's controls are even shown.
-void CLogPage::OnShowReadSent() { RequestLog(); }
+// The log request follows the read once the page has shown what it read:
+// choosing the local address and starting the server take longer than the
+// device's answer.  A read that could not be sent does not hold it back.
+void CLogPage::OnShowReadSent() {
+  if (IsBusy()) logDue_ = true;
+  else RequestLog();
+}
+
+void CLogPage::OnRequestFailed(bool write) {
+  if (!write && logDue_) RequestLog();
+}
 
 QString CLogPage::LogTarget() const {
   if (!server_->IsRunning()) return {};
@@ -302,6 +310,7 @@ void CLogPage::EndRequest() {
 }
 
 void CLogPage::RequestLog() {
+  logDue_ = false;
   // Whatever comes of this request, nothing of an earlier one stays.
   EndRequest();
   list_->DeleteAllRows();
@@ -351,6 +360,12 @@ void CLogPage::OnSetDone(intptr_t) {
 void CLogPage::OnGetDone() {
   FillSettings();
   StartTimer(kBusyTimer, 100);
+  // The log request of the showing goes once the filled settings are handed
+  // to the window, in the frame's hold as before.
+  if (logDue_)
+    QMetaObject::invokeMethod(this, [this] {
+      if (logDue_) RequestLog();
+    }, Qt::QueuedConnection);
 }
 
 void CLogPage::OnTransfer(QxTFTPMsg* msg) {

@@ -4,8 +4,10 @@
 //
 //   - Showing reads the settings (timer 1, 500 ms, with the frame disabled
 //     and busy), then asks the device to send its log (a write) and reads
-//     again once the write is done; each read fills the settings.
-//     "Refresh" asks for the log alone.
+//     again once the write is done; each read fills the settings.  The log
+//     is asked for once the first read has been handled (or has failed), so
+//     the settings show without waiting for the local address and the
+//     server.  "Refresh" asks for the log alone.
 //   - The log comes only from the page's own request: asking for it tells
 //     the TFTP server to expect "LogFile.RD" from the device's address
 //     (the one the home page read), into a private folder of that request,
@@ -65,6 +67,7 @@ class CLogPage : public CDevicePage {
   void OnShowReadSent() override;
   void OnGetDone() override;
   void OnSetDone(intptr_t lParam) override;
+  void OnRequestFailed(bool write) override;
   void OnTimer(int id) override;
 
   void RequestLog();
@@ -134,6 +137,7 @@ class CLogPage : public CDevicePage {
   std::unique_ptr<QTemporaryDir> tftpRoot_;  // the server's private folder
   std::unique_ptr<QxTFTPServer> server_;
   Pending pending_ = kNone;
+  bool logDue_ = false;       // showing asks for the log once its read is handled
   quint64 request_ = 0;       // the outstanding request of the server
   bool awaitingLog_ = false;  // the device took the request
   bool transferring_ = false;

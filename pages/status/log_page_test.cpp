@@ -21,6 +21,7 @@
 #include "platform/localaddr/local_address.h"
 #include "platform/qxtftp/testing/raw_client.h"
 #include "platform/testing/qt_wait.h"
+#include "platform/win/messages.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/module_dir.h"
 #include "shell/shell_ui_recorder.h"
@@ -394,6 +395,47 @@ TEST_F(Log, TheLogArrivesByTftpAndFillsTheList) {
   EXPECT_EQ(page->List()->rowCount(), 0);
   EXPECT_EQ(page->CountLabel()->text(), "0");
   for (const auto& call : ui_.Calls()) ADD_FAILURE() << call.text.toStdString();
+}
+
+// Showing the page fills the settings from its read before it chooses the
+// local address, starts the server and asks the device for the log; the
+// request still goes, and the page reads again once the device took it.
+TEST_F(Log, ShowingFillsTheSettingsBeforeAskingForTheLog) {
+  class FirstFill : public QObject {
+   public:
+    explicit FirstFill(CLogPage* page) : page_(page) {}
+    int fills = 0;
+    bool serverRunning = true;
+    int outstanding = -1;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() != kav::win::messageType(kMsgReadDone) || inside_) return false;
+      inside_ = true;
+      watched->event(e);
+      inside_ = false;
+      if (fills++ == 0) {
+        serverRunning = page_->Server()->IsRunning();
+        outstanding = page_->Server()->OutstandingRequests();
+      }
+      return true;
+    }
+
+   private:
+    CLogPage* page_;
+    bool inside_ = false;
+  };
+  WindowFixture w(*sim_, 0);
+  w.Show();
+  auto* page = qobject_cast<CLogPage*>(w.frame()->View()->Page(kLogPageId));
+  ASSERT_NE(page, nullptr);
+  FirstFill watch(page);
+  page->installEventFilter(&watch);
+  ASSERT_NE(w.Open<CLogPage>(kLogPageId), nullptr);
+  // The read before the request and the one after the device took it.
+  ASSERT_TRUE(waitUntil([&] { return watch.fills == 2; }));
+  EXPECT_FALSE(watch.serverRunning);
+  EXPECT_EQ(watch.outstanding, 0);
+  EXPECT_TRUE(page->Server()->IsRunning());
+  ASSERT_TRUE(w.WaitIdle());
 }
 
 TEST_F(Log, AHugeLogShowsItsNewestRowsOrNothing) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/win/messages.h"
 #include "shell/form_rows.h"
 #include "shell/page_widgets.h"
 
@@ -213,10 +214,13 @@ bool CStatsPage::ReadOnShow() {
 
 void CStatsPage::Refresh() { Fetch(Selected()); }
 
+// The request goes out first and the wait dialog is built while the
+// device answers (an answer is never handled inside the call that sent it).
+// A successful read reaches the page as every page's does, as the read-done
+// message.
 void CStatsPage::Fetch(Tab tab) {
   SetBusyControls(tab, true);
   apStyleModify(Handle(), kFetchMask[tab], 0);
-  ShowWaitDialog(QString::fromLatin1(kWaitText));
   ShowStatus(QString::fromLatin1(kReadingText));
   const AP_HANDLE h = Handle();
   const int rc = CallAsync(
@@ -225,9 +229,10 @@ void CStatsPage::Fetch(Tab tab) {
         SetStatusText(c.message);
         ShowStatus(c.message);
         if (c.status != AP_OK) return Recover(tab);
-        OnGetDone();
+        kav::win::sendMessage(this, kMsgReadDone, c.handle, 0);
       });
-  if (rc != AP_OK) Recover(tab);
+  if (rc != AP_OK) return Recover(tab);
+  ShowWaitDialog(QString::fromLatin1(kWaitText));
 }
 
 void CStatsPage::Recover(Tab tab) {

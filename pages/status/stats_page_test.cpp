@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <functional>
 
 #include "pages/testing/page_fixture.h"
 #include "platform/testing/qt_wait.h"
+#include "platform/win/messages.h"
 #include "shell/test_shots.h"
 
 namespace {
@@ -34,14 +36,46 @@ class Stats : public ::testing::Test {
 };
 SimProcess* Stats::sim_ = nullptr;
 
+// Counts the read-done messages a page handles; `after` runs once each has
+// been handled.
+class ReadDoneWatch : public QObject {
+ public:
+  int handled = 0;
+  std::function<void()> after;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != kav::win::messageType(kMsgReadDone) || inside_) return false;
+    inside_ = true;
+    watched->event(e);
+    inside_ = false;
+    ++handled;
+    if (after) after();
+    return true;
+  }
+
+ private:
+  bool inside_ = false;
+};
+
 QString Text(CStatsPage* page, int id) { return page->ValueLabel(id)->text(); }
 qulonglong Number(CStatsPage* page, int id) { return Text(page, id).toULongLong(); }
 
 TEST_F(Stats, TabsFetchTheirOwnCountersAndHideWhatNeverShows) {
   WindowFixture w(*sim_, 0);
   w.Show();
+  // Each fetch's answer reaches the page as the read-done message, and the
+  // values are on show once it has been handled.
+  ReadDoneWatch watch;
+  QStringList filledWith;
+  auto* shown = qobject_cast<CStatsPage*>(w.frame()->View()->Page(kStatsPageId));
+  ASSERT_NE(shown, nullptr);
+  watch.after = [&] { filledWith << Text(shown, 1305) + "/" + Text(shown, 1325); };
+  shown->installEventFilter(&watch);
   auto* page = w.Open<CStatsPage>(kStatsPageId);
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(watch.handled, 1);
+  ASSERT_EQ(filledWith.size(), 1);
+  EXPECT_EQ(filledWith[0], Text(page, 1305) + "/");
+  EXPECT_FALSE(Text(page, 1305).isEmpty());
   EXPECT_EQ(page->Selected(), CStatsPage::kEthernetTab);
   EXPECT_TRUE(page->Panel(CStatsPage::kEthernetTab)->isVisible());
   EXPECT_FALSE(page->Panel(CStatsPage::kWlanTab)->isVisible());
@@ -60,6 +94,9 @@ TEST_F(Stats, TabsFetchTheirOwnCountersAndHideWhatNeverShows) {
 
   page->SelectTab(CStatsPage::kWlanTab);
   ASSERT_TRUE(w.WaitIdle());
+  EXPECT_EQ(watch.handled, 2);
+  ASSERT_EQ(filledWith.size(), 2);
+  EXPECT_EQ(filledWith[1], Text(page, 1305) + "/" + Text(page, 1325));
   EXPECT_TRUE(page->Panel(CStatsPage::kWlanTab)->isVisible());
   EXPECT_FALSE(page->Panel(CStatsPage::kEthernetTab)->isVisible());
   for (int id = 1325; id <= 1335; ++id) EXPECT_FALSE(Text(page, id).isEmpty()) << id;
