@@ -49,11 +49,6 @@ class Flusher {
     wake_.notify_all();
   }
 
-  void waitIdle() {
-    std::unique_lock<std::mutex> lock(m_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-  }
-
  private:
   void run() {
     std::unique_lock<std::mutex> lock(m_);
@@ -63,12 +58,9 @@ class Flusher {
       const std::string path = queue_.front();
       queue_.pop_front();
       queued_.erase(path);
-      busy_ = true;
       lock.unlock();
       flush(path);
       lock.lock();
-      busy_ = false;
-      if (queue_.empty()) idle_.notify_all();
     }
   }
 
@@ -76,7 +68,8 @@ class Flusher {
     // The file as it is now: a later write of it is flushed too.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-      if (::fsync(fd) != 0) std::fprintf(stderr, "kav7420-sim: cannot flush %s: %s\n", path.c_str(), std::strerror(errno));
+      if (::fsync(fd) != 0)
+        std::fprintf(stderr, "kav7420-sim: cannot flush %s: %s\n", path.c_str(), std::strerror(errno));
       ::close(fd);
     }
     // The rename must reach the disk too.
@@ -88,10 +81,9 @@ class Flusher {
   }
 
   std::mutex m_;
-  std::condition_variable wake_, idle_;
+  std::condition_variable wake_;
   std::deque<std::string> queue_;
   std::set<std::string> queued_;
-  bool busy_ = false;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -141,8 +133,6 @@ bool writeFileAtomic(const std::string& path, std::string_view data, std::string
   flusher().add(path);
   return true;
 }
-
-void flushWrittenFiles() { flusher().waitIdle(); }
 
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,8 +13,6 @@ namespace kav::sim {
 // thread of their own (so a fleet's writes do not hold up the devices'
 // answers); they are all on the disk once the process exits normally.
 bool writeFileAtomic(const std::string& path, std::string_view data, std::string* error);
-// Returns once every file written so far is on the disk.
-void flushWrittenFiles();
 std::optional<std::string> readFile(const std::string& path);
 // mkdir -p
 bool makeDirs(const std::string& path, std::string* error);
