@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A template applied to many simulated devices at once (command 9 through
 # `orvane apply-template`) against the same job on one device, side by side:
-# wall time of the whole run, FTP server start included (goal: at most 2x
-# for 50 devices).  DEVICES sets the fleet (default 50; try 200 or 1000),
-# PARALLEL the devices at once (default: orvane's own).  Up to 250 devices
+# wall time of the whole run, FTP server start included (goals: at most 2x
+# for 50 devices, 3x for 200; every device "OVER" for 1000).  Each round
+# ends with the machine's load, which the figures depend on.  DEVICES sets
+# the fleet (default 50; try 200 or 1000), PARALLEL the devices at once
+# (default: orvane's own).  Up to 250 devices
 # live in 127.0.0.0/24 beside this computer's loopback address; more run in
 # a private network namespace, 250 to a /24 (see bench_private_net).
 set -euo pipefail
@@ -44,5 +46,5 @@ for round in 1 2 3; do
   # What went wrong on a device that did not end "OVER", if any.
   grep -h ': FAIL' "$WORK"/*-"$round".out | head -3 >&2 || true
   echo "round $round: one device ${one_time}s ($one_over OVER), $DEVICES devices ${all_time}s ($all_over OVER)," \
-       "ratio $(ratio "$all_time" "$one_time")"
+       "ratio $(ratio "$all_time" "$one_time"), load $(cut -d' ' -f1 /proc/loadavg)"
 done

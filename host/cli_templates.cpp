@@ -40,6 +40,7 @@
 #include "host/ftp_job.h"
 #include "host/ftp_server.h"
 #include "host/host_window.h"
+#include "host/job_files.h"
 #include "host/module_api.h"
 #include "KAV7420apHelp.h"
 #include "template/config_diff.h"
@@ -218,6 +219,8 @@ class TemplateRun {
   QString backupTag_;
   bool rollbackPhase_ = false;
   size_t phaseDone_ = 0;
+  // Removes the files of jobs that have reported while the others run.
+  std::unique_ptr<JobFileSweeper> sweeper_;
   static TemplateRun* current_;
 };
 TemplateRun* TemplateRun::current_ = nullptr;
@@ -393,6 +396,7 @@ void TemplateRun::onJob(CmdStatus* st, const char* result, void* context) {
     d.over = over;
     if (!over) d.failure = shown(jobFailure(resultText, message, last));
   }
+  if (run->sweeper_) run->sweeper_->jobOver(d.address);
   run->progressLine(run->rollbackPhase_ ? "rollback" : "apply", ++run->phaseDone_, run->phaseDevices_.size());
   slot->phase->done(slot->index);
 }
@@ -414,6 +418,7 @@ void TemplateRun::applyAll(std::vector<Device*> devices, bool rollback) {
     rollbackPhase_ = false;
     return;
   }
+  sweeper_ = std::make_unique<JobFileSweeper>(tempFolder_);
   Phase phase(
       phaseDevices_.size(), kJobLimitMs, parallel(),
       [&](size_t i, Slot* slot) {
@@ -433,6 +438,8 @@ void TemplateRun::applyAll(std::vector<Device*> devices, bool rollback) {
         }
       });
   phase.run();
+  // A later phase may run jobs for the same devices in the same folder.
+  sweeper_.reset();
   rollbackPhase_ = false;
 }
 

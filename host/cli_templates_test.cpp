@@ -13,6 +13,7 @@
 
 #include "host/ftp_server.h"
 #include "host/host_settings.h"
+#include "host/job_files.h"
 #include "host/testing/cli_run.h"
 #include "host/testing/host_with_ftp.h"
 #include "platform/testing/qt_wait.h"
@@ -338,6 +339,56 @@ TEST_F(ApplyTemplate, ATemplateWithNothingToApplyTouchesNoDevice) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find(": FAIL: cannot read the template "), std::string::npos) << missing.out;
   EXPECT_EQ(sim.configXml(0), before);
+}
+
+// A device's job files go once its job is over, and nothing else: not the
+// files of a device whose address starts the same, not a job file of the
+// wrong shape, not the server's own files.
+TEST(JobFiles, OnlyTheFilesOfDevicesWhoseJobIsOverGo) {
+  const QString tag = "0123456789abcdef0123456789abcdef";
+  struct Case {
+    QString name;
+    QString device;  // whose job file it is, empty for none
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.2_" + tag + ".dcf", "127.0.0.2"},
+      {"127.0.0.2_" + tag + ".xml", "127.0.0.2"},
+      {"u127.0.0.2_" + tag + ".dcf", "127.0.0.2"},
+      {"127.0.0.20_" + tag + ".dcf", "127.0.0.20"},
+      {"u127.0.0.20_" + tag + ".dcf", "127.0.0.20"},
+      {"10.77.3.250_" + tag + ".xml", "10.77.3.250"},
+      {"u127.0.0.2_" + tag + ".xml", ""},         // the new file is a .dcf
+      {"127.0.0.2_" + tag.left(31) + ".dcf", ""},  // not the job's tag
+      {"127.0.0.2_" + tag.toUpper() + ".dcf", ""},
+      {"127.0.0.2.dcf", ""},                       // a backup
+      {"x127.0.0.2_" + tag + ".dcf", ""},
+      {"127.0.0.2_" + tag + ".dcf.part", ""},
+      {".upload-0011223344556677.part", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kav::host::jobFileDevice(c.name), c.device) << c.name.toStdString();
+
+  QTemporaryDir folder;
+  for (const Case& c : cases) {
+    QFile f(QDir(folder.path()).filePath(c.name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  {
+    kav::host::JobFileSweeper sweeper(folder.path());
+    sweeper.jobOver("127.0.0.2");
+    sweeper.wait();
+    for (const Case& c : cases)
+      EXPECT_EQ(QFile::exists(QDir(folder.path()).filePath(c.name)), c.device != "127.0.0.2") << c.name.toStdString();
+    // What is handed over last is gone when the sweeper is.
+    sweeper.jobOver("127.0.0.20");
+    sweeper.jobOver("10.77.3.250");
+  }
+  QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+  QStringList expected;
+  for (const Case& c : cases)
+    if (c.device.isEmpty()) expected << c.name;
+  left.sort();
+  expected.sort();
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace

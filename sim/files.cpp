@@ -5,12 +5,96 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace kav::sim {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Takes written files to the disk on a thread of its own.  One simulator
+// process is a whole fleet of devices, and a flush waits for the disk (tens
+// of milliseconds on a busy machine): on the thread that answers every
+// device's requests, a fleet's writes would queue behind each other, which
+// no fleet of real devices, each with its own flash, does.  Files are
+// flushed in the order they were written; a file written again before its
+// turn is flushed once, with its newest contents.
+class Flusher {
+ public:
+  ~Flusher() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void add(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (queued_.insert(path).second) queue_.push_back(path);
+    wake_.notify_all();
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, nothing left
+      const std::string path = queue_.front();
+      queue_.pop_front();
+      queued_.erase(path);
+      lock.unlock();
+      flush(path);
+      lock.lock();
+    }
+  }
+
+  static void flush(const std::string& path) {
+    // The file as it is now: a later write of it is flushed too.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      if (::fsync(fd) != 0)
+        std::fprintf(stderr, "kav7420-sim: cannot flush %s: %s\n", path.c_str(), std::strerror(errno));
+      ::close(fd);
+    }
+    // The rename must reach the disk too.
+    int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::deque<std::string> queue_;
+  std::set<std::string> queued_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Destroyed at exit, after what is queued has been flushed.
+Flusher& flusher() {
+  static Flusher f;
+  return f;
+}
+
+}  // namespace
 
 bool writeFileAtomic(const std::string& path, std::string_view data, std::string* error) {
   auto fail = [&](const std::string& what, int err) {
@@ -35,7 +119,7 @@ bool writeFileAtomic(const std::string& path, std::string_view data, std::string
     if (n <= 0) return abandon("cannot write " + std::string(name.data()));
     done += static_cast<size_t>(n);
   }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) return abandon("cannot flush " + std::string(name.data()));
+  if (::fchmod(fd, 0644) != 0) return abandon("cannot set the rights of " + std::string(name.data()));
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(name.data());
@@ -46,14 +130,7 @@ bool writeFileAtomic(const std::string& path, std::string_view data, std::string
     ::unlink(name.data());
     return fail("cannot replace " + path, err);
   }
-  // The rename must reach the disk too.
-  size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  flusher().add(path);
   return true;
 }
 

@@ -7,9 +7,11 @@
 
 namespace kav::sim {
 
-// Writes a whole file so that it holds either the old or the new contents
-// whatever happens: a temporary file in the same folder, flushed to disk,
-// renamed over the old one, and the folder flushed.
+// Writes a whole file so that readers find either the old or the new
+// contents, never a part: a temporary file in the same folder renamed over
+// the old one.  The file and its folder reach the disk soon after, on a
+// thread of their own (so a fleet's writes do not hold up the devices'
+// answers); they are all on the disk once the process exits normally.
 bool writeFileAtomic(const std::string& path, std::string_view data, std::string* error);
 std::optional<std::string> readFile(const std::string& path);
 // mkdir -p

@@ -250,6 +250,11 @@ int CMultiConfigTask::StageCallbackB(intptr_t, int status, const char*, void* co
   return 0;
 }
 
+int CMultiConfigTask::RestartCallback(intptr_t, int, const char*, void* context, const char*) {
+  static_cast<CMultiConfigTask*>(context)->OnRestarted();
+  return 0;
+}
+
 int CMultiConfigTask::ConversionCallback(intptr_t, int, const char*, void* context, const char*) {
   static_cast<CMultiConfigTask*>(context)->OnConverted();
   return 0;
@@ -269,16 +274,25 @@ void CMultiConfigTask::OnStageA(int status) {
     return;
   }
   if (status == 0) {
-    apPlugSysUpGradeFTPEx(commandHandle_, kRestart, "", "", "", "", kTransferTimeoutMs, nullptr, nullptr,
-                          AP_MODE_SYNC);
-    const std::string message = "Device(" + device_ + "), Upgrade configuration file success.";
-    Send("), Upgrade configuration file success.");
-    Report(0, "OK, " + message, "OVER|" + Fields());
+    // The restart goes out like every other request of the job: waiting for
+    // its answer on the spot would hold every other device's job on the
+    // event loop meanwhile, for the whole time-out of a device that is
+    // already gone.  Its outcome changes nothing: the device has its file.
+    const int rc = apPlugSysUpGradeFTPEx(commandHandle_, kRestart, "", "", "", "", kTransferTimeoutMs,
+                                         RestartCallback, this, AP_MODE_ASYNC);
+    if (rc != 0) win::Defer([this] { OnRestarted(); });
   } else {
     Send("), Upgrade file fail.");
     Notice("Upgrade file fail!Please try again!");
     Report(1, "", "FAIL|" + Fields());
   }
+}
+
+void CMultiConfigTask::OnRestarted() {
+  if (ended_) return;
+  const std::string message = "Device(" + device_ + "), Upgrade configuration file success.";
+  Send("), Upgrade configuration file success.");
+  Report(0, "OK, " + message, "OVER|" + Fields());
 }
 
 void CMultiConfigTask::OnStageB(int status) {

@@ -114,10 +114,14 @@ class CMultiConfigTask {
                             const char* address);
   static int ConversionCallback(intptr_t handle, int status, const char* message, void* context,
                                 const char* address);
+  static int RestartCallback(intptr_t handle, int status, const char* message, void* context,
+                             const char* address);
 
   void OnStageA(int status);
   void OnStageB(int status);
   void OnConverted();
+  // The device's restart was answered (or not): the job is over.
+  void OnRestarted();
   void BeginStage1();
   // FTP settings for a transfer; false after a silent or reported end.
   bool PrepareFtp(const std::string& folder);
