@@ -57,6 +57,15 @@ void CBinderBase::Watch(QWidget* control) {
   }
 }
 
+CBinderBase::Row& CBinderBase::CheckOnly(const char* name) {
+  auto* c = Find<QLineEdit>(name);
+  return AddRow({c}, [c](CDataExchange& dx, void*, QString& text, const Row&) {
+    if (!c || !dx.IsSaving()) return;
+    dx.SetCurrent(c);
+    text = c->text();
+  });
+}
+
 void CBinderBase::EnableWhen(QWidget* widget, Predicate when) {
   if (widget) rules_.emplace_back(widget, std::move(when));
 }

@@ -100,6 +100,11 @@ class CBinderBase {
   CBinderBase(const CBinderBase&) = delete;
   CBinderBase& operator=(const CBinderBase&) = delete;
 
+  // A line edit whose text is only checked on Save, never moved to a field
+  // (a confirmation box, a value the page sends some other way).  The
+  // checks see its text as typed; Load leaves it alone.
+  Row& CheckOnly(const char* name);
+
   // An enabling rule for a widget that is not a bound row (a button, a label).
   void EnableWhen(QWidget* widget, Predicate when);
   // Runs every enabling rule now.

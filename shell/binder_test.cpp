@@ -235,4 +235,57 @@ TEST_F(Binder, FailingCheckShowsItsMessageAndTakesNothing) {
   EXPECT_EQ(page.focusWidget(), name);
 }
 
+// A check-only row: its checks run in their place among the rows and blame
+// its box, but Load leaves the box alone and Save moves nothing from it.
+TEST_F(Binder, CheckOnlyRowChecksInItsPlaceAndMovesNothing) {
+  auto* confirm = Make<QLineEdit>("confirm");
+  confirm->show();  // made after the page was shown
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name);
+  b.CheckOnly("confirm").Check([this](CDataExchange& dx, const QString& text) {
+    return ValidateTrue(dx, text == name->text(), 61720);
+  });
+  b.Int("port", &Record::port).Range(1, 65535);
+  EXPECT_TRUE(b.Missing().isEmpty());
+  confirm->setText("kept");
+  b.Load(Sample());
+  EXPECT_EQ(confirm->text(), "kept");
+
+  const struct {
+    const char* name;
+    const char* confirm;
+    const char* port;
+    const char* message;  // nullptr: passes
+    QWidget* focus;
+  } cases[] = {
+      {"matches", "ap", "80", nullptr, nullptr},
+      {"differs", "ap ", "80", "Invalid Time Internal Range!", confirm},
+      // A later row is checked only once this one passes.
+      {"differs, bad port", "other", "0", "Invalid Time Internal Range!", confirm},
+      {"matches, bad port", "ap", "0", "Please enter an integer between 1 and 65535.", port},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    confirm->setText(c.confirm);
+    port->setText(c.port);
+    Record r = Sample();
+    const Record before = Sample();
+    if (!c.message) {
+      EXPECT_TRUE(b.Save(r));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_EQ(r.port, 80);
+      EXPECT_STREQ(r.name, "ap");
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r));
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(page.focusWidget(), c.focus);
+    EXPECT_EQ(confirm->text(), c.confirm);
+  }
+}
+
 }  // namespace
