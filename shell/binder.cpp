@@ -38,6 +38,11 @@ CBinderBase::Row& CBinderBase::Row::Shown(std::function<QString(const QString&)>
   return *this;
 }
 
+CBinderBase::Row& CBinderBase::Row::OwnDeviceTextCheck() {
+  deviceTextCheck = false;
+  return *this;
+}
+
 CBinderBase::Row& CBinderBase::AddRow(std::vector<QWidget*> controls, Row::Exchange exchange) {
   auto row = std::make_unique<Row>();
   row->controls = std::move(controls);

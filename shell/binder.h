@@ -77,6 +77,10 @@ class CBinderBase {
     Row& EnabledWhen(Predicate when);
     // Text rows: what the control shows for the record's text on Load.
     Row& Shown(std::function<QString(const QString&)> map);
+    // Text rows: Save leaves out the check for a text the device cannot
+    // store, because the page runs that check itself (at another point of
+    // its order).  The field then takes whatever passed the page's checks.
+    Row& OwnDeviceTextCheck();
 
    private:
     friend class CBinderBase;
@@ -93,6 +97,7 @@ class CBinderBase {
     Predicate enabledWhen;
     std::function<QString(const QString&)> shown;
     long long min = 0, max = -1;  // Range; max < min: none
+    bool deviceTextCheck = true;
   };
 
   explicit CBinderBase(QWidget* page) : page_(page), watcher_(std::make_unique<QObject>()) {}
@@ -155,7 +160,7 @@ class CRecordBinder : public CBinderBase {
       if (dx.IsLoading()) text = row.shown ? row.shown(FieldText(f, N)) : FieldText(f, N);
       dx.Text(c, text);
       if (!dx.IsSaving()) return;
-      ValidateDeviceText(dx, text, FieldName(c));
+      if (row.deviceTextCheck) ValidateDeviceText(dx, text, FieldName(c));
       if (!row.checkWhen || row.checkWhen()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(c));
       SetField(f, N, text);
     });

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "platform/testing/qt_wait.h"
+#include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/validators.h"
 
@@ -285,6 +286,49 @@ TEST_F(Binder, CheckOnlyRowChecksInItsPlaceAndMovesNothing) {
     EXPECT_EQ(ui.Calls()[0].text, c.message);
     EXPECT_EQ(page.focusWidget(), c.focus);
     EXPECT_EQ(confirm->text(), c.confirm);
+  }
+}
+
+// A row that leaves the device-text check to the page: the check runs where
+// the page puts it (here after every row), the other rows keep theirs.
+TEST_F(Binder, RowWithItsOwnDeviceTextCheck) {
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name).OwnDeviceTextCheck().Check(ValidateNotBlank, 61446);
+  b.Text("ip", &Record::ip);
+  auto last = [this](CDataExchange& dx, const Record&) {
+    dx.SetCurrent(name);
+    ValidateDeviceText(dx, name->text(), FieldName(name));
+  };
+  const QString omega = QString(QChar(0x03A9));
+  const struct {
+    const char* name;
+    QString nameText, ipText;
+    QString message;  // empty: passes
+    QWidget* focus;
+  } cases[] = {
+      {"both pass", "ab", "x", {}, nullptr},
+      {"blank name before the address's text", "", omega, "The filed can not be blank", name},
+      {"the address's text before the name's", "a" + omega, omega, DeviceTextMessage("ip"), ip},
+      {"the name's text, checked last", "a" + omega, "x", DeviceTextMessage("name"), name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    name->setText(c.nameText);
+    ip->setText(c.ipText);
+    Record r = Sample();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(b.Save(r, last));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_STREQ(r.name, "ab");
+      EXPECT_STREQ(r.ip, "x");
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r, last));
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(page.focusWidget(), c.focus);
   }
 }
 
