@@ -11,6 +11,15 @@ CBinderBase::Row& CBinderBase::Row::Check(Validator validator, int msg) {
   return Check([validator, msg](CDataExchange& dx, const QString& text) { return validator(dx, text, msg); });
 }
 
+CBinderBase::Row& CBinderBase::Row::Warn(std::function<bool(const QString&)> ok, const QString& text,
+                                         const QString& caption) {
+  return Check([ok = std::move(ok), text, caption](CDataExchange& dx, const QString& value) {
+    if (ok(value)) return true;
+    dx.FailWarning(text, caption);
+    return false;
+  });
+}
+
 CBinderBase::Row& CBinderBase::Row::Length(int min, int max, int msg) {
   return Check([min, max, msg](CDataExchange& dx, const QString& text) {
     return ValidateLengthRange(dx, text, min, max, msg);

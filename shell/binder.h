@@ -67,6 +67,10 @@ class CBinderBase {
     // One of the shared validators with its message number (ValidateIp,
     // ValidateNotBlank, ValidateNoEdgeBlank, ...).
     Row& Check(Validator validator, int msg);
+    // A check whose failure shows a plain box (CDataExchange::FailWarning):
+    // `text` under `caption` when `ok` refuses the row's text.
+    Row& Warn(std::function<bool(const QString&)> ok, const QString& text,
+              const QString& caption = QStringLiteral("Warning"));
     // ValidateLengthRange(min, max, msg).
     Row& Length(int min, int max, int msg);
     // An integer row's range: "Please enter an integer between %1 and %2.".

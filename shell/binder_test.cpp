@@ -332,4 +332,52 @@ TEST_F(Binder, RowWithItsOwnDeviceTextCheck) {
   }
 }
 
+// Checks that fail with a plain "Warning" (or other caption) box: that box
+// only, no help context, nothing taken, the focus left where it was.
+TEST_F(Binder, WarningChecksShowTheirOwnBox) {
+  CRecordBinder<Record> b(&page);
+  b.Text("ip", &Record::ip).Warn([](const QString& t) { return !t.isEmpty(); }, "Please input valid IP address");
+  b.Int("port", &Record::port).Warn([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
+  b.Text("name", &Record::name).Check(ValidateNotBlank, 61446);
+  const struct {
+    const char* name;
+    const char* ip;
+    const char* port;
+    const char* nameText;
+    const char* message;  // nullptr: passes
+    const char* caption;
+    int help;
+  } cases[] = {
+      {"passes", "10.0.0.1", "254", "ap", nullptr, nullptr, 0},
+      {"first warning", "", "255", "", "Please input valid IP address", "Warning", 0},
+      {"second, its caption", "10.0.0.1", "255", "", "Invalid IP range!", "Error", 0},
+      {"an error box after them", "10.0.0.1", "254", "", "The filed can not be blank", "KAV-7420", 61446},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    ip->setText(c.ip);
+    port->setText(c.port);
+    name->setText(c.nameText);
+    mode->setFocus();
+    Record r = Sample();
+    const Record before = Sample();
+    if (!c.message) {
+      EXPECT_TRUE(b.Save(r));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_EQ(r.port, 254);
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r));
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(ui.Calls()[0].caption, c.caption);
+    EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
+    EXPECT_EQ(page.focusWidget(), c.help ? static_cast<QWidget*>(name) : mode);
+  }
+}
+
 }  // namespace
