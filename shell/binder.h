@@ -104,7 +104,11 @@ class CBinderBase {
     bool deviceTextCheck = true;
   };
 
-  explicit CBinderBase(QWidget* page) : page_(page), watcher_(std::make_unique<QObject>()) {}
+  explicit CBinderBase(QWidget* page) : CBinderBase(page, page) {}
+  // A binder for one panel of the page (one record of several): its rows
+  // find their controls among the panel's descendants only, so panels may
+  // carry the same names; messages and focus still belong to the page.
+  CBinderBase(QWidget* page, QWidget* panel) : page_(page), panel_(panel), watcher_(std::make_unique<QObject>()) {}
   virtual ~CBinderBase() = default;
   CBinderBase(const CBinderBase&) = delete;
   CBinderBase& operator=(const CBinderBase&) = delete;
@@ -125,7 +129,7 @@ class CBinderBase {
  protected:
   template <typename Control>
   Control* Find(const char* name) {
-    auto* c = page_->findChild<Control*>(QString::fromLatin1(name));
+    auto* c = panel_->findChild<Control*>(QString::fromLatin1(name));
     if (!c) missing_ << QString::fromLatin1(name);
     return c;
   }
@@ -137,6 +141,7 @@ class CBinderBase {
   void Watch(QWidget* control);
 
   QWidget* page_;
+  QWidget* panel_;  // where the rows' controls are found
   // The receiver of the controls' change signals: the connections end with
   // the binder, even when the page's controls outlive it for a moment.
   std::unique_ptr<QObject> watcher_;

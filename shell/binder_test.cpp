@@ -380,4 +380,63 @@ TEST_F(Binder, WarningChecksShowTheirOwnBox) {
   }
 }
 
+// Two panels of one page, each with its own record and binder, carrying the
+// same control names: each binder moves only its panel's controls, runs only
+// its own rules, and blames its own control.
+TEST_F(Binder, OneBinderPerPanel) {
+  struct Entry {
+    char name[8];
+    int32_t on;
+  };
+  auto panel = [this](const char* objectName) {
+    auto* p = Make<QWidget>(objectName);
+    auto* n = new QLineEdit(p);
+    n->setObjectName("name");
+    auto* c = new QCheckBox(p);
+    c->setObjectName("on");
+    p->show();
+    return std::make_pair(n, c);
+  };
+  const auto [nameA, onA] = panel("panelA");
+  const auto [nameB, onB] = panel("panelB");
+  CRecordBinder<Record> a(&page, page.findChild<QWidget*>("panelA"));
+  CRecordBinder<Entry> b(&page, page.findChild<QWidget*>("panelB"));
+  a.Text("name", &Record::name).EnabledWhen([onA = onA] { return onA->isChecked(); });
+  a.CheckBox("on", &Record::on);
+  b.Text("name", &Entry::name).EnabledWhen([onB = onB] { return onB->isChecked(); }).Check(ValidateNotBlank, 61446);
+  b.CheckBox("on", &Entry::on);
+  EXPECT_TRUE(a.Missing().isEmpty());
+  EXPECT_TRUE(b.Missing().isEmpty());
+
+  name->setText("page's own");
+  Record r = Sample();
+  r.on = 0;
+  a.Load(r);
+  const Entry e{"bx", 1};
+  b.Load(e);
+  EXPECT_EQ(nameA->text(), "ap");
+  EXPECT_EQ(nameB->text(), "bx");
+  EXPECT_EQ(name->text(), "page's own");
+  EXPECT_FALSE(nameA->isEnabled());
+  EXPECT_TRUE(nameB->isEnabled());
+  onA->setChecked(true);
+  onB->setChecked(false);
+  EXPECT_TRUE(nameA->isEnabled());
+  EXPECT_FALSE(nameB->isEnabled());
+
+  // A failure in one panel leaves the other's Save alone.
+  onB->setChecked(true);
+  nameB->setText("");
+  nameA->setText("new");
+  Entry taken = e;
+  EXPECT_FALSE(b.Save(taken));
+  EXPECT_STREQ(taken.name, "bx");
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].helpContext, 61446);
+  EXPECT_EQ(page.focusWidget(), nameB);
+  ASSERT_TRUE(a.Save(r));
+  EXPECT_STREQ(r.name, "new");
+  EXPECT_EQ(r.on, 1);
+}
+
 }  // namespace
