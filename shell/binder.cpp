@@ -11,6 +11,14 @@ CBinderBase::Row& CBinderBase::Row::Check(Validator validator, int msg) {
   return Check([validator, msg](CDataExchange& dx, const QString& text) { return validator(dx, text, msg); });
 }
 
+CBinderBase::Row& CBinderBase::Row::Require(std::function<bool(const QString&)> ok, const QString& text) {
+  return Check([ok = std::move(ok), text](CDataExchange& dx, const QString& value) {
+    if (ok(value)) return true;
+    dx.Fail(text, 0);
+    return false;
+  });
+}
+
 CBinderBase::Row& CBinderBase::Row::Warn(std::function<bool(const QString&)> ok, const QString& text,
                                          const QString& caption) {
   return Check([ok = std::move(ok), text, caption](CDataExchange& dx, const QString& value) {

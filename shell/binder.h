@@ -67,6 +67,9 @@ class CBinderBase {
     // One of the shared validators with its message number (ValidateIp,
     // ValidateNotBlank, ValidateNoEdgeBlank, ...).
     Row& Check(Validator validator, int msg);
+    // A check with a message of the page's own: when `ok` refuses the row's
+    // text, the error box shows `text` (no help context).
+    Row& Require(std::function<bool(const QString&)> ok, const QString& text);
     // A check whose failure shows a plain box (CDataExchange::FailWarning):
     // `text` under `caption` when `ok` refuses the row's text.
     Row& Warn(std::function<bool(const QString&)> ok, const QString& text,

@@ -332,13 +332,17 @@ TEST_F(Binder, RowWithItsOwnDeviceTextCheck) {
   }
 }
 
-// Checks that fail with a plain "Warning" (or other caption) box: that box
-// only, no help context, nothing taken, the focus left where it was.
-TEST_F(Binder, WarningChecksShowTheirOwnBox) {
+// Checks with the page's own texts: a plain "Warning" (or other caption)
+// box, or the error box without help context.  Either way that box only and
+// nothing taken; a warning leaves the focus where it was, an error puts it
+// on the row's control.
+TEST_F(Binder, ChecksWithThePagesOwnTexts) {
   CRecordBinder<Record> b(&page);
   b.Text("ip", &Record::ip).Warn([](const QString& t) { return !t.isEmpty(); }, "Please input valid IP address");
   b.Int("port", &Record::port).Warn([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
-  b.Text("name", &Record::name).Check(ValidateNotBlank, 61446);
+  b.Text("name", &Record::name)
+      .Require([](const QString& t) { return !t.startsWith(' '); }, "The first character can't be blank!")
+      .Check(ValidateNotBlank, 61446);
   const struct {
     const char* name;
     const char* ip;
@@ -351,7 +355,9 @@ TEST_F(Binder, WarningChecksShowTheirOwnBox) {
       {"passes", "10.0.0.1", "254", "ap", nullptr, nullptr, 0},
       {"first warning", "", "255", "", "Please input valid IP address", "Warning", 0},
       {"second, its caption", "10.0.0.1", "255", "", "Invalid IP range!", "Error", 0},
-      {"an error box after them", "10.0.0.1", "254", "", "The filed can not be blank", "KAV-7420", 61446},
+      {"an error box of its own text", "10.0.0.1", "254", " a", "The first character can't be blank!", "KAV-7420",
+       0},
+      {"a catalogue message after it", "10.0.0.1", "254", "", "The filed can not be blank", "KAV-7420", 61446},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,7 +382,8 @@ TEST_F(Binder, WarningChecksShowTheirOwnBox) {
     EXPECT_EQ(ui.Calls()[0].caption, c.caption);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
-    EXPECT_EQ(page.focusWidget(), c.help ? static_cast<QWidget*>(name) : mode);
+    const bool warning = QString(c.caption) != "KAV-7420";
+    EXPECT_EQ(page.focusWidget(), warning ? static_cast<QWidget*>(mode) : name);
   }
 }
 
