@@ -1,6 +1,8 @@
 #include "shell/form_grid.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QVariant>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
@@ -65,7 +67,42 @@ QWidget* PageBody(QWidget* page) {
   return body;
 }
 
-void FitBody(QWidget* body, CScrollManager* scroll) {
+namespace {
+
+void Fit(QWidget* body, CScrollManager* scroll) {
   body->resize(body->sizeHint().expandedTo(body->minimumSizeHint()));
   scroll->SetDisplaySize(body->width(), body->height());
+  // An active layout asks again (a layout request) whenever what it holds
+  // changes its needs.
+  if (body->layout()) body->layout()->activate();
+}
+
+// Fits the body again whenever its layout asks: a panel that opens, a
+// control that learns its font when the page is first shown.
+class CBodyFitter : public QObject {
+ public:
+  CBodyFitter(QWidget* body, CScrollManager* scroll) : QObject(body), body_(body), scroll_(scroll) {
+    body->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == body_ && event->type() == QEvent::LayoutRequest) Fit(body_, scroll_);
+    return false;
+  }
+
+ private:
+  QWidget* body_;
+  CScrollManager* scroll_;
+};
+
+}  // namespace
+
+void FitBody(QWidget* body, CScrollManager* scroll) {
+  static const char* const kFitted = "kavBodyFitted";
+  if (!body->property(kFitted).toBool()) {
+    new CBodyFitter(body, scroll);
+    body->setProperty(kFitted, true);
+  }
+  Fit(body, scroll);
 }

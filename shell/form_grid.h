@@ -12,7 +12,7 @@
 //   rows.Row("Function Enable/Disable ", enable_);
 //   rows.Row("IP Range", {from_, to_, add_});   // one line, the first names it
 //   rows.Field(save_);                          // under the controls, no label
-//   FitBody(body, ScrollManager());             // again whenever it changes size
+//   FitBody(body, ScrollManager());             // follows the body's size from then on
 //
 // A label is a QLabel named "label_" + the control's object name, so tests
 // and binders find it, and has the control as its buddy, so messages about
@@ -62,5 +62,7 @@ class CFormGrid {
 // A page's content as one child widget, laid out by Qt layouts; the page's
 // scroll manager moves it.
 QWidget* PageBody(QWidget* page);
-// Sizes `body` to what its layout needs and makes that the scrollable area.
+// Sizes `body` to what its layout needs and makes that the scrollable area,
+// now and whenever the layout's needs change (a panel that opens, a control
+// that learns its font when the page is first shown).
 void FitBody(QWidget* body, CScrollManager* scroll);

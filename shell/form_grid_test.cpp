@@ -87,10 +87,13 @@ TEST(FormGrid, RowsNameTheirFieldsAndCutNothingOff) {
     // The body is as big as its layout needs; the scroll manager knows it.
     EXPECT_EQ(body->size(), body->sizeHint());
     EXPECT_EQ(scroll.DisplaySize(), body->size());
+    // It follows the layout from then on: a control shown later (as a
+    // panel that opens) makes it taller once the layout has asked.
     const int before = body->height();
     more->show();
-    FitBody(body, &scroll);
+    QApplication::processEvents();
     EXPECT_GT(body->height(), before);
+    EXPECT_EQ(body->size(), body->sizeHint());
     EXPECT_EQ(scroll.DisplaySize(), body->size());
   }
 }
