@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
@@ -256,7 +255,7 @@ void CDhcpPage::BindRows() {
       .EnabledWhen(dynOn)
       .Warn([this](const QString& mask) { return !dynMask_->IsBlank() && IsValidSubnetMask(mask); },
             QStringLiteral("Please input valid SubMask."));
-  BindCommon(dynamic_, dynOn, 2, dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_);
+  BindCommon(dynamic_, dynOn, 2, dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_, "dynDomain");
   Number(dynamic_, dynLease_, &AP_DHCP_DYNAMIC::leaseTime)
       .EnabledWhen(dynOn)
       .Warn([](const QString& lease) { return NumberIn(lease, 60, 31536000); },
@@ -297,7 +296,7 @@ void CDhcpPage::BindRows() {
       .OwnDeviceTextCheck()
       .EnabledWhen(stOn)
       .Warn(IsValidSubnetMask, QStringLiteral("Please input valid Submask."));
-  BindCommon(static_, stOn, 1, stIp_, stMask_, stGateway_, stWins_, stDns_);
+  BindCommon(static_, stOn, 1, stIp_, stMask_, stGateway_, stWins_, stDns_, "stDomain");
 }
 
 // Gateway, the address check, WINS, DNS and domain name: the same rows in
@@ -306,7 +305,7 @@ void CDhcpPage::BindRows() {
 template <typename Record>
 void CDhcpPage::BindCommon(CRecordBinder<Record>& binder, std::function<bool()> on, int32_t otherOwner,
                            CIpAddressCtrl* ip, CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins,
-                           CIpAddressCtrl* dns) {
+                           CIpAddressCtrl* dns, const char* domain) {
   OptionalAddress(binder, gateway, &Record::gateway)
       .EnabledWhen(on)
       .Warn([gateway](const QString&) { return gateway->IsBlank() || IsValidHostIp(gateway->text()); },
@@ -322,7 +321,7 @@ void CDhcpPage::BindCommon(CRecordBinder<Record>& binder, std::function<bool()> 
   OptionalAddress(binder, dns, &Record::dns)
       .EnabledWhen(on)
       .Warn([dns](const QString&) { return ZeroOrHost(dns); }, QStringLiteral("Please input valid DNS."));
-  binder.Text(std::is_same_v<Record, AP_DHCP_DYNAMIC> ? "dynDomain" : "stDomain", &Record::domain)
+  binder.Text(domain, &Record::domain)
       .OwnDeviceTextCheck()
       .EnabledWhen([this, on, otherOwner] { return on() && owner_ != otherOwner; })
       .Warn(DomainChars, QStringLiteral("Invalid Domain Name!"));

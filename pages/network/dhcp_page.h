@@ -68,7 +68,8 @@ class CDhcpPage : public CDevicePage {
   void BindRows();
   template <typename Record>
   void BindCommon(CRecordBinder<Record>& binder, std::function<bool()> on, int32_t otherOwner, CIpAddressCtrl* ip,
-                  CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins, CIpAddressCtrl* dns);
+                  CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins, CIpAddressCtrl* dns,
+                  const char* domain);
   // Whether a static list row other than the edited one holds `text` in
   // `column`.
   bool Listed(int column, const QString& text, Qt::CaseSensitivity cs) const;
