@@ -19,8 +19,8 @@ CBinderBase::Row& CBinderBase::Row::Require(std::function<bool(const QString&)> 
   });
 }
 
-CBinderBase::Row& CBinderBase::Row::Warn(std::function<bool(const QString&)> ok, const QString& text,
-                                         const QString& caption) {
+CBinderBase::Row& CBinderBase::Row::WarnInPlace(std::function<bool(const QString&)> ok, const QString& text,
+                                                const QString& caption) {
   return Check([ok = std::move(ok), text, caption](CDataExchange& dx, const QString& value) {
     if (ok(value)) return true;
     dx.FailWarning(text, caption);
@@ -55,8 +55,8 @@ CBinderBase::Row& CBinderBase::Row::Shown(std::function<QString(const QString&)>
   return *this;
 }
 
-CBinderBase::Row& CBinderBase::Row::OwnDeviceTextCheck() {
-  deviceTextCheck = false;
+CBinderBase::Row& CBinderBase::Row::NoDeviceTextCheck() {
+  deviceText = false;
   return *this;
 }
 
@@ -82,9 +82,7 @@ void CBinderBase::Watch(QWidget* control) {
 CBinderBase::Row& CBinderBase::CheckOnly(const char* name) {
   auto* c = Find<QLineEdit>(name);
   return AddRow({c}, [c](CDataExchange& dx, void*, QString& text, const Row&) {
-    if (!c || !dx.IsSaving()) return;
-    dx.SetCurrent(c);
-    text = c->text();
+    if (c && dx.IsSaving()) dx.Text(c, text);
   });
 }
 

@@ -71,9 +71,10 @@ class CBinderBase {
     // text, the error box shows `text` (no help context).
     Row& Require(std::function<bool(const QString&)> ok, const QString& text);
     // A check whose failure shows a plain box (CDataExchange::FailWarning):
-    // `text` under `caption` when `ok` refuses the row's text.
-    Row& Warn(std::function<bool(const QString&)> ok, const QString& text,
-              const QString& caption = QStringLiteral("Warning"));
+    // `text` under `caption` when `ok` refuses the row's text.  The focus
+    // stays where it was, as on pages whose warnings never moved it.
+    Row& WarnInPlace(std::function<bool(const QString&)> ok, const QString& text,
+                     const QString& caption = QStringLiteral("Warning"));
     // ValidateLengthRange(min, max, msg).
     Row& Length(int min, int max, int msg);
     // An integer row's range: "Please enter an integer between %1 and %2.".
@@ -87,7 +88,7 @@ class CBinderBase {
     // Text rows: Save leaves out the check for a text the device cannot
     // store, because the page runs that check itself (at another point of
     // its order).  The field then takes whatever passed the page's checks.
-    Row& OwnDeviceTextCheck();
+    Row& NoDeviceTextCheck();
 
    private:
     friend class CBinderBase;
@@ -104,7 +105,7 @@ class CBinderBase {
     Predicate enabledWhen;
     std::function<QString(const QString&)> shown;
     long long min = 0, max = -1;  // Range; max < min: none
-    bool deviceTextCheck = true;
+    bool deviceText = true;
   };
 
   explicit CBinderBase(QWidget* page) : CBinderBase(page, page) {}
@@ -172,7 +173,7 @@ class CRecordBinder : public CBinderBase {
       if (dx.IsLoading()) text = row.shown ? row.shown(FieldText(f, N)) : FieldText(f, N);
       dx.Text(c, text);
       if (!dx.IsSaving()) return;
-      if (row.deviceTextCheck) ValidateDeviceText(dx, text, FieldName(c));
+      if (row.deviceText) ValidateDeviceText(dx, text, FieldName(c));
       if (!row.checkWhen || row.checkWhen()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(c));
       SetField(f, N, text);
     });

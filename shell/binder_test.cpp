@@ -291,9 +291,9 @@ TEST_F(Binder, CheckOnlyRowChecksInItsPlaceAndMovesNothing) {
 
 // A row that leaves the device-text check to the page: the check runs where
 // the page puts it (here after every row), the other rows keep theirs.
-TEST_F(Binder, RowWithItsOwnDeviceTextCheck) {
+TEST_F(Binder, RowWithItsNoDeviceTextCheck) {
   CRecordBinder<Record> b(&page);
-  b.Text("name", &Record::name).OwnDeviceTextCheck().Check(ValidateNotBlank, 61446);
+  b.Text("name", &Record::name).NoDeviceTextCheck().Check(ValidateNotBlank, 61446);
   b.Text("ip", &Record::ip);
   auto last = [this](CDataExchange& dx, const Record&) {
     dx.SetCurrent(name);
@@ -338,8 +338,10 @@ TEST_F(Binder, RowWithItsOwnDeviceTextCheck) {
 // on the row's control.
 TEST_F(Binder, ChecksWithThePagesOwnTexts) {
   CRecordBinder<Record> b(&page);
-  b.Text("ip", &Record::ip).Warn([](const QString& t) { return !t.isEmpty(); }, "Please input valid IP address");
-  b.Int("port", &Record::port).Warn([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
+  b.Text("ip", &Record::ip)
+      .WarnInPlace([](const QString& t) { return !t.isEmpty(); }, "Please input valid IP address");
+  b.Int("port", &Record::port)
+      .WarnInPlace([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
   b.Text("name", &Record::name)
       .Require([](const QString& t) { return !t.startsWith(' '); }, "The first character can't be blank!")
       .Check(ValidateNotBlank, 61446);

@@ -229,7 +229,8 @@ void CAdminPage::BindRows() {
   name_.Text("systemName", &CNameForm::name);
   name_.Text("location", &CNameForm::location);
   name_.CheckOnly("systemName")
-      .Require([](const QString& name) { return !name.isEmpty(); }, QStringLiteral("The System Name field can't be blank!"))
+      .Require([](const QString& name) { return !name.isEmpty(); },
+               QStringLiteral("The System Name field can't be blank!"))
       .Require(NoLeadingBlank, QStringLiteral("The first character can't be blank!"));
   name_.CheckOnly("location").Require(NoLeadingBlank, QStringLiteral("The first character can't be blank!"));
 

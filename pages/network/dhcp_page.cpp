@@ -239,42 +239,42 @@ void CDhcpPage::BindRows() {
   // what the device can store.
   auto dynOn = [this] { return dynEnable_->currentIndex() == 1; };
   dynamic_.Text("dynStart", &AP_DHCP_DYNAMIC::start)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen(dynOn)
       .Check(NoOversizedAddress({dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_}))
-      .Warn([this](const QString& start) { return !dynStart_->IsBlank() && IsValidHostIp(start); },
-            QStringLiteral("Please input valid IP address"));
+      .WarnInPlace([this](const QString& start) { return !dynStart_->IsBlank() && IsValidHostIp(start); },
+                   QStringLiteral("Please input valid IP address"));
   Number(dynamic_, dynRange_, &AP_DHCP_DYNAMIC::range)
       .EnabledWhen(dynOn)
-      .Warn([](const QString& range) { return NumberIn(range, 1, 254); },
-            QStringLiteral("Please input a number between 1 and 254."))
-      .Warn([this](const QString& range) { return LastOctet(dynStart_->text()) + Decimal(range) <= 255; },
-            QStringLiteral("Invalid IP range!"), QStringLiteral("Error"));
+      .WarnInPlace([](const QString& range) { return NumberIn(range, 1, 254); },
+                   QStringLiteral("Please input a number between 1 and 254."))
+      .WarnInPlace([this](const QString& range) { return LastOctet(dynStart_->text()) + Decimal(range) <= 255; },
+                   QStringLiteral("Invalid IP range!"), QStringLiteral("Error"));
   dynamic_.Text("dynMask", &AP_DHCP_DYNAMIC::mask)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen(dynOn)
-      .Warn([this](const QString& mask) { return !dynMask_->IsBlank() && IsValidSubnetMask(mask); },
-            QStringLiteral("Please input valid SubMask."));
+      .WarnInPlace([this](const QString& mask) { return !dynMask_->IsBlank() && IsValidSubnetMask(mask); },
+                   QStringLiteral("Please input valid SubMask."));
   BindCommon(dynamic_, dynOn, 2, dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_, "dynDomain");
   Number(dynamic_, dynLease_, &AP_DHCP_DYNAMIC::leaseTime)
       .EnabledWhen(dynOn)
-      .Warn([](const QString& lease) { return NumberIn(lease, 60, 31536000); },
-            QStringLiteral("Please input a number between 60 and 31536000."), QStringLiteral("Error"));
+      .WarnInPlace([](const QString& lease) { return NumberIn(lease, 60, 31536000); },
+                   QStringLiteral("Please input a number between 60 and 31536000."), QStringLiteral("Error"));
 
   auto stOn = [this] { return stEnable_->currentIndex() == 1; };
   static_.Text("stHost", &AP_DHCP_STATIC::host)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen(stOn)
-      .Warn([](const QString& host) { return !host.isEmpty() && DomainChars(host) && HasNoEdgeBlank(host); },
-            QStringLiteral("Invalid Host Name!"));
+      .WarnInPlace([](const QString& host) { return !host.isEmpty() && DomainChars(host) && HasNoEdgeBlank(host); },
+                   QStringLiteral("Invalid Host Name!"));
   static_.Text("stIp", &AP_DHCP_STATIC::ip)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen(stOn)
       .Check(NoOversizedAddress({stIp_, stMask_, stGateway_, stWins_, stDns_}))
-      .Warn([this](const QString& ip) { return !stIp_->IsBlank() && IsValidHostIp(ip); },
-            QStringLiteral("Please input valid IP address"))
-      .Warn([this](const QString& ip) { return !Listed(3, ip, Qt::CaseSensitive); },
-            QStringLiteral("There is a existent entry with the same IP Address.Please change the IP Address. "));
+      .WarnInPlace([this](const QString& ip) { return !stIp_->IsBlank() && IsValidHostIp(ip); },
+                   QStringLiteral("Please input valid IP address"))
+      .WarnInPlace([this](const QString& ip) { return !Listed(3, ip, Qt::CaseSensitive); },
+                   QStringLiteral("There is a existent entry with the same IP Address.Please change the IP Address. "));
   // The MAC address is shown in capitals before it is judged.
   static_
       .Custom({stMac_},
@@ -289,13 +289,14 @@ void CDhcpPage::BindRows() {
                 SetField(entry.mac, text);
               })
       .EnabledWhen(stOn)
-      .Warn(IsValidMac, QStringLiteral("Please input valid MAC."))
-      .Warn([this](const QString& mac) { return !Listed(2, mac, Qt::CaseInsensitive); },
-            QStringLiteral("There is a existent entry with the same MAC Address.Please change the MAC Address. "));
+      .WarnInPlace(IsValidMac, QStringLiteral("Please input valid MAC."))
+      .WarnInPlace([this](const QString& mac) { return !Listed(2, mac, Qt::CaseInsensitive); },
+                   QStringLiteral("There is a existent entry with the same MAC Address."
+                                  "Please change the MAC Address. "));
   static_.Text("stMask", &AP_DHCP_STATIC::mask)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen(stOn)
-      .Warn(IsValidSubnetMask, QStringLiteral("Please input valid Submask."));
+      .WarnInPlace(IsValidSubnetMask, QStringLiteral("Please input valid Submask."));
   BindCommon(static_, stOn, 1, stIp_, stMask_, stGateway_, stWins_, stDns_, "stDomain");
 }
 
@@ -308,8 +309,8 @@ void CDhcpPage::BindCommon(CRecordBinder<Record>& binder, std::function<bool()> 
                            CIpAddressCtrl* dns, const char* domain) {
   OptionalAddress(binder, gateway, &Record::gateway)
       .EnabledWhen(on)
-      .Warn([gateway](const QString&) { return gateway->IsBlank() || IsValidHostIp(gateway->text()); },
-            QStringLiteral("Please input valid Gateway."))
+      .WarnInPlace([gateway](const QString&) { return gateway->IsBlank() || IsValidHostIp(gateway->text()); },
+                   QStringLiteral("Please input valid Gateway."))
       .Check([this, ip, mask, gateway](CDataExchange& dx, const QString&) {
         if (CheckIpMaskGateway(ip->text(), mask->text(), OrUnset(gateway), this)) return true;
         dx.FailShown();
@@ -317,14 +318,14 @@ void CDhcpPage::BindCommon(CRecordBinder<Record>& binder, std::function<bool()> 
       });
   OptionalAddress(binder, wins, &Record::wins)
       .EnabledWhen(on)
-      .Warn([wins](const QString&) { return ZeroOrHost(wins); }, QStringLiteral("Please input valid WINS."));
+      .WarnInPlace([wins](const QString&) { return ZeroOrHost(wins); }, QStringLiteral("Please input valid WINS."));
   OptionalAddress(binder, dns, &Record::dns)
       .EnabledWhen(on)
-      .Warn([dns](const QString&) { return ZeroOrHost(dns); }, QStringLiteral("Please input valid DNS."));
+      .WarnInPlace([dns](const QString&) { return ZeroOrHost(dns); }, QStringLiteral("Please input valid DNS."));
   binder.Text(domain, &Record::domain)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .EnabledWhen([this, on, otherOwner] { return on() && owner_ != otherOwner; })
-      .Warn(DomainChars, QStringLiteral("Invalid Domain Name!"));
+      .WarnInPlace(DomainChars, QStringLiteral("Invalid Domain Name!"));
 }
 
 bool CDhcpPage::Listed(int column, const QString& text, Qt::CaseSensitivity cs) const {

@@ -385,7 +385,7 @@ void CQosPage::BindRows() {
   auto both = [](CIpAddressCtrl* a, CIpAddressCtrl* b) { return !a->IsBlank() && !b->IsBlank(); };
   rule_.Int("protocolNumber", &AP_QOS_RULE::protocol).Range(kProtocolMin, kProtocolMax);
   rule_.Text("name", &AP_QOS_RULE::name)
-      .OwnDeviceTextCheck()
+      .NoDeviceTextCheck()
       .CheckWhen(rule)
       .Check([this](CDataExchange& dx, const QString& name) { return ValidateDeviceText(dx, name, FieldName(name_)); })
       .Check(ValidateNotBlank, kMsgNameBlank);

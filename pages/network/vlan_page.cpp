@@ -393,7 +393,7 @@ void CVlanPage::BindRows() {
         vid_->setFocus();
         return false;
       })
-      .Warn(
+      .WarnInPlace(
           [this](const QString& vid) {
             if (editedRow_ != kNoRow) return true;
             for (int r = 0; r < vlanList_->rowCount(); ++r)
@@ -402,9 +402,10 @@ void CVlanPage::BindRows() {
           },
           QStringLiteral("There is an existent entry with the same VID.\nPlease change the VID."));
   entry_.Text("vlanName", &AP_VLAN_ENTRY::name)
-      .Warn([](const QString& name) { return !name.isEmpty(); }, QStringLiteral("The VLAN Name field can't be blank!"))
-      .Warn([](const QString& name) { return !name.startsWith(QLatin1Char(' ')); },
-            QStringLiteral("The first character can't be blank!"));
+      .WarnInPlace([](const QString& name) { return !name.isEmpty(); },
+                   QStringLiteral("The VLAN Name field can't be blank!"))
+      .WarnInPlace([](const QString& name) { return !name.startsWith(QLatin1Char(' ')); },
+                   QStringLiteral("The first character can't be blank!"));
   // The port grids as the two texts of member names joined by ", ".
   std::vector<QWidget*> buttons;
   for (QButtonGroup* group : portGroups_)
@@ -438,7 +439,7 @@ void CVlanPage::BindRows() {
                   text = box->text();
                   form.pvid[p] = Vid(text);
                 })
-        .Warn([](const QString& pvid) { return Vid(pvid) >= 0; }, QString::fromLatin1(kPvidRange));
+        .WarnInPlace([](const QString& pvid) { return Vid(pvid) >= 0; }, QString::fromLatin1(kPvidRange));
   }
 }
 
