@@ -94,13 +94,21 @@ DrawnThumb ThumbOf(QScrollBar* bar) {
 }
 
 void Wheel(CDevicePage* page, int notches) {
-  // Over whatever the page shows at that point: the event goes up to the page.
+  // Over whatever the page shows at that point: a widget that does not take
+  // the wheel leaves it to its parent, up to the page, as Qt hands on a
+  // real wheel event (one sent by a test would stop at the first widget).
   const QPoint at(Viewport(page).width() - 10, Viewport(page).height() / 2);
-  QWidget* target = page->childAt(at) ? page->childAt(at) : page;
-  QWheelEvent wheel(QPointF(target->mapFrom(page, at)), QPointF(page->mapToGlobal(at)), QPoint(),
-                    QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(target, &wheel);
+  for (QWidget* w = page->childAt(at) ? page->childAt(at) : page; w; w = w == page ? nullptr : w->parentWidget()) {
+    QWheelEvent wheel(QPointF(w->mapFrom(page, at)), QPointF(page->mapToGlobal(at)), QPoint(),
+                      QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    if (wheel.isAccepted()) return;
+  }
 }
+
+// Where a button is on the page now, however deep among the page's
+// widgets (a tab, a panel, the laid-out body).
+QRect OnPage(CDevicePage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
 // The Save buttons wholly in view now.
 // Where a widget is on the page, whichever child of the page holds it.

@@ -11,6 +11,23 @@ CBinderBase::Row& CBinderBase::Row::Check(Validator validator, int msg) {
   return Check([validator, msg](CDataExchange& dx, const QString& text) { return validator(dx, text, msg); });
 }
 
+CBinderBase::Row& CBinderBase::Row::Require(std::function<bool(const QString&)> ok, const QString& text) {
+  return Check([ok = std::move(ok), text](CDataExchange& dx, const QString& value) {
+    if (ok(value)) return true;
+    dx.Fail(text, 0);
+    return false;
+  });
+}
+
+CBinderBase::Row& CBinderBase::Row::WarnInPlace(std::function<bool(const QString&)> ok, const QString& text,
+                                                const QString& caption) {
+  return Check([ok = std::move(ok), text, caption](CDataExchange& dx, const QString& value) {
+    if (ok(value)) return true;
+    dx.FailWarning(text, caption);
+    return false;
+  });
+}
+
 CBinderBase::Row& CBinderBase::Row::Length(int min, int max, int msg) {
   return Check([min, max, msg](CDataExchange& dx, const QString& text) {
     return ValidateLengthRange(dx, text, min, max, msg);
@@ -38,6 +55,11 @@ CBinderBase::Row& CBinderBase::Row::Shown(std::function<QString(const QString&)>
   return *this;
 }
 
+CBinderBase::Row& CBinderBase::Row::NoDeviceTextCheck() {
+  deviceText = false;
+  return *this;
+}
+
 CBinderBase::Row& CBinderBase::AddRow(std::vector<QWidget*> controls, Row::Exchange exchange) {
   auto row = std::make_unique<Row>();
   row->controls = std::move(controls);
@@ -55,6 +77,13 @@ void CBinderBase::Watch(QWidget* control) {
     if (button->isCheckable())
       QObject::connect(button, &QAbstractButton::toggled, watcher_.get(), [this] { ApplyRules(); });
   }
+}
+
+CBinderBase::Row& CBinderBase::CheckOnly(const char* name) {
+  auto* c = Find<QLineEdit>(name);
+  return AddRow({c}, [c](CDataExchange& dx, void*, QString& text, const Row&) {
+    if (c && dx.IsSaving()) dx.Text(c, text);
+  });
 }
 
 void CBinderBase::EnableWhen(QWidget* widget, Predicate when) {

@@ -67,6 +67,14 @@ class CBinderBase {
     // One of the shared validators with its message number (ValidateIp,
     // ValidateNotBlank, ValidateNoEdgeBlank, ...).
     Row& Check(Validator validator, int msg);
+    // A check with a message of the page's own: when `ok` refuses the row's
+    // text, the error box shows `text` (no help context).
+    Row& Require(std::function<bool(const QString&)> ok, const QString& text);
+    // A check whose failure shows a plain box (CDataExchange::FailWarning):
+    // `text` under `caption` when `ok` refuses the row's text.  The focus
+    // stays where it was, as on pages whose warnings never moved it.
+    Row& WarnInPlace(std::function<bool(const QString&)> ok, const QString& text,
+                     const QString& caption = QStringLiteral("Warning"));
     // ValidateLengthRange(min, max, msg).
     Row& Length(int min, int max, int msg);
     // An integer row's range: "Please enter an integer between %1 and %2.".
@@ -77,6 +85,10 @@ class CBinderBase {
     Row& EnabledWhen(Predicate when);
     // Text rows: what the control shows for the record's text on Load.
     Row& Shown(std::function<QString(const QString&)> map);
+    // Text rows: Save leaves out the check for a text the device cannot
+    // store, because the page runs that check itself (at another point of
+    // its order).  The field then takes whatever passed the page's checks.
+    Row& NoDeviceTextCheck();
 
    private:
     friend class CBinderBase;
@@ -93,12 +105,22 @@ class CBinderBase {
     Predicate enabledWhen;
     std::function<QString(const QString&)> shown;
     long long min = 0, max = -1;  // Range; max < min: none
+    bool deviceText = true;
   };
 
-  explicit CBinderBase(QWidget* page) : page_(page), watcher_(std::make_unique<QObject>()) {}
+  explicit CBinderBase(QWidget* page) : CBinderBase(page, page) {}
+  // A binder for one panel of the page (one record of several): its rows
+  // find their controls among the panel's descendants only, so panels may
+  // carry the same names; messages and focus still belong to the page.
+  CBinderBase(QWidget* page, QWidget* panel) : page_(page), panel_(panel), watcher_(std::make_unique<QObject>()) {}
   virtual ~CBinderBase() = default;
   CBinderBase(const CBinderBase&) = delete;
   CBinderBase& operator=(const CBinderBase&) = delete;
+
+  // A line edit whose text is only checked on Save, never moved to a field
+  // (a confirmation box, a value the page sends some other way).  The
+  // checks see its text as typed; Load leaves it alone.
+  Row& CheckOnly(const char* name);
 
   // An enabling rule for a widget that is not a bound row (a button, a label).
   void EnableWhen(QWidget* widget, Predicate when);
@@ -111,7 +133,7 @@ class CBinderBase {
  protected:
   template <typename Control>
   Control* Find(const char* name) {
-    auto* c = page_->findChild<Control*>(QString::fromLatin1(name));
+    auto* c = panel_->findChild<Control*>(QString::fromLatin1(name));
     if (!c) missing_ << QString::fromLatin1(name);
     return c;
   }
@@ -123,6 +145,7 @@ class CBinderBase {
   void Watch(QWidget* control);
 
   QWidget* page_;
+  QWidget* panel_;  // where the rows' controls are found
   // The receiver of the controls' change signals: the connections end with
   // the binder, even when the page's controls outlive it for a moment.
   std::unique_ptr<QObject> watcher_;
@@ -150,7 +173,7 @@ class CRecordBinder : public CBinderBase {
       if (dx.IsLoading()) text = row.shown ? row.shown(FieldText(f, N)) : FieldText(f, N);
       dx.Text(c, text);
       if (!dx.IsSaving()) return;
-      ValidateDeviceText(dx, text, FieldName(c));
+      if (row.deviceText) ValidateDeviceText(dx, text, FieldName(c));
       if (!row.checkWhen || row.checkWhen()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(c));
       SetField(f, N, text);
     });

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "platform/testing/qt_wait.h"
+#include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/validators.h"
 
@@ -233,6 +234,218 @@ TEST_F(Binder, FailingCheckShowsItsMessageAndTakesNothing) {
   EXPECT_EQ(ui.Calls()[0].text, "Not now.");
   EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
   EXPECT_EQ(page.focusWidget(), name);
+}
+
+// A check-only row: its checks run in their place among the rows and blame
+// its box, but Load leaves the box alone and Save moves nothing from it.
+TEST_F(Binder, CheckOnlyRowChecksInItsPlaceAndMovesNothing) {
+  auto* confirm = Make<QLineEdit>("confirm");
+  confirm->show();  // made after the page was shown
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name);
+  b.CheckOnly("confirm").Check([this](CDataExchange& dx, const QString& text) {
+    return ValidateTrue(dx, text == name->text(), 61720);
+  });
+  b.Int("port", &Record::port).Range(1, 65535);
+  EXPECT_TRUE(b.Missing().isEmpty());
+  confirm->setText("kept");
+  b.Load(Sample());
+  EXPECT_EQ(confirm->text(), "kept");
+
+  const struct {
+    const char* name;
+    const char* confirm;
+    const char* port;
+    const char* message;  // nullptr: passes
+    QWidget* focus;
+  } cases[] = {
+      {"matches", "ap", "80", nullptr, nullptr},
+      {"differs", "ap ", "80", "Invalid Time Internal Range!", confirm},
+      // A later row is checked only once this one passes.
+      {"differs, bad port", "other", "0", "Invalid Time Internal Range!", confirm},
+      {"matches, bad port", "ap", "0", "Please enter an integer between 1 and 65535.", port},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    confirm->setText(c.confirm);
+    port->setText(c.port);
+    Record r = Sample();
+    const Record before = Sample();
+    if (!c.message) {
+      EXPECT_TRUE(b.Save(r));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_EQ(r.port, 80);
+      EXPECT_STREQ(r.name, "ap");
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r));
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(page.focusWidget(), c.focus);
+    EXPECT_EQ(confirm->text(), c.confirm);
+  }
+}
+
+// A row that leaves the device-text check to the page: the check runs where
+// the page puts it (here after every row), the other rows keep theirs.
+TEST_F(Binder, RowWithItsNoDeviceTextCheck) {
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name).NoDeviceTextCheck().Check(ValidateNotBlank, 61446);
+  b.Text("ip", &Record::ip);
+  auto last = [this](CDataExchange& dx, const Record&) {
+    dx.SetCurrent(name);
+    ValidateDeviceText(dx, name->text(), FieldName(name));
+  };
+  const QString omega = QString(QChar(0x03A9));
+  const struct {
+    const char* name;
+    QString nameText, ipText;
+    QString message;  // empty: passes
+    QWidget* focus;
+  } cases[] = {
+      {"both pass", "ab", "x", {}, nullptr},
+      {"blank name before the address's text", "", omega, "The filed can not be blank", name},
+      {"the address's text before the name's", "a" + omega, omega, DeviceTextMessage("ip"), ip},
+      {"the name's text, checked last", "a" + omega, "x", DeviceTextMessage("name"), name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    name->setText(c.nameText);
+    ip->setText(c.ipText);
+    Record r = Sample();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(b.Save(r, last));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_STREQ(r.name, "ab");
+      EXPECT_STREQ(r.ip, "x");
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r, last));
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(page.focusWidget(), c.focus);
+  }
+}
+
+// Checks with the page's own texts: a plain "Warning" (or other caption)
+// box, or the error box without help context.  Either way that box only and
+// nothing taken; a warning leaves the focus where it was, an error puts it
+// on the row's control.
+TEST_F(Binder, ChecksWithThePagesOwnTexts) {
+  CRecordBinder<Record> b(&page);
+  b.Text("ip", &Record::ip)
+      .WarnInPlace([](const QString& t) { return !t.isEmpty(); }, "Please input valid IP address");
+  b.Int("port", &Record::port)
+      .WarnInPlace([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
+  b.Text("name", &Record::name)
+      .Require([](const QString& t) { return !t.startsWith(' '); }, "The first character can't be blank!")
+      .Check(ValidateNotBlank, 61446);
+  const struct {
+    const char* name;
+    const char* ip;
+    const char* port;
+    const char* nameText;
+    const char* message;  // nullptr: passes
+    const char* caption;
+    int help;
+  } cases[] = {
+      {"passes", "10.0.0.1", "254", "ap", nullptr, nullptr, 0},
+      {"first warning", "", "255", "", "Please input valid IP address", "Warning", 0},
+      {"second, its caption", "10.0.0.1", "255", "", "Invalid IP range!", "Error", 0},
+      {"an error box of its own text", "10.0.0.1", "254", " a", "The first character can't be blank!", "KAV-7420",
+       0},
+      {"a catalogue message after it", "10.0.0.1", "254", "", "The filed can not be blank", "KAV-7420", 61446},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    b.Load(Sample());
+    ip->setText(c.ip);
+    port->setText(c.port);
+    name->setText(c.nameText);
+    mode->setFocus();
+    Record r = Sample();
+    const Record before = Sample();
+    if (!c.message) {
+      EXPECT_TRUE(b.Save(r));
+      EXPECT_TRUE(ui.Calls().empty());
+      EXPECT_EQ(r.port, 254);
+      continue;
+    }
+    EXPECT_FALSE(b.Save(r));
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(ui.Calls()[0].caption, c.caption);
+    EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
+    const bool warning = QString(c.caption) != "KAV-7420";
+    EXPECT_EQ(page.focusWidget(), warning ? static_cast<QWidget*>(mode) : name);
+  }
+}
+
+// Two panels of one page, each with its own record and binder, carrying the
+// same control names: each binder moves only its panel's controls, runs only
+// its own rules, and blames its own control.
+TEST_F(Binder, OneBinderPerPanel) {
+  struct Entry {
+    char name[8];
+    int32_t on;
+  };
+  auto panel = [this](const char* objectName) {
+    auto* p = Make<QWidget>(objectName);
+    auto* n = new QLineEdit(p);
+    n->setObjectName("name");
+    auto* c = new QCheckBox(p);
+    c->setObjectName("on");
+    p->show();
+    return std::make_pair(n, c);
+  };
+  const auto [nameA, onA] = panel("panelA");
+  const auto [nameB, onB] = panel("panelB");
+  CRecordBinder<Record> a(&page, page.findChild<QWidget*>("panelA"));
+  CRecordBinder<Entry> b(&page, page.findChild<QWidget*>("panelB"));
+  a.Text("name", &Record::name).EnabledWhen([onA = onA] { return onA->isChecked(); });
+  a.CheckBox("on", &Record::on);
+  b.Text("name", &Entry::name).EnabledWhen([onB = onB] { return onB->isChecked(); }).Check(ValidateNotBlank, 61446);
+  b.CheckBox("on", &Entry::on);
+  EXPECT_TRUE(a.Missing().isEmpty());
+  EXPECT_TRUE(b.Missing().isEmpty());
+
+  name->setText("page's own");
+  Record r = Sample();
+  r.on = 0;
+  a.Load(r);
+  const Entry e{"bx", 1};
+  b.Load(e);
+  EXPECT_EQ(nameA->text(), "ap");
+  EXPECT_EQ(nameB->text(), "bx");
+  EXPECT_EQ(name->text(), "page's own");
+  EXPECT_FALSE(nameA->isEnabled());
+  EXPECT_TRUE(nameB->isEnabled());
+  onA->setChecked(true);
+  onB->setChecked(false);
+  EXPECT_TRUE(nameA->isEnabled());
+  EXPECT_FALSE(nameB->isEnabled());
+
+  // A failure in one panel leaves the other's Save alone.
+  onB->setChecked(true);
+  nameB->setText("");
+  nameA->setText("new");
+  Entry taken = e;
+  EXPECT_FALSE(b.Save(taken));
+  EXPECT_STREQ(taken.name, "bx");
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].helpContext, 61446);
+  EXPECT_EQ(page.focusWidget(), nameB);
+  ASSERT_TRUE(a.Save(r));
+  EXPECT_STREQ(r.name, "new");
+  EXPECT_EQ(r.on, 1);
 }
 
 }  // namespace

@@ -128,6 +128,12 @@ void CDataExchange::FailShown() {
   failedControl_ = nullptr;
 }
 
+void CDataExchange::FailWarning(const QString& text, const QString& caption) {
+  if (failed_) return;
+  CShellUi::Current().Message(dialog_, text, caption, QMessageBox::Warning, 0, QMessageBox::Ok);
+  FailShown();
+}
+
 bool CDataExchange::Finish() {
   if (!failed_) return true;
   if (failedControl_) {

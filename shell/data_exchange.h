@@ -69,6 +69,10 @@ class CDataExchange {
   // Fails the exchange for a message the page has shown itself; Finish
   // leaves the focus where it is.
   void FailShown();
+  // Fails the exchange with a plain box of the page's own: `text` under
+  // `caption` ("Warning" unless given), the exclamation icon, no help
+  // context; Finish leaves the focus where it is, as after FailShown.
+  void FailWarning(const QString& text, const QString& caption = QStringLiteral("Warning"));
 
   bool Failed() const { return failed_; }
   QWidget* FailedControl() const { return failedControl_; }

@@ -1,18 +1,24 @@
 #include "pages/network/admin_page.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/form_grid.h"
 #include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
+#include "shell/record_fields.h"
 #include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/text_checks.h"
@@ -22,21 +28,11 @@ namespace {
 
 constexpr int kMsgInvalidChars = 61451;
 constexpr int kPanelWidth = 560;
-constexpr int kPanelLeft = 10;
 constexpr int kRangeDeleteColumn = 3;
 
 const char* const kConflictText =
     "If Limit Administrator Status enable,VLAN status,WEB Redirection \nand Network Access protection status will "
     "be disable.";
-
-// A label and its control on one line of a panel.
-void Place(QWidget* panel, const QString& label, QWidget* control, int y, int width = 180) {
-  auto* l = new QLabel(label, panel);
-  l->setObjectName(QStringLiteral("label_") + control->objectName());
-  l->setBuddy(control);  // names the field in messages about it
-  l->setGeometry(30, y, 170, 22);
-  control->setGeometry(210, y, width, 22);
-}
 
 QLineEdit* Box(QWidget* panel, const char* name, int maxLength, bool masked = false) {
   auto* e = Named<QLineEdit>(panel, name);
@@ -45,23 +41,44 @@ QLineEdit* Box(QWidget* panel, const char* name, int maxLength, bool masked = fa
   return e;
 }
 
+QCheckBox* EnableBox(QWidget* panel, const char* name) {
+  auto* c = Named<QCheckBox>(panel, name);
+  c->setText(QStringLiteral("Enable"));
+  return c;
+}
+
+bool NoLeadingBlank(const QString& text) { return !text.startsWith(QLatin1Char(' ')); }
+
 }  // namespace
 
 CAdminPanel::CAdminPanel(const QString& title, int expandedHeight, QWidget* parent)
-    : QFrame(parent), title_(new QCheckBox(title, this)), expanded_(expandedHeight) {
+    : QFrame(parent), title_(new QCheckBox(title, this)), body_(new QWidget(this)), expanded_(expandedHeight) {
   title_->setObjectName(QStringLiteral("panelTitle"));
   title_->setStyleSheet(QStringLiteral("QCheckBox { background-color: rgb(200, 200, 200); }"));
-  title_->setGeometry(0, 0, kPanelWidth, 22);
-  resize(kPanelWidth, kCollapsed);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(title_);
+  column->addWidget(body_);
+  column->addStretch(1);
+  setMinimumWidth(kPanelWidth);
+  ShowBody();
 }
 
 void CAdminPanel::ShowBody() {
   const bool open = title_->isChecked();
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (child != title_) child->setVisible(open);
+  body_->setVisible(open);
+  setFixedHeight(open ? std::max(expanded_, layout()->sizeHint().height()) : kCollapsed);
 }
 
-CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminPageId, parent) {
+CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kAdminPageId, parent),
+      body_(PageBody(this)),
+      limit_(this),
+      name_(this),
+      login_(this),
+      trapForm_(this),
+      consoleForm_(this) {
   struct PanelDef {
     const char* name;
     const char* title;
@@ -73,17 +90,16 @@ CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminP
       {"panelSnmp", "SNMP Settings  ", 90},         {"panelPing", "Ping Control Setting  ", 69},
   };
   for (const PanelDef& d : defs) {
-    auto* panel = new CAdminPanel(QString::fromLatin1(d.title), d.height, this);
+    auto* panel = new CAdminPanel(QString::fromLatin1(d.title), d.height, body_);
     panel->setObjectName(QString::fromLatin1(d.name));
     panels_.push_back(panel);
   }
   // Panel 1: limits on administration.
-  QWidget* p = panels_[0];
-  limitVlan_ = Named<QCheckBox>(p, "limitVlan");
-  limitVlan_->setText(QStringLiteral("Enable"));
+  QWidget* p = panels_[0]->Body();
+  limitVlan_ = EnableBox(p, "limitVlan");
   vid_ = Box(p, "vid", 4);
-  limitIp_ = Named<QCheckBox>(p, "limitIp");
-  limitIp_->setText(QStringLiteral("Enable"));
+  vid_->setMaximumWidth(60);
+  limitIp_ = EnableBox(p, "limitIp");
   from_ = Named<CIpAddressCtrl>(p, "rangeFrom");
   to_ = Named<CIpAddressCtrl>(p, "rangeTo");
   from_->setAccessibleName(QStringLiteral("IP Range From"));
@@ -91,44 +107,46 @@ CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminP
   add_ = Named<QPushButton>(p, "add");
   add_->setText(QStringLiteral("Add"));
   ranges_ = Named<CGridListCtrl>(p, "rangeList");
-  Place(p, QStringLiteral("Limit Administrator VLAN ID"), limitVlan_, 32, 70);
-  vid_->setGeometry(290, 32, 60, 22);
-  Place(p, QStringLiteral("Limit Administrator IP"), limitIp_, 62, 70);
-  auto* rangeLabel = new QLabel(QStringLiteral("IP Range"), p);
-  rangeLabel->setGeometry(30, 92, 170, 22);
-  auto* fromLabel = new QLabel(QStringLiteral("From:"), p);
-  fromLabel->setGeometry(110, 92, 40, 22);
-  from_->setGeometry(150, 92, 130, 22);
-  auto* toLabel = new QLabel(QStringLiteral("To:"), p);
-  toLabel->setGeometry(290, 92, 30, 22);
-  to_->setGeometry(320, 92, 130, 22);
-  add_->setGeometry(460, 92, 70, 24);
   ranges_->InsertColumn(0, QStringLiteral("Item"), 50);
   ranges_->InsertColumn(1, QStringLiteral("From"), 120);
   ranges_->InsertColumn(2, QStringLiteral("To"), 120);
   ranges_->InsertColumn(kRangeDeleteColumn, QStringLiteral("Delete"), 60);
   ranges_->SetActionColumns(kRangeDeleteColumn, -1);
-  ranges_->setGeometry(30, 126, 360, 140);
+  ranges_->setMinimumWidth(360);
+  ranges_->setFixedHeight(140);
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("Limit Administrator VLAN ID"), {limitVlan_, vid_});
+    rows.Row(QStringLiteral("Limit Administrator IP"), limitIp_, 70);
+    rows.Row(QStringLiteral("IP Range"), {new QLabel(QStringLiteral("From:")), from_, new QLabel(QStringLiteral("To:")),
+                                          to_, add_});
+    rows.Wide(ranges_);
+  }
   // Panel 2: name and location.
-  p = panels_[1];
+  p = panels_[1]->Body();
   systemName_ = Box(p, "systemName", 32);
   location_ = Box(p, "location", 32);
-  Place(p, QStringLiteral("System Name "), systemName_, 36);
-  Place(p, QStringLiteral("Location"), location_, 68);
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("System Name "), systemName_);
+    rows.Row(QStringLiteral("Location"), location_);
+  }
   // Panel 3: login.
-  p = panels_[2];
+  p = panels_[2]->Body();
   loginName_ = Box(p, "loginName", 64);
   oldPassword_ = Box(p, "oldPassword", 64, true);
   newPassword_ = Box(p, "newPassword", 64, true);
   confirmPassword_ = Box(p, "confirmPassword", 64, true);
-  Place(p, QStringLiteral("Login Name "), loginName_, 32);
-  Place(p, QStringLiteral("Old Password "), oldPassword_, 62);
-  Place(p, QStringLiteral("New Password "), newPassword_, 92);
-  Place(p, QStringLiteral("Confirm Password "), confirmPassword_, 122);
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("Login Name "), loginName_);
+    rows.Row(QStringLiteral("Old Password "), oldPassword_);
+    rows.Row(QStringLiteral("New Password "), newPassword_);
+    rows.Row(QStringLiteral("Confirm Password "), confirmPassword_);
+  }
   // Panel 4: console.
-  p = panels_[3];
-  console_ = Named<QCheckBox>(p, "consoleStatus");
-  console_->setText(QStringLiteral("Enable"));
+  p = panels_[3]->Body();
+  console_ = EnableBox(p, "consoleStatus");
   telnet_ = Named<QRadioButton>(p, "telnet");
   telnet_->setText(QStringLiteral("Telnet"));
   ssh_ = Named<QRadioButton>(p, "ssh");
@@ -136,26 +154,45 @@ CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminP
   timeout_ = Named<QComboBox>(p, "timeout");
   timeout_->addItems({QStringLiteral("1 Mins"), QStringLiteral("3 Mins"), QStringLiteral("5 Mins"),
                       QStringLiteral("10 Mins"), QStringLiteral("15 Mins"), QStringLiteral("Never")});
-  Place(p, QStringLiteral("Status "), console_, 32, 80);
-  Place(p, QStringLiteral("Console Protocol"), telnet_, 60, 80);
-  ssh_->setGeometry(300, 60, 80, 22);
-  Place(p, QStringLiteral("Timeout"), timeout_, 90, 100);
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("Status "), console_, 80);
+    rows.Row(QStringLiteral("Console Protocol"), {telnet_, ssh_});
+    rows.Row(QStringLiteral("Timeout"), timeout_, 100);
+  }
   // Panel 5: SNMP trap.
-  p = panels_[4];
-  trap_ = Named<QCheckBox>(p, "trapStatus");
-  trap_->setText(QStringLiteral("Enable"));
+  p = panels_[4]->Body();
+  trap_ = EnableBox(p, "trapStatus");
   trapServer_ = Named<CIpAddressCtrl>(p, "trapServer");
-  Place(p, QStringLiteral("Trap Status"), trap_, 30, 80);
-  Place(p, QStringLiteral("Trap Server IP"), trapServer_, 58);
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("Trap Status"), trap_, 80);
+    rows.Row(QStringLiteral("Trap Server IP"), trapServer_);
+  }
   // Panel 6: ping control, never placed or shown.
-  p = panels_[5];
-  ping_ = Named<QCheckBox>(p, "pingStatus");
-  ping_->setText(QStringLiteral("Enable"));
-  Place(p, QStringLiteral("Status"), ping_, 32, 80);
-  p->hide();
+  p = panels_[5]->Body();
+  ping_ = EnableBox(p, "pingStatus");
+  {
+    CFormGrid rows(p);
+    rows.Row(QStringLiteral("Status"), ping_, 80);
+  }
+  panels_[5]->hide();
 
-  save_ = Named<QPushButton>(this, "save");
+  // The five panels stacked from the top, "Save" below them near their
+  // right edge.
+  save_ = Named<QPushButton>(body_, "save");
   save_->setText(QStringLiteral("Save"));
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(10, 10, 10, 10);
+  column->setSpacing(0);
+  for (size_t i = 0; i < 5; ++i) column->addWidget(panels_[i]);
+  column->addSpacing(30);
+  auto* saveLine = new QHBoxLayout;
+  saveLine->addStretch(1);
+  saveLine->addWidget(save_);
+  saveLine->addSpacing(20);
+  column->addLayout(saveLine);
+  column->addSpacing(40);
 
   for (size_t i = 0; i < 5; ++i) {
     CAdminPanel* panel = panels_[i];
@@ -167,15 +204,80 @@ CAdminPage::CAdminPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kAdminP
     });
   }
   connect(limitVlan_, &QCheckBox::clicked, this, &CAdminPage::OnLimitVlanClicked);
-  connect(limitIp_, &QCheckBox::toggled, this, &CAdminPage::UpdateEnabling);
-  connect(console_, &QCheckBox::toggled, this, &CAdminPage::UpdateEnabling);
-  connect(trap_, &QCheckBox::toggled, this, &CAdminPage::UpdateEnabling);
   connect(add_, &QPushButton::clicked, this, &CAdminPage::OnAddRange);
   connect(save_, &QPushButton::clicked, this, &CAdminPage::OnSave);
 
+  BindRows();
   Restack();
-  UpdateEnabling();
   SetHandle(apSysAdministratorOpen(session, 0));
+}
+
+// The rows of each panel in the order Save checks them.
+void CAdminPage::BindRows() {
+  // Panel 1.  A device that keeps its administrator limits to itself (the
+  // fourth function state 4) greys both Enable boxes.
+  auto unlocked = [this] { return functionState_[3] != 4; };
+  limit_.CheckBox("limitVlan", &CLimitForm::vlanLimit).EnabledWhen(unlocked);
+  limit_.Int("vid", &CLimitForm::vlanId).Range(1, 4094).EnabledWhen([this] { return limitVlan_->isChecked(); });
+  limit_.CheckBox("limitIp", &CLimitForm::ipLimit).EnabledWhen(unlocked).Require(
+      [this](const QString& on) { return on == QLatin1String("0") || ranges_->rowCount() > 0; },
+      QStringLiteral("Please add Limit Admin Ip rule!"));
+  auto ipLimit = [this] { return limitIp_->isChecked(); };
+  for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, add_}) limit_.EnableWhen(w, ipLimit);
+
+  // Panel 2: both texts must be storable before either is looked at.
+  name_.Text("systemName", &CNameForm::name);
+  name_.Text("location", &CNameForm::location);
+  name_.CheckOnly("systemName")
+      .Require([](const QString& name) { return !name.isEmpty(); },
+               QStringLiteral("The System Name field can't be blank!"))
+      .Require(NoLeadingBlank, QStringLiteral("The first character can't be blank!"));
+  name_.CheckOnly("location").Require(NoLeadingBlank, QStringLiteral("The first character can't be blank!"));
+
+  // Panel 3.  The old and confirm boxes go nowhere: the old one must hold
+  // the password of the last read, and a new password typed wrongly once
+  // would lock the administrator out.
+  login_.Text("loginName", &CLoginForm::login)
+      .Check(ValidateEmailChars, kMsgInvalidChars)
+      .Require([](const QString& login) { return !login.isEmpty(); }, QStringLiteral("Please input The Login Name!"));
+  login_.Text("newPassword", &CLoginForm::password);
+  login_.CheckOnly("oldPassword")
+      .Require([this](const QString& old) { return old == password_; },
+               QStringLiteral("The Password is not match! Please Enter Again."));
+  login_.CheckOnly("confirmPassword")
+      .Require([this](const QString& confirm) { return confirm == newPassword_->text(); },
+               QStringLiteral("The New Password and Confirm Password are not matched."));
+
+  // Panel 5: the address counts only with traps on.
+  auto trapOn = [this] { return trap_->isChecked(); };
+  trapForm_.CheckBox("trapStatus", &CTrapForm::trap);
+  trapForm_.Text("trapServer", &CTrapForm::server)
+      .EnabledWhen(trapOn)
+      .CheckWhen(trapOn)
+      .Require([](const QString& server) { return IsValidHostIp(server.trimmed()); },
+               QStringLiteral("Invalid IP Address."));
+
+  // Panels 4 and 6.  Any protocol but SSH reads as Telnet.
+  auto consoleOn = [this] { return console_->isChecked(); };
+  consoleForm_.CheckBox("consoleStatus", &CConsoleForm::console);
+  consoleForm_
+      .Custom({telnet_, ssh_},
+              [this](CDataExchange& dx, CConsoleForm& form, QString& text) {
+                if (dx.IsSaving())
+                  form.protocol = ssh_->isChecked() ? 1 : 0;
+                else
+                  (form.protocol == 1 ? ssh_ : telnet_)->setChecked(true);
+                text = QString::number(form.protocol);
+              })
+      .EnabledWhen(consoleOn);
+  consoleForm_.ComboIndex("timeout", &CConsoleForm::timeout).EnabledWhen(consoleOn);
+  consoleForm_.CheckBox("pingStatus", &CConsoleForm::ping);
+  for (CBinderBase* b : std::initializer_list<CBinderBase*>{&limit_, &name_, &login_, &trapForm_, &consoleForm_})
+    b->ApplyRules();
+}
+
+QStringList CAdminPage::UnboundNames() const {
+  return limit_.Missing() + name_.Missing() + login_.Missing() + trapForm_.Missing() + consoleForm_.Missing();
 }
 
 void CAdminPage::showEvent(QShowEvent* event) {
@@ -185,33 +287,11 @@ void CAdminPage::showEvent(QShowEvent* event) {
 }
 
 void CAdminPage::Restack() {
-  int y = 10, total = 0;
-  for (size_t i = 0; i < 5; ++i) {
-    CAdminPanel* panel = panels_[i];
-    panel->ShowBody();
-    panel->setGeometry(kPanelLeft, y, kPanelWidth, panel->CurrentHeight());
-    y += panel->CurrentHeight();
-    total += panel->CurrentHeight();
-  }
-  save_->setGeometry(kPanelLeft + kPanelWidth - 100, y + 30, 80, 26);
-  ScrollManager()->SetDisplaySize(kPanelWidth, total + 100);
-}
-
-void CAdminPage::UpdateEnabling() {
-  vid_->setEnabled(limitVlan_->isChecked());
-  const bool ip = limitIp_->isChecked();
-  from_->setEnabled(ip);
-  to_->setEnabled(ip);
-  add_->setEnabled(ip);
-  const bool console = console_->isChecked();
-  telnet_->setEnabled(console);
-  ssh_->setEnabled(console);
-  timeout_->setEnabled(console);
-  trapServer_->setEnabled(trap_->isChecked());
+  for (size_t i = 0; i < 5; ++i) panels_[i]->ShowBody();
+  FitBody(body_, ScrollManager());
 }
 
 void CAdminPage::OnLimitVlanClicked() {
-  UpdateEnabling();
   if (limitVlan_->isChecked() && (functionState_[0] || functionState_[1] || functionState_[2]))
     CShellUi::Show(this, QString::fromLatin1(kConflictText), QMessageBox::Warning);
 }
@@ -237,48 +317,37 @@ void CAdminPage::FillRanges(const QString& text) {
 
 void CAdminPage::OnGetDone() {
   AP_HANDLE h = Handle();
-  int32_t vlanLimit = 0, vlanId = 1, ipLimit = 0, rangeCount = 0, trap = 0, console = 0, protocol = 0,
-          timeout = 0, ping = 0;
-  char ranges[512] = {}, name[256] = {}, location[256] = {}, login[256] = {}, password[256] = {},
-       trapServer[30] = {};
+  auto limit = std::make_unique<CLimitForm>();
+  auto names = std::make_unique<CNameForm>();
+  auto login = std::make_unique<CLoginForm>();
+  auto trap = std::make_unique<CTrapForm>();
+  auto console = std::make_unique<CConsoleForm>();
+  limit->vlanId = 1;
+  int32_t rangeCount = 0;
+  char ranges[512] = {};
   if (!CheckResult(apSysLimitAdminFunctionStatusGet(h, &functionState_[0], &functionState_[1], &functionState_[2],
                                                     &functionState_[3])) ||
-      !CheckResult(apSysLimitAdministratorGet(h, &vlanLimit, &vlanId, &ipLimit, ranges, &rangeCount)) ||
-      !CheckResult(apSysNameSettingGet(h, name, location)) || !CheckResult(apSysLoginGet(h, login, password)) ||
-      !CheckResult(apSysTrapSettingGet(h, &trap, trapServer)) ||
-      !CheckResult(apSysConsolSettingGet(h, &console, &protocol, &timeout, &ping)))
+      !CheckResult(apSysLimitAdministratorGet(h, &limit->vlanLimit, &limit->vlanId, &limit->ipLimit, ranges,
+                                              &rangeCount)) ||
+      !CheckResult(apSysNameSettingGet(h, names->name, names->location)) ||
+      !CheckResult(apSysLoginGet(h, login->login, login->password)) ||
+      !CheckResult(apSysTrapSettingGet(h, &trap->trap, trap->server)) ||
+      !CheckResult(apSysConsolSettingGet(h, &console->console, &console->protocol, &console->timeout,
+                                         &console->ping)))
     return;
-  // Panel 1.
   from_->clear();
   to_->clear();
-  limitVlan_->setChecked(vlanLimit != 0);
-  limitIp_->setChecked(ipLimit != 0);
-  vid_->setText(QString::number(vlanId));
-  readVlanId_ = vlanId;
+  limit_.Load(*limit);
+  readVlanId_ = limit->vlanId;
   FillRanges(QString::fromLatin1(ranges));
-  UpdateEnabling();
-  const bool locked = functionState_[3] == 4;
-  limitVlan_->setEnabled(!locked);
-  limitIp_->setEnabled(!locked);
-  // Panel 2.
-  systemName_->setText(QString::fromLatin1(name));
-  location_->setText(QString::fromLatin1(location));
-  // Panel 3: the three password boxes hold the current password.
-  password_ = QString::fromLatin1(password);
-  loginName_->setText(QString::fromLatin1(login));
+  name_.Load(*names);
+  // The old and confirm boxes hold the current password too.
+  login_.Load(*login);
+  password_ = FieldText(login->password);
   oldPassword_->setText(password_);
-  newPassword_->setText(password_);
   confirmPassword_->setText(password_);
-  // Panel 5.
-  trap_->setChecked(trap != 0);
-  trapServer_->setText(QString::fromLatin1(trapServer));
-  // Panel 4.
-  console_->setChecked(console != 0);
-  (protocol == 1 ? ssh_ : telnet_)->setChecked(true);
-  timeout_->setCurrentIndex(timeout);
-  // Panel 6.
-  ping_->setChecked(ping != 0);
-  UpdateEnabling();
+  trapForm_.Load(*trap);
+  consoleForm_.Load(*console);
 }
 
 void CAdminPage::OnSetDone(intptr_t) { ReadFromDevice(true); }
@@ -316,10 +385,7 @@ void CAdminPage::OnListAction(CGridListCtrl* list, int column, int row) {
                            : QStringLiteral("Do you want to delete this item ?");
   if (CShellUi::Show(this, ask, QMessageBox::Question, 0, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
-  if (only) {
-    limitIp_->setChecked(false);
-    UpdateEnabling();
-  }
+  if (only) limitIp_->setChecked(false);
   const int item = ranges_->CellText(row, 0).toInt();
   if (!CheckResult(apSysLimitAdministratorDelete(Handle(), item))) return;
   if (!CheckResult(apSysLimitAdministratorSet(Handle(), limitVlan_->isChecked() ? 1 : 0, VlanId(),
@@ -330,77 +396,23 @@ void CAdminPage::OnListAction(CGridListCtrl* list, int column, int row) {
 
 void CAdminPage::OnSave() {
   AP_HANDLE h = Handle();
-  // Panel 1.
-  {
-    CDataExchange dx(this, true);
-    int vid = 0;
-    dx.Int(vid_, vid);
-    ValidateIntRange(dx, vid, 1, 4094);
-    if (!dx.Failed() && limitIp_->isChecked() && ranges_->rowCount() == 0) {
-      dx.SetCurrent(limitIp_);
-      dx.Fail(QStringLiteral("Please add Limit Admin Ip rule!"), 0);
-    }
-    if (!dx.Finish()) return;
-    if (!CheckResult(apSysLimitAdministratorSet(h, limitVlan_->isChecked() ? 1 : 0, vid,
-                                                limitIp_->isChecked() ? 1 : 0, 0)))
-      return;
-  }
-  // Panel 2.
-  {
-    CDataExchange dx(this, true);
-    const QString name = systemName_->text(), location = location_->text();
-    dx.SetCurrent(systemName_);
-    ValidateDeviceText(dx, name, FieldName(systemName_));
-    dx.SetCurrent(location_);
-    ValidateDeviceText(dx, location, FieldName(location_));
-    dx.SetCurrent(systemName_);
-    if (!dx.Failed() && name.isEmpty()) dx.Fail(QStringLiteral("The System Name field can't be blank!"), 0);
-    if (!dx.Failed() && name.startsWith(QLatin1Char(' ')))
-      dx.Fail(QStringLiteral("The first character can't be blank!"), 0);
-    dx.SetCurrent(location_);
-    if (!dx.Failed() && location.startsWith(QLatin1Char(' ')))
-      dx.Fail(QStringLiteral("The first character can't be blank!"), 0);
-    if (!dx.Finish()) return;
-    if (!CheckResult(apSysNameSettingSet(h, DeviceBytes(name).constData(), DeviceBytes(location).constData())))
-      return;
-  }
-  // Panel 3.
-  {
-    CDataExchange dx(this, true);
-    QString login = loginName_->text();
-    dx.Text(loginName_, login);
-    ValidateDeviceText(dx, login, FieldName(loginName_));
-    ValidateEmailChars(dx, login, kMsgInvalidChars);
-    if (!dx.Failed() && login.isEmpty()) dx.Fail(QStringLiteral("Please input The Login Name!"), 0);
-    dx.SetCurrent(newPassword_);
-    ValidateDeviceText(dx, newPassword_->text(), FieldName(newPassword_));
-    dx.SetCurrent(oldPassword_);
-    if (!dx.Failed() && oldPassword_->text() != password_)
-      dx.Fail(QStringLiteral("The Password is not match! Please Enter Again."), 0);
-    // A new password typed wrongly once would lock the administrator out.
-    dx.SetCurrent(confirmPassword_);
-    if (!dx.Failed() && newPassword_->text() != confirmPassword_->text())
-      dx.Fail(QStringLiteral("The New Password and Confirm Password are not matched."), 0);
-    if (!dx.Finish()) return;
-    if (!CheckResult(apSysLoginSet(h, DeviceBytes(login).constData(), DeviceBytes(newPassword_->text()).constData())))
-      return;
-  }
-  // Panel 5.
-  {
-    CDataExchange dx(this, true);
-    QString server = QStringLiteral("0.0.0.0");
-    if (trap_->isChecked()) {
-      server = trapServer_->text().trimmed();
-      ValidateAddressBox(dx, trapServer_);
-      dx.SetCurrent(trapServer_);
-      if (!dx.Failed() && !IsValidHostIp(server)) dx.Fail(QStringLiteral("Invalid IP Address."), 0);
-    }
-    if (!dx.Finish()) return;
-    if (!CheckResult(apSysTrapSettingSet(h, trap_->isChecked() ? 1 : 0, server.toLatin1().constData()))) return;
-  }
-  // Panels 4 and 6.
-  if (!CheckResult(apSysConsolSettingSet(h, console_->isChecked() ? 1 : 0, ssh_->isChecked() ? 1 : 0,
-                                         std::max(timeout_->currentIndex(), 0), ping_->isChecked() ? 1 : 0)))
+  auto limit = std::make_unique<CLimitForm>();
+  if (!limit_.Save(*limit) ||
+      !CheckResult(apSysLimitAdministratorSet(h, limit->vlanLimit, limit->vlanId, limit->ipLimit, 0)))
+    return;
+  auto names = std::make_unique<CNameForm>();
+  if (!name_.Save(*names) || !CheckResult(apSysNameSettingSet(h, names->name, names->location))) return;
+  auto login = std::make_unique<CLoginForm>();
+  if (!login_.Save(*login) || !CheckResult(apSysLoginSet(h, login->login, login->password))) return;
+  // With traps off the device is told of no server, whatever the box holds.
+  auto trap = std::make_unique<CTrapForm>();
+  if (!trapForm_.Save(*trap)) return;
+  if (!trap->trap) SetField(trap->server, QStringLiteral("0.0.0.0"));
+  if (!CheckResult(apSysTrapSettingSet(h, trap->trap, trap->server))) return;
+  auto console = std::make_unique<CConsoleForm>();
+  if (!consoleForm_.Save(*console) ||
+      !CheckResult(apSysConsolSettingSet(h, console->console, console->protocol, std::max(console->timeout, 0),
+                                         console->ping)))
     return;
   WriteToDevice(true);
 }

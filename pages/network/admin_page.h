@@ -17,6 +17,7 @@
 #include <QString>
 #include <vector>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -26,21 +27,25 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// One collapsible panel: a title check box on a grey band and its
-// controls; collapsed it shows only the band.
+// One collapsible panel: a title check box on a grey band and, below it,
+// its controls; collapsed it shows only the band.  Expanded it is its given
+// height, or taller when its controls need more.
 class CAdminPanel : public QFrame {
   Q_OBJECT
  public:
   static constexpr int kCollapsed = 40;
   CAdminPanel(const QString& title, int expandedHeight, QWidget* parent);
   QCheckBox* TitleBox() const { return title_; }
-  int CurrentHeight() const { return title_->isChecked() ? expanded_ : kCollapsed; }
+  // Where the panel's controls go.
+  QWidget* Body() const { return body_; }
   void Collapse() { title_->setChecked(false); }
-  // Shows the controls below the title only while the panel is expanded.
+  // Shows the controls below the title only while the panel is expanded,
+  // and takes the height that goes with it.
   void ShowBody();
 
  private:
   QCheckBox* title_;
+  QWidget* body_;
   int expanded_;
 };
 
@@ -59,13 +64,41 @@ class CAdminPage : public CDevicePage {
   void OnLimitVlanClicked();
 
   std::vector<CAdminPanel*> Panels() const { return panels_; }
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const;
+
+  // What the binders exchange with each panel's controls: the values of one
+  // library call each (panels 4 and 6 share theirs).
+  struct CLimitForm {
+    int32_t vlanLimit;
+    int32_t vlanId;
+    int32_t ipLimit;
+  };
+  struct CNameForm {
+    char name[256];
+    char location[256];
+  };
+  struct CLoginForm {
+    char login[256];
+    char password[256];
+  };
+  struct CTrapForm {
+    int32_t trap;
+    char server[30];
+  };
+  struct CConsoleForm {
+    int32_t console;
+    int32_t protocol;  // 0 Telnet, 1 SSH
+    int32_t timeout;
+    int32_t ping;
+  };
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void Restack();
-  void UpdateEnabling();
+  void BindRows();
   void FillRanges(const QString& text);
   // The VLAN identifier that range Add and Delete send along: the VID
   // box's number when it is one (1 to 4094), else the one last read from
@@ -73,6 +106,7 @@ class CAdminPage : public CDevicePage {
   int VlanId() const;
 
   std::vector<CAdminPanel*> panels_;
+  QWidget* body_;
   // Panel 1.
   QCheckBox* limitVlan_;
   QLineEdit* vid_;
@@ -100,6 +134,12 @@ class CAdminPage : public CDevicePage {
   // Panel 6 (never shown).
   QCheckBox* ping_;
   QPushButton* save_;
+
+  CRecordBinder<CLimitForm> limit_;
+  CRecordBinder<CNameForm> name_;
+  CRecordBinder<CLoginForm> login_;
+  CRecordBinder<CTrapForm> trapForm_;
+  CRecordBinder<CConsoleForm> consoleForm_;
 
   int32_t functionState_[4] = {};
   QString password_;  // the device's password of the last read

@@ -117,6 +117,7 @@ SimProcess* Admin::sim_ = nullptr;
 TEST_F(Admin, ReadAndSave) {
   WindowFixture w(*sim_, 0);
   CAdminPage* page = Open(w);
+  EXPECT_TRUE(page->UnboundNames().isEmpty()) << page->UnboundNames().join(' ').toStdString();
   CShellUiRecorder ui;
   auto* list = Child<CGridListCtrl>(page, "rangeList");
   // The absent range in between is no row.
@@ -317,6 +318,17 @@ TEST_F(Admin, RangeWritesKeepTheDevicesVidAndTextsMustBeStorable) {
     box->setText(old);
     Child<QLineEdit>(page, "confirmPassword")->setText(Child<QLineEdit>(page, "oldPassword")->text());
   }
+  // Both texts of a panel must be storable before either is looked at: a
+  // blank name with an unstorable location names the location.
+  const QString name = Child<QLineEdit>(page, "systemName")->text();
+  Child<QLineEdit>(page, "systemName")->setText("");
+  Child<QLineEdit>(page, "location")->setText("Hall " + euro);
+  ui.ClearCalls();
+  Click(w, 4, Child<QPushButton>(page, "save"), false);
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].text, DeviceTextMessage("Location"));
+  EXPECT_EQ(page->focusWidget(), Child<QLineEdit>(page, "location"));
+  Child<QLineEdit>(page, "systemName")->setText(name);
   kav::testing::spin(std::chrono::milliseconds(50));
   EXPECT_EQ(sim_->configXml(4), before);
 }

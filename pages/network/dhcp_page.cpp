@@ -1,6 +1,7 @@
 #include "pages/network/dhcp_page.h"
 
 #include <QComboBox>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,8 @@
 
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
-#include "shell/form_rows.h"
+#include "shell/data_exchange.h"
+#include "shell/form_grid.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/ip_address_ctrl.h"
@@ -51,19 +53,74 @@ bool DomainChars(const QString& text) {
   return true;
 }
 
+// An address that may be none: blank, or a host address.
+bool ZeroOrHost(const CIpAddressCtrl* box) {
+  const QString t = OrUnset(box);
+  return t == QLatin1String(kUnset) || IsValidHostIp(t);
+}
+
+// The address boxes of a form with a number over 255 are refused before
+// anything else of the form is looked at.
+CBinderBase::Checker NoOversizedAddress(std::initializer_list<CIpAddressCtrl*> boxes) {
+  return [boxes = std::vector<CIpAddressCtrl*>(boxes)](CDataExchange& dx, const QString&) {
+    for (CIpAddressCtrl* box : boxes) ValidateAddressBox(dx, box);
+    return !dx.Failed();
+  };
+}
+
+// An address box whose blank means none, and its field: "0.0.0.0" shows as
+// blank, a blank box goes out as "0.0.0.0".  The checks see the box's text.
+template <typename Record, std::size_t N>
+CBinderBase::Row& OptionalAddress(CRecordBinder<Record>& binder, CIpAddressCtrl* box, char (Record::*field)[N]) {
+  return binder.Custom({box}, [box, field](CDataExchange& dx, Record& record, QString& text) {
+    dx.SetCurrent(box);
+    if (dx.IsLoading()) {
+      box->setText(Blanked(FieldText(record.*field)));
+      return;
+    }
+    text = box->text();
+    SetField(record.*field, OrUnset(box));
+  });
+}
+
+// A box holding a decimal number and an integer field.  What the box holds
+// is the checks' to judge (Decimal), so no message comes before theirs.
+template <typename Record>
+CBinderBase::Row& Number(CRecordBinder<Record>& binder, QLineEdit* box, int32_t Record::*field) {
+  return binder.Custom({box}, [box, field](CDataExchange& dx, Record& record, QString& text) {
+    dx.SetCurrent(box);
+    if (dx.IsLoading()) {
+      box->setText(QString::number(record.*field));
+      return;
+    }
+    text = box->text().trimmed();
+    record.*field = static_cast<int32_t>(Decimal(text));
+  });
+}
+
+bool NumberIn(const QString& text, long long min, long long max) {
+  const long long n = Decimal(text);
+  return !text.isEmpty() && n >= min && n <= max;
+}
+
+QGroupBox* Group(QVBoxLayout* column, const QString& title) {
+  auto* group = new QGroupBox(title);
+  column->addWidget(group);
+  return group;
+}
+
 }  // namespace
 
 CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
-    : CDevicePage(kDhcpPageId, parent), tabs_(Named<QTabWidget>(this, "tabs")) {
+    : CDevicePage(kDhcpPageId, parent), dynamic_(this), static_(this) {
+  QWidget* body = PageBody(this);
+  tabs_ = Named<QTabWidget>(body, "tabs");
   auto* dyn = new QWidget;
   auto* st = new QWidget;
   auto* cur = new QWidget;
   tabs_->addTab(dyn, QStringLiteral("Dynamic Pool Settings"));
   tabs_->addTab(st, QStringLiteral("Static Pool Settings"));
   tabs_->addTab(cur, QStringLiteral("Current IP List"));
-  tabs_->setGeometry(10, 10, 640, 620);
-  // Taller than the view: the page scrolls to the tabs' lower edge.
-  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
 
   // ---- dynamic tab ----
   dynEnable_ = EnableList(dyn, "dynEnable");
@@ -78,20 +135,10 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   dynSave_ = Named<QPushButton>(dyn, "dynSave");
   dynSave_->setText(QStringLiteral("Save"));
   {
-    auto* control = new QGroupBox(QStringLiteral("DHCP Server Control"), dyn);
-    control->setGeometry(10, 8, 600, 60);
-    auto* pool = new QGroupBox(QStringLiteral("Dynamic Pool Settings"), dyn);
-    pool->setGeometry(10, 72, 600, 370);
-    control->lower();
-    pool->lower();
-    CFormRows::Layout l;
-    l.top = 28;
-    l.labelWidth = 220;
-    l.fieldX = 250;
-    l.step = 34;
-    CFormRows rows(dyn, l);
-    rows.Row(QStringLiteral("Function Enable/Disable "), dynEnable_);
-    rows.Skip(34);
+    auto* column = new QVBoxLayout(dyn);
+    CFormGrid control(Group(column, QStringLiteral("DHCP Server Control")));
+    control.Row(QStringLiteral("Function Enable/Disable "), dynEnable_);
+    CFormGrid rows(Group(column, QStringLiteral("Dynamic Pool Settings")));
     rows.Row(QStringLiteral("IP Assigned From"), dynStart_);
     rows.Row(QStringLiteral("The Range of Pool (1-254)"), dynRange_, 60);
     rows.Row(QStringLiteral("Subnet Mask"), dynMask_);
@@ -100,8 +147,9 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
     rows.Row(QStringLiteral("DNS"), dynDns_);
     rows.Row(QStringLiteral("Domain Name"), dynDomain_);
     rows.Row(QStringLiteral("Lease Time (60 - 31536000 sec)"), dynLease_, 100);
-    rows.Skip(12);
-    rows.Field(dynSave_, 90, 28);
+    rows.Space(12);
+    rows.Field(dynSave_, 90);
+    column->addStretch(1);
   }
 
   // ---- static tab ----
@@ -118,20 +166,10 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   stSave_->setText(QStringLiteral("Save"));
   staticList_ = Named<CIconListCtrl>(st, "staticList");
   {
-    auto* control = new QGroupBox(QStringLiteral("DHCP Server Control"), st);
-    control->setGeometry(10, 8, 600, 56);
-    auto* pool = new QGroupBox(QStringLiteral("Static Pool Setting "), st);
-    pool->setGeometry(10, 66, 600, 336);
-    control->lower();
-    pool->lower();
-    CFormRows::Layout l;
-    l.top = 26;
-    l.labelWidth = 200;
-    l.fieldX = 230;
-    l.step = 30;
-    CFormRows rows(st, l);
-    rows.Row(QStringLiteral("Function Enable/Disable "), stEnable_);
-    rows.Skip(28);
+    auto* column = new QVBoxLayout(st);
+    CFormGrid control(Group(column, QStringLiteral("DHCP Server Control")));
+    control.Row(QStringLiteral("Function Enable/Disable "), stEnable_);
+    CFormGrid rows(Group(column, QStringLiteral("Static Pool Setting ")));
     rows.Row(QStringLiteral("Host Name "), stHost_);
     rows.Row(QStringLiteral("Assigned IP "), stIp_);
     rows.Row(QStringLiteral("Assigned MAC Address"), stMac_);
@@ -140,8 +178,9 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
     rows.Row(QStringLiteral("WINS"), stWins_);
     rows.Row(QStringLiteral("DNS "), stDns_);
     rows.Row(QStringLiteral("Domain Name "), stDomain_);
-    rows.Field(stSave_, 90, 26);
-    staticList_->setGeometry(10, rows.Bottom() + 16, 600, 170);
+    rows.Field(stSave_, 90);
+    staticList_->setMinimumSize(600, 170);
+    column->addWidget(staticList_);
   }
   const struct {
     const char* text;
@@ -153,16 +192,16 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
     staticList_->InsertColumn(i, QString::fromLatin1(kStaticColumns[i].text), kStaticColumns[i].width);
   staticList_->SetActionColumns(kEditColumn, kDeleteColumn);
 
-  // ---- current IP list tab ----
+  // ---- current IP list tab: the two lists share it ----
   dynLeases_ = Named<CGridListCtrl>(cur, "dynamicLeases");
   staticLeases_ = Named<CGridListCtrl>(cur, "staticLeases");
   {
-    auto* dynLabel = new QLabel(QStringLiteral("Current DHCP Dynamic Pools"), cur);
-    dynLabel->setGeometry(10, 8, 400, 20);
-    dynLeases_->setGeometry(10, 30, 600, 250);
-    auto* stLabel = new QLabel(QStringLiteral("Current DHCP Static Pools"), cur);
-    stLabel->setGeometry(10, 290, 400, 20);
-    staticLeases_->setGeometry(10, 312, 600, 250);
+    auto* column = new QVBoxLayout(cur);
+    column->addWidget(new QLabel(QStringLiteral("Current DHCP Dynamic Pools")));
+    column->addWidget(dynLeases_, 1);
+    column->addWidget(new QLabel(QStringLiteral("Current DHCP Static Pools")));
+    column->addWidget(staticLeases_, 1);
+    for (CGridListCtrl* list : {dynLeases_, staticLeases_}) list->setMinimumSize(600, 250);
   }
   for (CGridListCtrl* list : {dynLeases_, staticLeases_}) {
     list->InsertColumn(0, QStringLiteral("Index"), 0);
@@ -172,6 +211,12 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   }
   dynLeases_->InsertColumn(4, QStringLiteral("Lease Time"), 105);
 
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  auto* page = new QVBoxLayout(body);
+  page->addWidget(tabs_);
+  FitBody(body, ScrollManager());
+
+  BindRows();
   connect(dynEnable_, &QComboBox::currentIndexChanged, this, [this] { ApplyRules(); });
   connect(stEnable_, &QComboBox::currentIndexChanged, this, [this] { ApplyRules(); });
   connect(dynSave_, &QPushButton::clicked, this, &CDhcpPage::OnDynamicSave);
@@ -184,6 +229,109 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
   monitor_ = apSysMonitorOpen(session, kLeaseMonitorKind, 0);
   SetSecondHandle(monitor_);
   ApplyRules();
+}
+
+// The rows of each pool in the order its Save checks them.  A Save checks
+// (and takes) its pool only when it enables the server; every failure is a
+// "Warning" box of its own unless its caption says otherwise.
+void CDhcpPage::BindRows() {
+  // Texts are judged by the page's own character checks, which take only
+  // what the device can store.
+  auto dynOn = [this] { return dynEnable_->currentIndex() == 1; };
+  dynamic_.Text("dynStart", &AP_DHCP_DYNAMIC::start)
+      .NoDeviceTextCheck()
+      .EnabledWhen(dynOn)
+      .Check(NoOversizedAddress({dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_}))
+      .WarnInPlace([this](const QString& start) { return !dynStart_->IsBlank() && IsValidHostIp(start); },
+                   QStringLiteral("Please input valid IP address"));
+  Number(dynamic_, dynRange_, &AP_DHCP_DYNAMIC::range)
+      .EnabledWhen(dynOn)
+      .WarnInPlace([](const QString& range) { return NumberIn(range, 1, 254); },
+                   QStringLiteral("Please input a number between 1 and 254."))
+      .WarnInPlace([this](const QString& range) { return LastOctet(dynStart_->text()) + Decimal(range) <= 255; },
+                   QStringLiteral("Invalid IP range!"), QStringLiteral("Error"));
+  dynamic_.Text("dynMask", &AP_DHCP_DYNAMIC::mask)
+      .NoDeviceTextCheck()
+      .EnabledWhen(dynOn)
+      .WarnInPlace([this](const QString& mask) { return !dynMask_->IsBlank() && IsValidSubnetMask(mask); },
+                   QStringLiteral("Please input valid SubMask."));
+  BindCommon(dynamic_, dynOn, 2, dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_, "dynDomain");
+  Number(dynamic_, dynLease_, &AP_DHCP_DYNAMIC::leaseTime)
+      .EnabledWhen(dynOn)
+      .WarnInPlace([](const QString& lease) { return NumberIn(lease, 60, 31536000); },
+                   QStringLiteral("Please input a number between 60 and 31536000."), QStringLiteral("Error"));
+
+  auto stOn = [this] { return stEnable_->currentIndex() == 1; };
+  static_.Text("stHost", &AP_DHCP_STATIC::host)
+      .NoDeviceTextCheck()
+      .EnabledWhen(stOn)
+      .WarnInPlace([](const QString& host) { return !host.isEmpty() && DomainChars(host) && HasNoEdgeBlank(host); },
+                   QStringLiteral("Invalid Host Name!"));
+  static_.Text("stIp", &AP_DHCP_STATIC::ip)
+      .NoDeviceTextCheck()
+      .EnabledWhen(stOn)
+      .Check(NoOversizedAddress({stIp_, stMask_, stGateway_, stWins_, stDns_}))
+      .WarnInPlace([this](const QString& ip) { return !stIp_->IsBlank() && IsValidHostIp(ip); },
+                   QStringLiteral("Please input valid IP address"))
+      .WarnInPlace([this](const QString& ip) { return !Listed(3, ip, Qt::CaseSensitive); },
+                   QStringLiteral("There is a existent entry with the same IP Address.Please change the IP Address. "));
+  // The MAC address is shown in capitals before it is judged.
+  static_
+      .Custom({stMac_},
+              [this](CDataExchange& dx, AP_DHCP_STATIC& entry, QString& text) {
+                dx.SetCurrent(stMac_);
+                if (dx.IsLoading()) {
+                  stMac_->setText(FieldText(entry.mac));
+                  return;
+                }
+                stMac_->setText(stMac_->text().toUpper());
+                text = stMac_->text();
+                SetField(entry.mac, text);
+              })
+      .EnabledWhen(stOn)
+      .WarnInPlace(IsValidMac, QStringLiteral("Please input valid MAC."))
+      .WarnInPlace([this](const QString& mac) { return !Listed(2, mac, Qt::CaseInsensitive); },
+                   QStringLiteral("There is a existent entry with the same MAC Address."
+                                  "Please change the MAC Address. "));
+  static_.Text("stMask", &AP_DHCP_STATIC::mask)
+      .NoDeviceTextCheck()
+      .EnabledWhen(stOn)
+      .WarnInPlace(IsValidSubnetMask, QStringLiteral("Please input valid Submask."));
+  BindCommon(static_, stOn, 1, stIp_, stMask_, stGateway_, stWins_, stDns_, "stDomain");
+}
+
+// Gateway, the address check, WINS, DNS and domain name: the same rows in
+// both pools.  The domain name is the pool's to edit unless the other pool
+// owns it (`otherOwner`).
+template <typename Record>
+void CDhcpPage::BindCommon(CRecordBinder<Record>& binder, std::function<bool()> on, int32_t otherOwner,
+                           CIpAddressCtrl* ip, CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins,
+                           CIpAddressCtrl* dns, const char* domain) {
+  OptionalAddress(binder, gateway, &Record::gateway)
+      .EnabledWhen(on)
+      .WarnInPlace([gateway](const QString&) { return gateway->IsBlank() || IsValidHostIp(gateway->text()); },
+                   QStringLiteral("Please input valid Gateway."))
+      .Check([this, ip, mask, gateway](CDataExchange& dx, const QString&) {
+        if (CheckIpMaskGateway(ip->text(), mask->text(), OrUnset(gateway), this)) return true;
+        dx.FailShown();
+        return false;
+      });
+  OptionalAddress(binder, wins, &Record::wins)
+      .EnabledWhen(on)
+      .WarnInPlace([wins](const QString&) { return ZeroOrHost(wins); }, QStringLiteral("Please input valid WINS."));
+  OptionalAddress(binder, dns, &Record::dns)
+      .EnabledWhen(on)
+      .WarnInPlace([dns](const QString&) { return ZeroOrHost(dns); }, QStringLiteral("Please input valid DNS."));
+  binder.Text(domain, &Record::domain)
+      .NoDeviceTextCheck()
+      .EnabledWhen([this, on, otherOwner] { return on() && owner_ != otherOwner; })
+      .WarnInPlace(DomainChars, QStringLiteral("Invalid Domain Name!"));
+}
+
+bool CDhcpPage::Listed(int column, const QString& text, Qt::CaseSensitivity cs) const {
+  for (int r = 0; r < staticList_->rowCount(); ++r)
+    if (r != editedRow_ && staticList_->CellText(r, column).compare(text, cs) == 0) return true;
+  return false;
 }
 
 // What showing the page does: the whole group again, behind the hold.
@@ -227,14 +375,7 @@ void CDhcpPage::FillControl(int32_t state, int32_t enable, int32_t owner) {
 }
 
 void CDhcpPage::FillDynamic(const AP_DHCP_DYNAMIC& pool) {
-  dynStart_->setText(FieldText(pool.start));
-  dynRange_->setText(QString::number(pool.range));
-  dynMask_->setText(FieldText(pool.mask));
-  dynGateway_->setText(Blanked(FieldText(pool.gateway)));
-  dynWins_->setText(Blanked(FieldText(pool.wins)));
-  dynDns_->setText(Blanked(FieldText(pool.dns)));
-  dynDomain_->setText(FieldText(pool.domain));
-  dynLease_->setText(QString::number(pool.leaseTime));
+  dynamic_.Load(pool);
   // A new static entry starts from the dynamic pool's settings.
   stMask_->setText(FieldText(pool.mask));
   stGateway_->setText(FieldText(pool.gateway));
@@ -264,79 +405,17 @@ void CDhcpPage::FillStatic(const std::vector<AP_DHCP_STATIC>& entries) {
 }
 
 void CDhcpPage::ApplyRules() {
-  const bool dyn = dynEnable_->currentIndex() == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{dynStart_, dynRange_, dynMask_, dynGateway_, dynWins_, dynDns_,
-                                                    dynLease_})
-    w->setEnabled(dyn);
-  dynDomain_->setEnabled(dyn && owner_ != 2);
-  const bool st = stEnable_->currentIndex() == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{stHost_, stIp_, stMac_, stMask_, stGateway_, stWins_, stDns_})
-    w->setEnabled(st);
-  stDomain_->setEnabled(st && owner_ != 1);
-}
-
-void CDhcpPage::Warn(const QString& text, const QString& caption) {
-  CShellUi::Current().Message(this, text, caption, QMessageBox::Warning, 0, QMessageBox::Ok);
-}
-
-bool CDhcpPage::CheckCommon(const QString& ip, CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins,
-                            CIpAddressCtrl* dns, QLineEdit* domain) {
-  if (!gateway->IsBlank() && !IsValidHostIp(gateway->text())) {
-    Warn(QStringLiteral("Please input valid Gateway."));
-    return false;
-  }
-  if (!CheckIpMaskGateway(ip, mask->text(), OrUnset(gateway), this)) return false;
-  auto zeroOrHost = [](const CIpAddressCtrl* box) {
-    const QString t = OrUnset(box);
-    return t == QLatin1String(kUnset) || IsValidHostIp(t);
-  };
-  if (!zeroOrHost(wins)) {
-    Warn(QStringLiteral("Please input valid WINS."));
-    return false;
-  }
-  if (!zeroOrHost(dns)) {
-    Warn(QStringLiteral("Please input valid DNS."));
-    return false;
-  }
-  if (!DomainChars(domain->text())) {
-    Warn(QStringLiteral("Invalid Domain Name!"));
-    return false;
-  }
-  return true;
+  dynamic_.ApplyRules();
+  static_.ApplyRules();
 }
 
 void CDhcpPage::OnDynamicSave() {
   const bool enabling = dynEnable_->currentIndex() == 1;
-  if (enabling) {
-    if (!CheckAddressBoxes(this, {dynStart_, dynMask_, dynGateway_, dynWins_, dynDns_})) return;
-    const QString start = dynStart_->text();
-    if (dynStart_->IsBlank() || !IsValidHostIp(start)) return Warn(QStringLiteral("Please input valid IP address"));
-    const QString rangeText = dynRange_->text().trimmed();
-    const long long range = Decimal(rangeText);
-    if (rangeText.isEmpty() || range < 1 || range > 254)
-      return Warn(QStringLiteral("Please input a number between 1 and 254."));
-    if (LastOctet(start) + range > 255) return Warn(QStringLiteral("Invalid IP range!"), QStringLiteral("Error"));
-    if (dynMask_->IsBlank() || !IsValidSubnetMask(dynMask_->text()))
-      return Warn(QStringLiteral("Please input valid SubMask."));
-    if (!CheckCommon(start, dynMask_, dynGateway_, dynWins_, dynDns_, dynDomain_)) return;
-    const long long lease = Decimal(dynLease_->text());
-    if (dynLease_->text().trimmed().isEmpty() || lease < 60 || lease > 31536000)
-      return Warn(QStringLiteral("Please input a number between 60 and 31536000."), QStringLiteral("Error"));
-  }
+  auto pool = std::make_unique<AP_DHCP_DYNAMIC>();
+  if (enabling && !dynamic_.Save(*pool)) return;
   if (enabling && owner_ == 0) owner_ = 1;
   if (!CheckResult(apAdvDHCPServerControl(Handle(), enabling ? 1 : 0, owner_))) return;
-  if (enabling) {
-    auto pool = std::make_unique<AP_DHCP_DYNAMIC>();
-    SetField(pool->start, sizeof pool->start, dynStart_->text());
-    pool->range = static_cast<int32_t>(Decimal(dynRange_->text()));
-    SetField(pool->mask, sizeof pool->mask, dynMask_->text());
-    SetField(pool->gateway, sizeof pool->gateway, OrUnset(dynGateway_));
-    SetField(pool->wins, sizeof pool->wins, OrUnset(dynWins_));
-    SetField(pool->dns, sizeof pool->dns, OrUnset(dynDns_));
-    SetField(pool->domain, sizeof pool->domain, dynDomain_->text());
-    pool->leaseTime = static_cast<int32_t>(Decimal(dynLease_->text()));
-    if (!CheckResult(apAdvDHCPDynamicSet(Handle(), pool.get()))) return;
-  }
+  if (enabling && !CheckResult(apAdvDHCPDynamicSet(Handle(), pool.get()))) return;
   MarkChanged(kDhcpGroups);
   WriteToDevice(false);
   Reread();
@@ -344,27 +423,8 @@ void CDhcpPage::OnDynamicSave() {
 
 void CDhcpPage::OnStaticSave() {
   const bool enabling = stEnable_->currentIndex() == 1;
-  if (enabling) {
-    const QString host = stHost_->text();
-    if (host.isEmpty() || !DomainChars(host) || !HasNoEdgeBlank(host))
-      return Warn(QStringLiteral("Invalid Host Name!"));
-    if (!CheckAddressBoxes(this, {stIp_, stMask_, stGateway_, stWins_, stDns_})) return;
-    const QString ip = stIp_->text();
-    if (stIp_->IsBlank() || !IsValidHostIp(ip)) return Warn(QStringLiteral("Please input valid IP address"));
-    for (int r = 0; r < staticList_->rowCount(); ++r)
-      if (r != editedRow_ && staticList_->CellText(r, 3) == ip)
-        return Warn(QStringLiteral(
-            "There is a existent entry with the same IP Address.Please change the IP Address. "));
-    stMac_->setText(stMac_->text().toUpper());
-    const QString mac = stMac_->text();
-    if (!IsValidMac(mac)) return Warn(QStringLiteral("Please input valid MAC."));
-    for (int r = 0; r < staticList_->rowCount(); ++r)
-      if (r != editedRow_ && staticList_->CellText(r, 2).compare(mac, Qt::CaseInsensitive) == 0)
-        return Warn(QStringLiteral(
-            "There is a existent entry with the same MAC Address.Please change the MAC Address. "));
-    if (!IsValidSubnetMask(stMask_->text())) return Warn(QStringLiteral("Please input valid Submask."));
-    if (!CheckCommon(ip, stMask_, stGateway_, stWins_, stDns_, stDomain_)) return;
-  }
+  auto entry = std::make_unique<AP_DHCP_STATIC>();
+  if (enabling && !static_.Save(*entry)) return;
   if (enabling && owner_ == 0) owner_ = 2;
   if (!CheckResult(apAdvDHCPServerControl(Handle(), enabling ? 1 : 0, owner_))) return;
   if (!enabling) {
@@ -373,16 +433,7 @@ void CDhcpPage::OnStaticSave() {
     Reread();
     return;
   }
-  auto entry = std::make_unique<AP_DHCP_STATIC>();
   entry->index = editedRow_ == kNoRow ? AP_DHCP_NEW_ENTRY : editedRow_;
-  SetField(entry->host, sizeof entry->host, stHost_->text());
-  SetField(entry->mac, sizeof entry->mac, stMac_->text());
-  SetField(entry->ip, sizeof entry->ip, stIp_->text());
-  SetField(entry->mask, sizeof entry->mask, stMask_->text());
-  SetField(entry->gateway, sizeof entry->gateway, OrUnset(stGateway_));
-  SetField(entry->wins, sizeof entry->wins, OrUnset(stWins_));
-  SetField(entry->dns, sizeof entry->dns, OrUnset(stDns_));
-  SetField(entry->domain, sizeof entry->domain, stDomain_->text());
   editedRow_ = kNoRow;
   if (!CheckResult(apAdvDHCPStaticPoolAdd(Handle(), entry.get()))) return;
   MarkChanged(kDhcpGroups);
@@ -394,14 +445,14 @@ void CDhcpPage::OnListAction(CGridListCtrl* list, int column, int row) {
   // The static list is the page's only list with action icons.
   if ((list && list != staticList_) || row < 0 || row >= staticList_->rowCount()) return;
   if (column == kEditColumn) {
-    stHost_->setText(staticList_->CellText(row, 1));
-    stIp_->setText(staticList_->CellText(row, 3));
-    stMac_->setText(staticList_->CellText(row, 2));
-    stMask_->setText(staticList_->CellText(row, 4));
-    stGateway_->setText(Blanked(staticList_->CellText(row, 5)));
-    stWins_->setText(Blanked(staticList_->CellText(row, 6)));
-    stDns_->setText(Blanked(staticList_->CellText(row, 7)));
-    stDomain_->setText(staticList_->CellText(row, 8));
+    auto entry = std::make_unique<AP_DHCP_STATIC>();
+    char* const fields[] = {entry->host, entry->mac,     entry->ip,   entry->mask,
+                            entry->gateway, entry->wins, entry->dns, entry->domain};
+    const std::size_t widths[] = {sizeof entry->host,    sizeof entry->mac,  sizeof entry->ip,
+                                  sizeof entry->mask,    sizeof entry->gateway, sizeof entry->wins,
+                                  sizeof entry->dns,     sizeof entry->domain};
+    for (int c = 0; c < 8; ++c) SetField(fields[c], widths[c], staticList_->CellText(row, c + 1));
+    static_.Load(*entry);
     editedRow_ = row;
     return;
   }

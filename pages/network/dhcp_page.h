@@ -19,8 +19,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -54,6 +56,8 @@ class CDhcpPage : public CDevicePage {
 
   // The static list row being edited, kNoRow when none.
   int EditedRow() const { return editedRow_; }
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const { return dynamic_.Missing() + static_.Missing(); }
 
  private:
   void Reread();
@@ -61,11 +65,14 @@ class CDhcpPage : public CDevicePage {
   void FillDynamic(const AP_DHCP_DYNAMIC& pool);
   void FillStatic(const std::vector<AP_DHCP_STATIC>& entries);
   void ApplyRules();
-  // Steps 5 to 9 of both Saves: gateway, the address check, WINS, DNS,
-  // domain name.  False after showing the first failure.
-  bool CheckCommon(const QString& ip, CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins,
-                   CIpAddressCtrl* dns, QLineEdit* domain);
-  void Warn(const QString& text, const QString& caption = QStringLiteral("Warning"));
+  void BindRows();
+  template <typename Record>
+  void BindCommon(CRecordBinder<Record>& binder, std::function<bool()> on, int32_t otherOwner, CIpAddressCtrl* ip,
+                  CIpAddressCtrl* mask, CIpAddressCtrl* gateway, CIpAddressCtrl* wins, CIpAddressCtrl* dns,
+                  const char* domain);
+  // Whether a static list row other than the edited one holds `text` in
+  // `column`.
+  bool Listed(int column, const QString& text, Qt::CaseSensitivity cs) const;
   void OnLeasesRead(const CCompletion& done);
 
   QTabWidget* tabs_;
@@ -95,6 +102,9 @@ class CDhcpPage : public CDevicePage {
   // Current IP list tab.
   CGridListCtrl* dynLeases_;
   CGridListCtrl* staticLeases_;
+
+  CRecordBinder<AP_DHCP_DYNAMIC> dynamic_;
+  CRecordBinder<AP_DHCP_STATIC> static_;
 
   AP_HANDLE monitor_ = 0;
   int32_t owner_ = 0;  // domain owner: 0 none, 1 dynamic, 2 static

@@ -128,6 +128,7 @@ SimProcess* Dhcp::sim_ = nullptr;
 TEST_F(Dhcp, ReadShowsTheDefaultsAndTheEnablingRules) {
   WindowFixture w(*sim_, 0);
   Open(w);
+  EXPECT_TRUE(page->UnboundNames().isEmpty()) << page->UnboundNames().join(' ').toStdString();
   auto* tabs = Child<QTabWidget>("tabs");
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), "Dynamic Pool Settings");
@@ -176,6 +177,12 @@ TEST_F(Dhcp, DynamicSaveRefusesBadFieldsInOrderAndWritesNothing) {
       {"192.168.0.250", "5", "255.255.255.0", "", "", "", "my domain", "600", "Invalid Domain Name!", "Warning"},
       {"192.168.0.250", "5", "255.255.255.0", "", "", "", "lab.example", "59",
        "Please input a number between 60 and 31536000.", "Error"},
+      // An address with a number over 255 anywhere in the form comes first.
+      {"192.168.0.250", "", "255.300.255.0", "", "", "", "", "600",
+       "Subnet Mask: \"300\" is not a number from 0 to 255.\nEach of the four numbers of an address is 0 to 255.",
+       "KAV-7420"},
+      // A name the device could not store is no domain name either.
+      {"192.168.0.250", "5", "255.255.255.0", "", "", "", "lab\xe2\x82\xac", "600", "Invalid Domain Name!", "Warning"},
   };
   const std::string before = sim_->configXml(0);
   CShellUiRecorder ui;

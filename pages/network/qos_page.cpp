@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,12 +11,15 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <initializer_list>
 #include <utility>
 
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/device_text.h"
+#include "shell/form_grid.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
@@ -67,13 +72,45 @@ bool SameNetwork(const QString& a, const QString& b) {
   return (DottedToNumber(a) & 0xFFFFFF00u) == (DottedToNumber(b) & 0xFFFFFF00u);
 }
 
-// Fails a check that is not a field validator: the message with the
-// exclamation icon, the focus on `box` (the range's last box).
-bool FailRange(QWidget* page, QLineEdit* box, const char* text) {
-  CDataExchange dx(page, true);
+// Fails a range check: the message with the exclamation icon, the focus on
+// `box` (the range's last box).
+bool FailRange(CDataExchange& dx, QLineEdit* box, const char* text) {
   dx.SetCurrent(box);
   dx.Fail(QString::fromLatin1(text), 0);
-  return dx.Finish();
+  return false;
+}
+
+// One address box of a host range.  A range with "0.0.0.0" at either end
+// is any host and shows as two blank boxes.  Saving takes the box's text;
+// its numbers over 255 are refused only while `checked` holds.
+CBinderBase::Row& HostBox(CRecordBinder<AP_QOS_RULE>& binder, QLineEdit* box, char (AP_QOS_RULE::*field)[256],
+                          char (AP_QOS_RULE::*first)[256], char (AP_QOS_RULE::*last)[256],
+                          std::function<bool()> checked) {
+  return binder.Custom({box}, [box, field, first, last, checked](CDataExchange& dx, AP_QOS_RULE& r, QString& text) {
+    if (dx.IsLoading()) {
+      const bool any = FieldText(r.*first) == QLatin1String(kAnyHost) || FieldText(r.*last) == QLatin1String(kAnyHost);
+      box->setText(any ? QString() : FieldText(r.*field));
+      return;
+    }
+    dx.Text(box, text);
+    if (checked()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(box));
+    SetField(r.*field, text);
+  });
+}
+
+// A port box: 0 is no port and shows blank; saving takes the leading digits
+// (Decimal), which are what the checks see.
+CBinderBase::Row& PortBox(CRecordBinder<AP_QOS_RULE>& binder, QLineEdit* box, int32_t AP_QOS_RULE::*field) {
+  return binder.Custom({box}, [box, field](CDataExchange& dx, AP_QOS_RULE& r, QString& text) {
+    dx.SetCurrent(box);
+    if (dx.IsLoading()) {
+      box->setText(r.*field == 0 ? QString() : QString::number(r.*field));
+      return;
+    }
+    const long long port = Decimal(box->text());
+    r.*field = static_cast<int32_t>(port);
+    text = QString::number(port);
+  });
 }
 
 }  // namespace
@@ -101,7 +138,9 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
       save_(Named<QPushButton>(this, "save")),
       classifierGroup_(new QGroupBox(QStringLiteral("Priority Classifiers"), this)),
       ruleGroup_(new QGroupBox(QStringLiteral("Add QoS Rule"), this)),
-      listGroup_(new QGroupBox(QStringLiteral("QoS Rules List"), this)) {
+      listGroup_(new QGroupBox(QStringLiteral("QoS Rules List"), this)),
+      parameters_(this),
+      rule_(this) {
   status_->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
   http_->setText(QStringLiteral("HTTP "));
   automatic_->setText(QStringLiteral("Automatic "));
@@ -112,47 +151,62 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
   save_->setText(QStringLiteral("Save"));
 
   // ---- layout ----
-  PlacedLabel(this, "QoS(Quality of Service)", QRect(30, 16, 180, 24));
-  status_->setGeometry(220, 16, 120, 24);
-  classifierGroup_->setGeometry(10, 52, 690, 64);
-  http_->setGeometry(30, 80, 80, 24);
-  automatic_->setGeometry(120, 80, 100, 24);
-  PlacedLabel(this, "(default if not matched by anything else) ", QRect(222, 80, 300, 24));
-  ruleGroup_->setGeometry(10, 124, 690, 330);
-  const int labelX = 30, firstX = 200, dashX = 356, lastX = 372, boxW = 150, step = 34;
-  int y = 150;
-  PlacedLabel(this, "Name ", QRect(labelX, y, 160, 24))->setBuddy(name_);
-  name_->setGeometry(firstX, y, 2 * boxW + 22, 24);
-  y += step;
-  PlacedLabel(this, "Priority ", QRect(labelX, y, 160, 24));
-  priority_->setGeometry(firstX, y, boxW, 24);
-  y += step;
-  PlacedLabel(this, "Protocol", QRect(labelX, y, 160, 24));
-  protocol_->setGeometry(firstX, y, boxW, 24);
-  protocolNumber_->setGeometry(lastX, y, 60, 24);
-  y += step;
-  const struct {
-    const char* label;
-    QLineEdit* first;
-    QLineEdit* last;
-  } kRanges[] = {{"Host 1 IP Range ", host1First_, host1Last_},
-                 {"Host 1 Port Range ", port1First_, port1Last_},
-                 {"Host 2 IP Range ", host2First_, host2Last_},
-                 {"Host 2 Port Range ", port2First_, port2Last_}};
-  for (const auto& r : kRanges) {
-    PlacedLabel(this, r.label, QRect(labelX, y, 160, 24))->setBuddy(r.first);
-    r.last->setAccessibleName(QString::fromLatin1(r.label).trimmed() + QStringLiteral(" (last)"));
-    r.first->setGeometry(firstX, y, boxW, 24);
-    PlacedLabel(this, "-", QRect(dashX, y, 12, 24));
-    r.last->setGeometry(lastX, y, boxW, 24);
-    y += step;
+  QWidget* body = PageBody(this);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(10, 10, 10, 10);
+  {
+    auto* statusLine = new QWidget;
+    column->addWidget(statusLine);
+    CFormGrid status(statusLine);
+    status.Row(QStringLiteral("QoS(Quality of Service)"), status_, 120);
   }
-  add_->setGeometry(firstX, y + 6, 90, 28);
-  clear_->setGeometry(firstX + 100, y + 6, 90, 28);
-  listGroup_->setGeometry(10, 462, 690, 250);
-  list_->setGeometry(20, 486, 670, 214);
-  save_->setGeometry(20, 722, 90, 28);
-  for (QGroupBox* g : {classifierGroup_, ruleGroup_, listGroup_}) g->lower();
+  column->addWidget(classifierGroup_);
+  {
+    auto* line = new QHBoxLayout(classifierGroup_);
+    line->addWidget(http_);
+    line->addWidget(automatic_);
+    line->addWidget(new QLabel(QStringLiteral("(default if not matched by anything else) ")));
+    line->addStretch(1);
+  }
+  column->addWidget(ruleGroup_);
+  {
+    CFormGrid rows(ruleGroup_);
+    rows.Row(QStringLiteral("Name "), name_, 322);
+    rows.Row(QStringLiteral("Priority "), priority_, 150);
+    rows.Row(QStringLiteral("Protocol"), {protocol_, protocolNumber_});
+    protocol_->setMinimumWidth(150);
+    protocolNumber_->setMaximumWidth(60);
+    const struct {
+      const char* label;
+      QLineEdit* first;
+      QLineEdit* last;
+    } kRanges[] = {{"Host 1 IP Range ", host1First_, host1Last_},
+                   {"Host 1 Port Range ", port1First_, port1Last_},
+                   {"Host 2 IP Range ", host2First_, host2Last_},
+                   {"Host 2 Port Range ", port2First_, port2Last_}};
+    for (const auto& r : kRanges) {
+      r.last->setAccessibleName(QString::fromLatin1(r.label).trimmed() + QStringLiteral(" (last)"));
+      r.first->setMinimumWidth(150);
+      r.last->setMinimumWidth(150);
+      rows.Row(QString::fromLatin1(r.label), {r.first, new QLabel(QStringLiteral("-")), r.last});
+    }
+    rows.Space(6);
+    rows.Field({add_, clear_});
+  }
+  column->addWidget(listGroup_);
+  {
+    auto* inList = new QVBoxLayout(listGroup_);
+    list_->setMinimumSize(670, 214);
+    inList->addWidget(list_);
+  }
+  {
+    auto* line = new QHBoxLayout;
+    line->addWidget(save_);
+    line->addStretch(1);
+    column->addLayout(line);
+  }
+  column->addSpacing(20);
+  FitBody(body, ScrollManager());
 
   // ---- rule list ----
   const struct {
@@ -172,16 +226,10 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
   connect(clear_, &QPushButton::clicked, this, &CQosPage::OnClear);
   connect(save_, &QPushButton::clicked, this, &CQosPage::OnSave);
 
+  BindRows();
   SetHandle(apAdvQosOpen(session, 0));
   OnClear();
   ApplyStatus();
-}
-
-void CQosPage::resizeEvent(QResizeEvent* event) {
-  CDevicePage::resizeEvent(event);
-  const int height = classifierGroup_->height() + ruleGroup_->height() + listGroup_->height() + status_->height() +
-                     save_->height() + 80;
-  ScrollManager()->SetDisplaySize(width() - 10, height);
 }
 
 bool CQosPage::ReadOnShow() {
@@ -195,11 +243,11 @@ void CQosPage::OnGetDone() {
   int32_t status = 0, http = 0, automatic = 0, mode = 0;
   if (!CheckResult(apAdvQosParaGet(Handle(), &status, &http, &automatic, &mode))) return;
   {
+    // Only 1 is on; the enabling follows once the list is filled.
+    const CParameters read{status == 1 ? 1 : 0, http == 1 ? 1 : 0, automatic == 1 ? 1 : 0};
     const QSignalBlocker block(status_);
-    status_->setCurrentIndex(status == 1 ? 1 : 0);
+    parameters_.Load(read);
   }
-  http_->setChecked(http == 1);
-  automatic_->setChecked(automatic == 1);
 
   rules_.clear();
   if (!CheckResult(ReadTablePair(rules_, [&](AP_TABLE_PAIR* pair) { return apAdvQosListGet(Handle(), pair); })))
@@ -324,45 +372,74 @@ void CQosPage::OnClear() {
   ApplyProtocol();
 }
 
-bool CQosPage::CheckRuleForm() {
-  CDataExchange dx(this, true);
-  int protocol = 0;
-  dx.Int(protocolNumber_, protocol);
-  ValidateIntRange(dx, protocol, kProtocolMin, kProtocolMax);
-  if (ruleCheck_) {
-    QString name;
-    dx.Text(name_, name);
-    ValidateDeviceText(dx, name, FieldName(name_));
-    ValidateNotBlank(dx, name, kMsgNameBlank);
-    QString text;
-    ExchangeAddressText(dx, host1First_, text);
-    ValidateIp(dx, text, kMsgBadIp);
-    if (!host1First_->IsBlank() && !host1Last_->IsBlank()) {
-      ExchangeAddressText(dx, host1Last_, text);
-      ValidateIp(dx, text, kMsgBadIp);
+// The parameters and the rule form, in the order Add and Save check them.
+// Save checks only the protocol number; Add checks the whole form, the
+// second box of a host range only when both are filled and host 2 only
+// with a first address.
+void CQosPage::BindRows() {
+  parameters_.ComboIndex("qosStatus", &CParameters::status);
+  parameters_.CheckBox("http", &CParameters::http);
+  parameters_.CheckBox("automatic", &CParameters::automatic);
+
+  auto rule = [this] { return ruleCheck_; };
+  auto both = [](CIpAddressCtrl* a, CIpAddressCtrl* b) { return !a->IsBlank() && !b->IsBlank(); };
+  rule_.Int("protocolNumber", &AP_QOS_RULE::protocol).Range(kProtocolMin, kProtocolMax);
+  rule_.Text("name", &AP_QOS_RULE::name)
+      .NoDeviceTextCheck()
+      .CheckWhen(rule)
+      .Check([this](CDataExchange& dx, const QString& name) { return ValidateDeviceText(dx, name, FieldName(name_)); })
+      .Check(ValidateNotBlank, kMsgNameBlank);
+  auto host1 = rule;
+  auto host1Last = [this, rule, both] { return rule() && both(host1First_, host1Last_); };
+  auto host2 = [this, rule] { return rule() && !host2First_->IsBlank(); };
+  auto host2Last = [this, rule, both] { return rule() && both(host2First_, host2Last_); };
+  HostBox(rule_, host1First_, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, host1)
+      .CheckWhen(host1)
+      .Check(ValidateIp, kMsgBadIp);
+  HostBox(rule_, host1Last_, &AP_QOS_RULE::host1End, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, host1Last)
+      .CheckWhen(host1Last)
+      .Check(ValidateIp, kMsgBadIp);
+  HostBox(rule_, host2First_, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2)
+      .CheckWhen(host2)
+      .Check(ValidateIp, kMsgBadIp);
+  HostBox(rule_, host2Last_, &AP_QOS_RULE::host2End, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2Last)
+      .CheckWhen(host2Last)
+      .Check(ValidateIp, kMsgBadIp);
+  // A port box counts once it holds a number above 0.
+  const std::pair<QLineEdit*, int32_t AP_QOS_RULE::*> ports[] = {{port1First_, &AP_QOS_RULE::host1PortStart},
+                                                                  {port1Last_, &AP_QOS_RULE::host1PortEnd},
+                                                                  {port2First_, &AP_QOS_RULE::host2PortStart},
+                                                                  {port2Last_, &AP_QOS_RULE::host2PortEnd}};
+  for (const auto& [box, field] : ports)
+    PortBox(rule_, box, field)
+        .CheckWhen([rule, box = box] { return rule() && Decimal(box->text()) > 0; })
+        .Range(kPortMin, kPortMax);
+  // The priority list runs from background down to voice: the device's
+  // code is 3 minus the position, a code outside voice to best effort
+  // selects the top.
+  rule_.Custom({priority_}, [this](CDataExchange& dx, AP_QOS_RULE& r, QString& text) {
+    if (dx.IsLoading()) {
+      priority_->setCurrentIndex(r.priority >= 0 && r.priority <= 2 ? 3 - r.priority : 0);
+      return;
     }
-    if (!host2First_->IsBlank()) {
-      ExchangeAddressText(dx, host2First_, text);
-      ValidateIp(dx, text, kMsgBadIp);
+    const int p = priority_->currentIndex();
+    r.priority = p >= 0 && p < kPriorityCount ? 3 - p : 3;
+  });
+  // Showing a rule's protocol leaves the number box as the rule has it.
+  rule_.Custom({protocol_}, [this](CDataExchange& dx, AP_QOS_RULE& r, QString& text) {
+    if (dx.IsLoading()) {
+      const QSignalBlocker block(protocol_);
+      protocol_->setCurrentIndex(r.protocolIndex >= 0 && r.protocolIndex < kProtocolCount ? r.protocolIndex : 0);
+      return;
     }
-    if (!host2First_->IsBlank() && !host2Last_->IsBlank()) {
-      ExchangeAddressText(dx, host2Last_, text);
-      ValidateIp(dx, text, kMsgBadIp);
-    }
-    for (QLineEdit* box : {port1First_, port1Last_, port2First_, port2Last_}) {
-      const long long port = Decimal(box->text());
-      if (port <= 0) continue;
-      dx.SetCurrent(box);
-      ValidateIntRange(dx, port, kPortMin, kPortMax);
-    }
-  }
-  return dx.Finish();
+    r.protocolIndex = std::max(protocol_->currentIndex(), 0);
+  });
 }
+
+QStringList CQosPage::UnboundNames() const { return parameters_.Missing() + rule_.Missing(); }
 
 void CQosPage::OnAdd() {
   ruleCheck_ = true;
-  if (!CheckRuleForm()) return;
-
   // A blank last box stands for the first: a range of one.
   auto lastOr = [](const QLineEdit* last, const QString& first) { return last->text().trimmed().isEmpty() ? first : last->text(); };
   // The port boxes are open for TCP, UDP and both (not read from the boxes
@@ -374,24 +451,27 @@ void CQosPage::OnAdd() {
     long long portFirst, portLast;
   };
   Range hosts[2];
-  for (int h = 0; h < 2; ++h) {
-    QLineEdit* first = h == 0 ? host1First_ : host2First_;
-    QLineEdit* last = h == 0 ? host1Last_ : host2Last_;
-    QLineEdit* pFirst = h == 0 ? port1First_ : port2First_;
-    QLineEdit* pLast = h == 0 ? port1Last_ : port2Last_;
-    Range& r = hosts[h];
-    // Host 2 without a first address is any host, whatever its last box holds.
-    const bool any = first->text().trimmed().isEmpty();
-    r.first = any ? QString::fromLatin1(kAnyHost) : first->text();
-    r.last = any ? QString::fromLatin1(kAnyHost) : lastOr(last, r.first);
-    r.portFirst = Decimal(pFirst->text());
-    r.portLast = pLast->text().trimmed().isEmpty() ? r.portFirst : Decimal(pLast->text());
-    if (h == 0 || !any) {
-      if (DottedToNumber(r.last) < DottedToNumber(r.first) || !SameNetwork(r.first, r.last))
-        return static_cast<void>(FailRange(this, last, "Invalid IP range."));
+  // After the form's rows: each host's address range, then its port range.
+  auto ranges = [&](CDataExchange& dx, const AP_QOS_RULE&) {
+    for (int h = 0; h < 2; ++h) {
+      QLineEdit* first = h == 0 ? host1First_ : host2First_;
+      QLineEdit* last = h == 0 ? host1Last_ : host2Last_;
+      QLineEdit* pFirst = h == 0 ? port1First_ : port2First_;
+      QLineEdit* pLast = h == 0 ? port1Last_ : port2Last_;
+      Range& r = hosts[h];
+      // Host 2 without a first address is any host, whatever its last box holds.
+      const bool any = first->text().trimmed().isEmpty();
+      r.first = any ? QString::fromLatin1(kAnyHost) : first->text();
+      r.last = any ? QString::fromLatin1(kAnyHost) : lastOr(last, r.first);
+      r.portFirst = Decimal(pFirst->text());
+      r.portLast = pLast->text().trimmed().isEmpty() ? r.portFirst : Decimal(pLast->text());
+      if ((h == 0 || !any) && (DottedToNumber(r.last) < DottedToNumber(r.first) || !SameNetwork(r.first, r.last)))
+        return static_cast<void>(FailRange(dx, last, "Invalid IP range."));
+      if (portsApply && r.portLast < r.portFirst) return static_cast<void>(FailRange(dx, pLast, "Invalid Port range"));
     }
-    if (portsApply && r.portLast < r.portFirst) return static_cast<void>(FailRange(this, pLast, "Invalid Port range"));
-  }
+  };
+  auto rule = std::make_unique<AP_QOS_RULE>();
+  if (!rule_.Save(*rule, ranges)) return;
 
   int32_t slot = 0;
   if (editing_) {
@@ -411,47 +491,46 @@ void CQosPage::OnAdd() {
     return;
   }
 
-  AP_QOS_RULE rule{};
-  rule.index = slot;
-  rule.enabled = 1;
-  SetField(rule.name, name_->text());
-  const int p = priority_->currentIndex();
-  rule.priority = p >= 0 && p < kPriorityCount ? 3 - p : 3;
-  rule.protocol = static_cast<int32_t>(Decimal(protocolNumber_->text()));
-  rule.protocolIndex = std::max(protocol_->currentIndex(), 0);
-  SetField(rule.host1Start, hosts[0].first);
-  SetField(rule.host1End, hosts[0].last);
-  rule.host1Count = LastOctet(hosts[0].last) - LastOctet(hosts[0].first) + 1;
-  rule.host1PortStart = static_cast<int32_t>(hosts[0].portFirst);
-  rule.host1PortEnd = static_cast<int32_t>(hosts[0].portLast);
-  rule.host1PortCount = rule.host1PortEnd - rule.host1PortStart + 1;
-  SetField(rule.host2Start, hosts[1].first);
-  SetField(rule.host2End, hosts[1].last);
-  rule.host2Count = LastOctet(hosts[1].last) - LastOctet(hosts[1].first) + 1;
-  rule.host2PortStart = static_cast<int32_t>(hosts[1].portFirst);
-  rule.host2PortEnd = static_cast<int32_t>(hosts[1].portLast);
-  rule.host2PortCount = rule.host2PortEnd - rule.host2PortStart + 1;
+  // What the form does not say directly: the slot, a new rule on, blank
+  // boxes as any host or a range of one, and the counts of each range.
+  rule->index = slot;
+  rule->enabled = 1;
+  SetField(rule->host1Start, hosts[0].first);
+  SetField(rule->host1End, hosts[0].last);
+  rule->host1Count = LastOctet(hosts[0].last) - LastOctet(hosts[0].first) + 1;
+  rule->host1PortStart = static_cast<int32_t>(hosts[0].portFirst);
+  rule->host1PortEnd = static_cast<int32_t>(hosts[0].portLast);
+  rule->host1PortCount = rule->host1PortEnd - rule->host1PortStart + 1;
+  SetField(rule->host2Start, hosts[1].first);
+  SetField(rule->host2End, hosts[1].last);
+  rule->host2Count = LastOctet(hosts[1].last) - LastOctet(hosts[1].first) + 1;
+  rule->host2PortStart = static_cast<int32_t>(hosts[1].portFirst);
+  rule->host2PortEnd = static_cast<int32_t>(hosts[1].portLast);
+  rule->host2PortCount = rule->host2PortEnd - rule->host2PortStart + 1;
+  rule->protocol = static_cast<int32_t>(Decimal(protocolNumber_->text()));
 
+  auto parameters = std::make_unique<CParameters>();
+  parameters_.Save(*parameters);
   if (!CheckResult(apStyleModify(Handle(), kRuleGroups, 1))) return;
-  if (!CheckResult(apAdvQosRuleEdit(Handle(), rule))) return;
-  if (!CheckResult(apAdvQosParaSet(Handle(), status_->currentIndex() == 1 ? 1 : 0, http_->isChecked() ? 1 : 0,
-                                   automatic_->isChecked() ? 1 : 0)))
-    return;
+  if (!CheckResult(apAdvQosRuleEdit(Handle(), *rule))) return;
+  if (!CheckResult(apAdvQosParaSet(Handle(), parameters->status, parameters->http, parameters->automatic))) return;
   Write(kRuleGroups);
 }
 
 void CQosPage::OnSave() {
   editing_ = false;
   ruleCheck_ = false;
-  const bool passed = CheckRuleForm();
+  auto form = std::make_unique<AP_QOS_RULE>();
+  const bool passed = rule_.Save(*form);
   ruleCheck_ = true;
   if (!passed) return;
-  const bool on = status_->currentIndex() == 1;
-  if (!http_->isChecked() && !automatic_->isChecked() && list_->rowCount() == 0)
+  auto parameters = std::make_unique<CParameters>();
+  parameters_.Save(*parameters);
+  const bool on = parameters->status == 1;
+  if (!parameters->http && !parameters->automatic && list_->rowCount() == 0)
     CShellUi::Show(this, QStringLiteral("All traffic will be treated as priority of 'Best Effort'\n because of "
                                         "priority classifier specified and empty rule table."));
-  if (!CheckResult(apAdvQosParaSet(Handle(), on ? 1 : 0, http_->isChecked() ? 1 : 0, automatic_->isChecked() ? 1 : 0)))
-    return;
+  if (!CheckResult(apAdvQosParaSet(Handle(), parameters->status, parameters->http, parameters->automatic))) return;
   uint32_t groups = kParameterGroups;
   if (list_->rowCount() > 0 && on) {
     const int rows = std::min(list_->rowCount(), static_cast<int>(rules_.size()));
@@ -478,30 +557,9 @@ void CQosPage::OnListAction(CGridListCtrl* list, int column, int row) {
   const int index = list_->CellText(row, kIndexColumn).toInt();
   if (column == kEditColumn) {
     if (index < 1 || static_cast<size_t>(index) > rules_.size()) return;
-    const AP_QOS_RULE& r = rules_[static_cast<size_t>(index - 1)];
     editing_ = true;
     editedIndex_ = index;
-    name_->setText(FieldText(r.name));
-    priority_->setCurrentIndex(r.priority >= 0 && r.priority <= 2 ? 3 - r.priority : 0);
-    {
-      const QSignalBlocker block(protocol_);
-      protocol_->setCurrentIndex(r.protocolIndex >= 0 && r.protocolIndex < kProtocolCount ? r.protocolIndex : 0);
-    }
-    protocolNumber_->setText(QString::number(r.protocol));
-    auto showRange = [](const char* first, const char* last, QLineEdit* a, QLineEdit* b) {
-      const QString f = FieldText(first, sizeof AP_QOS_RULE::host1Start);
-      const QString l = FieldText(last, sizeof AP_QOS_RULE::host1End);
-      const bool any = f == QLatin1String(kAnyHost) || l == QLatin1String(kAnyHost);
-      a->setText(any ? QString() : f);
-      b->setText(any ? QString() : l);
-    };
-    showRange(r.host1Start, r.host1End, host1First_, host1Last_);
-    showRange(r.host2Start, r.host2End, host2First_, host2Last_);
-    auto showPort = [](int32_t port, QLineEdit* box) { box->setText(port == 0 ? QString() : QString::number(port)); };
-    showPort(r.host1PortStart, port1First_);
-    showPort(r.host1PortEnd, port1Last_);
-    showPort(r.host2PortStart, port2First_);
-    showPort(r.host2PortEnd, port2Last_);
+    rule_.Load(rules_[static_cast<size_t>(index - 1)]);
     ApplyStatus();
     return;
   }

@@ -25,6 +25,7 @@
 #include <QString>
 #include <vector>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -72,16 +73,22 @@ class CQosPage : public CDevicePage {
   static QString ProtocolPortsText(const AP_QOS_RULE& rule);
   static QString RangeText(const char* first, const char* last);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const;
+
+  // The parameters as the binder exchanges them: 1 on, 0 off.
+  struct CParameters {
+    int32_t status;
+    int32_t http;
+    int32_t automatic;
+  };
 
  private:
   void FillList();
   void ApplyStatus();
   void ApplyProtocol();
   void SetRowsCheckable(bool on);
-  // Checks of "Add"; false after showing the first failure.
-  bool CheckRuleForm();
+  void BindRows();
   void Write(uint32_t groups);
 
   // Parameters.
@@ -108,6 +115,9 @@ class CQosPage : public CDevicePage {
   QGroupBox* classifierGroup_;
   QGroupBox* ruleGroup_;
   QGroupBox* listGroup_;
+
+  CRecordBinder<CParameters> parameters_;
+  CRecordBinder<AP_QOS_RULE> rule_;
 
   std::vector<AP_QOS_RULE> rules_;  // as last read, empty slot included
   int editedIndex_ = 0;

@@ -132,6 +132,7 @@ TEST_F(Qos, SaveWritesTheParametersAndWarnsWithoutClassifierOrRules) {
   WindowFixture w(*sim_, 0);
   CShellUiRecorder ui;
   Open(w);
+  EXPECT_TRUE(page->UnboundNames().isEmpty()) << page->UnboundNames().join(' ').toStdString();
   EXPECT_EQ(Combo("qosStatus")->currentIndex(), 0);
   EXPECT_TRUE(Child<QCheckBox>("automatic")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>("http")->isEnabled());
@@ -270,6 +271,9 @@ TEST_F(Qos, AddRefusesWithItsMessageAndWritesNothing) {
       {"host 2 last address", 0, nullptr, {"10.0.0.1", "", "", "", "10.0.1.1", "127.0.0.1"}, "n",
        "Invalid IP Address!"},
       {"protocol number 0", 5, "0", {"10.0.0.1"}, "n", "Please enter an integer between 1 and 999."},
+      {"protocol number before the name", 5, "0", {}, "", "Please enter an integer between 1 and 999."},
+      {"host 1 address over 255 before the ports", 1, nullptr, {"10.0.0.300", "", "70000"}, "n",
+       "Host 1 IP Range: \"300\" is not a number from 0 to 255.\nEach of the four numbers of an address is 0 to 255."},
       {"port above 65535", 1, nullptr, {"10.0.0.1", "", "70000"}, "n",
        "Please enter an integer between 1 and 65535."},
       {"host 1 across networks", 0, nullptr, {"192.168.0.10", "192.168.1.20"}, "n", "Invalid IP range."},

@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
+#include "shell/data_exchange.h"
+#include "shell/form_grid.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/record_fields.h"
@@ -51,21 +54,24 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
       statusEnable_(Named<QRadioButton>(this, "statusEnable")),
       modeText_(Named<QLabel>(this, "modeText")),
       save_(Named<QPushButton>(this, "save")),
-      tabs_(Named<QTabWidget>(this, "tabs")) {
-  auto* statusLabel = new QLabel(QStringLiteral("VLAN Status"), this);
-  statusLabel->setGeometry(30, 20, 120, 24);
+      tabs_(Named<QTabWidget>(this, "tabs")),
+      entry_(this),
+      pvid_(this) {
   statusDisable_->setText(QStringLiteral("Disable"));
   statusEnable_->setText(QStringLiteral("Enable"));
-  statusDisable_->setGeometry(160, 20, 90, 24);
-  statusEnable_->setGeometry(260, 20, 90, 24);
-  auto* modeLabel = new QLabel(QStringLiteral("VLAN Mode :"), this);
-  modeLabel->setGeometry(30, 52, 120, 24);
-  modeText_->setGeometry(160, 52, 260, 24);
   save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(160, 84, 90, 28);
-  tabs_->setGeometry(10, 124, 680, 470);
-  // Taller than the view: the page scrolls to the tabs' lower edge.
-  ScrollManager()->SetDisplaySize(tabs_->geometry().right() + 11, tabs_->geometry().bottom() + 11);
+  QWidget* body = PageBody(this);
+  auto* column = new QVBoxLayout(body);
+  {
+    auto* top = new QWidget;
+    CFormGrid rows(top);
+    rows.Row(QStringLiteral("VLAN Status"), {statusDisable_, statusEnable_});
+    rows.Row(QStringLiteral("VLAN Mode :"), modeText_, 260);
+    rows.Field(save_, 90);
+    column->addWidget(top);
+  }
+  tabs_->setMinimumSize(680, 470);
+  column->addWidget(tabs_);
 
   // ---- VLAN List ----
   vlanList_ = Named<CIconListCtrl>(nullptr, "vlanList");
@@ -95,22 +101,22 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
   addSave_ = Named<QPushButton>(addTab_, "addSave");
   addSave_->setText(QStringLiteral("Save"));
   {
-    auto* l1 = new QLabel(QStringLiteral("VLAN ID (VID) "), addTab_);
-    l1->setGeometry(20, 14, 120, 24);
-    vid_->setGeometry(150, 14, 100, 24);
-    auto* l2 = new QLabel(QStringLiteral("VLAN Name"), addTab_);
-    l2->setGeometry(20, 46, 120, 24);
-    name_->setGeometry(150, 46, 180, 24);
-    addSave_->setGeometry(350, 46, 90, 26);
+    auto* tabColumn = new QVBoxLayout(addTab_);
+    auto* form = new QWidget;
+    CFormGrid rows(form);
+    rows.Row(QStringLiteral("VLAN ID (VID) "), vid_, 100);
+    rows.Row(QStringLiteral("VLAN Name"), {name_, addSave_});
+    name_->setMinimumWidth(180);
+    tabColumn->addWidget(form);
     // One grid per port group: a column per port, rows Untag, Tag, Not Member
     // with an "ALL" button each (for the eight-port grids).
     const struct {
       const char* caption;
-      int first, count, y;
-    } kGrids[] = {{"Port", 0, 2, 84}, {"MultiSSID Port", kFirstSsid, 8, 204}, {"WDS Port", kFirstWds, 8, 324}};
+      int first, count;
+    } kGrids[] = {{"Port", 0, 2}, {"MultiSSID Port", kFirstSsid, 8}, {"WDS Port", kFirstWds, 8}};
     for (const auto& g : kGrids) {
       auto* box = new QGroupBox(QString::fromLatin1(g.caption), addTab_);
-      box->setGeometry(20, g.y, 620, 112);
+      tabColumn->addWidget(box);
       auto* grid = new QGridLayout(box);
       const char* kRows[] = {"Untag", "Tag", "Not Member"};
       for (int r = 0; r < 3; ++r) grid->addWidget(new QLabel(QString::fromLatin1(kRows[r])), r + 1, 0);
@@ -143,6 +149,7 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
         }
       }
     }
+    tabColumn->addStretch(1);
   }
   tabs_->addTab(addTab_, QStringLiteral("Add/Edit VLAN"));
 
@@ -152,24 +159,24 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
   autoEnable_ = Named<QRadioButton>(pvidTab_, "autoEnable");
   pvidSave_ = Named<QPushButton>(pvidTab_, "pvidSave");
   {
-    auto* l = new QLabel(QStringLiteral("PVID Auto Assign Status"), pvidTab_);
-    l->setGeometry(20, 14, 180, 24);
     autoDisable_->setText(QStringLiteral("Disable"));
     autoEnable_->setText(QStringLiteral("Enable"));
-    autoDisable_->setGeometry(210, 14, 80, 24);
-    autoEnable_->setGeometry(300, 14, 80, 24);
     pvidSave_->setText(QStringLiteral("Save"));
-    pvidSave_->setGeometry(400, 14, 90, 26);
+    auto* tabColumn = new QVBoxLayout(pvidTab_);
+    auto* form = new QWidget;
+    CFormGrid rows(form);
+    rows.Row(QStringLiteral("PVID Auto Assign Status"), {autoDisable_, autoEnable_, pvidSave_});
+    tabColumn->addWidget(form);
     auto* group = new QButtonGroup(this);
     group->addButton(autoDisable_, 0);
     group->addButton(autoEnable_, 1);
     const struct {
       const char* caption;
-      int first, count, y;
-    } kRows[] = {{"PVID", 0, 2, 60}, {"MultiSSID Port", kFirstSsid, 8, 150}, {"WDS Port", kFirstWds, 8, 240}};
+      int first, count;
+    } kRows[] = {{"PVID", 0, 2}, {"MultiSSID Port", kFirstSsid, 8}, {"WDS Port", kFirstWds, 8}};
     for (const auto& row : kRows) {
       auto* box = new QGroupBox(QString::fromLatin1(row.caption), pvidTab_);
-      box->setGeometry(20, row.y, 620, 80);
+      tabColumn->addWidget(box);
       auto* grid = new QGridLayout(box);
       for (int i = 0; i < row.count; ++i) {
         const int port = row.first + i;
@@ -183,6 +190,7 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
         pvidBoxes_[static_cast<size_t>(port)] = edit;
       }
     }
+    tabColumn->addStretch(1);
   }
   tabs_->addTab(pvidTab_, QStringLiteral("PVID Setting"));
 
@@ -201,6 +209,10 @@ CVlanPage::CVlanPage(AP_HANDLE session, QWidget* parent)
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == 1) RefreshPorts();
   });
+
+  // Taller than the view: the page scrolls to the tabs' lower edge.
+  FitBody(body, ScrollManager());
+  BindRows();
 
   SetHandle(apAdvVlanOpen(session, 0));
   monitor_ = apSysMonitorOpen(session, kPortMonitorKind, 0);
@@ -348,7 +360,87 @@ void CVlanPage::FillPvids() {
     if (!CheckResult(apAdvVlanGetPVID(Handle(), band, &d))) return;
     if (band == 2) (d.autoAssign ? autoEnable_ : autoDisable_)->setChecked(true);
   }
-  for (size_t p = 0; p < kPorts; ++p) pvidBoxes_[p]->setText(QString::number(pvids_[0][p]));
+  auto form = std::make_unique<CPvidForm>();
+  std::copy(pvids_[0].begin(), pvids_[0].end(), form->pvid);
+  pvid_.Load(*form);
+}
+
+// The rows of the Add/Edit and PVID tabs in the order their Saves check
+// them; every failure is a "Warning" box of its own.
+void CVlanPage::BindRows() {
+  entry_.CheckOnly("vlanName").Check([this](CDataExchange& dx, const QString& name) {
+    if (IsSevenBit(name)) return true;
+    CShellUi::Current().Message(this, CatalogueText(kMsgInvalidChars), QStringLiteral("Warning"), QMessageBox::Warning,
+                                kMsgInvalidChars, QMessageBox::Ok);
+    dx.FailShown();
+    return false;
+  });
+  // A VID out of range takes the focus; a new VLAN's VID must be new.
+  entry_
+      .Custom({vid_},
+              [this](CDataExchange& dx, AP_VLAN_ENTRY& entry, QString& text) {
+                dx.SetCurrent(vid_);
+                if (dx.IsLoading()) {
+                  vid_->setText(QString::number(entry.vid));
+                  return;
+                }
+                text = vid_->text().trimmed();
+                entry.vid = Vid(text);
+              })
+      .Check([this](CDataExchange& dx, const QString& vid) {
+        if (Vid(vid) >= 0) return true;
+        dx.FailWarning(QStringLiteral("The VID value range is 1~4094."));
+        vid_->setFocus();
+        return false;
+      })
+      .WarnInPlace(
+          [this](const QString& vid) {
+            if (editedRow_ != kNoRow) return true;
+            for (int r = 0; r < vlanList_->rowCount(); ++r)
+              if (vlanList_->CellText(r, 0) == vid) return false;
+            return true;
+          },
+          QStringLiteral("There is an existent entry with the same VID.\nPlease change the VID."));
+  entry_.Text("vlanName", &AP_VLAN_ENTRY::name)
+      .WarnInPlace([](const QString& name) { return !name.isEmpty(); },
+                   QStringLiteral("The VLAN Name field can't be blank!"))
+      .WarnInPlace([](const QString& name) { return !name.startsWith(QLatin1Char(' ')); },
+                   QStringLiteral("The first character can't be blank!"));
+  // The port grids as the two texts of member names joined by ", ".
+  std::vector<QWidget*> buttons;
+  for (QButtonGroup* group : portGroups_)
+    for (QAbstractButton* b : group->buttons()) buttons.push_back(b);
+  entry_.Custom(buttons, [this](CDataExchange& dx, AP_VLAN_ENTRY& entry, QString& text) {
+    if (dx.IsLoading()) {
+      SetPortValues(PortValuesOf(FieldText(entry.untagged), FieldText(entry.tagged)));
+      return;
+    }
+    const auto values = PortValues();
+    QStringList untagged, tagged;
+    for (size_t p = 0; p < kPorts; ++p) {
+      if (values[p] == 0) untagged << QString::fromLatin1(kPortNames[p]);
+      if (values[p] == 1) tagged << QString::fromLatin1(kPortNames[p]);
+    }
+    SetField(entry.untagged, untagged.join(QStringLiteral(", ")));
+    SetField(entry.tagged, tagged.join(QStringLiteral(", ")));
+  });
+
+  // Every PVID box, shown or hidden.
+  for (size_t p = 0; p < kPorts; ++p) {
+    QLineEdit* box = pvidBoxes_[p];
+    pvid_
+        .Custom({box},
+                [box, p](CDataExchange& dx, CPvidForm& form, QString& text) {
+                  dx.SetCurrent(box);
+                  if (dx.IsLoading()) {
+                    box->setText(QString::number(form.pvid[p]));
+                    return;
+                  }
+                  text = box->text();
+                  form.pvid[p] = Vid(text);
+                })
+        .WarnInPlace([](const QString& pvid) { return Vid(pvid) >= 0; }, QString::fromLatin1(kPvidRange));
+  }
 }
 
 // ---- rules ----
@@ -424,11 +516,15 @@ void CVlanPage::OnSave() {
 void CVlanPage::OnListAction(CGridListCtrl* list, int column, int row) {
   if ((list && list != vlanList_) || row < 0 || row >= vlanList_->rowCount()) return;
   if (column == kEditColumn) {
-    vid_->setText(vlanList_->CellText(row, 0));
-    name_->setText(vlanList_->CellText(row, 1));
+    // The ports from the device's texts, not the shortened ones of the list.
+    auto entry = std::make_unique<AP_VLAN_ENTRY>();
+    entry->vid = vlanList_->CellText(row, 0).toInt();
+    SetField(entry->name, vlanList_->CellText(row, 1));
     const auto& ports = rowPorts_[static_cast<size_t>(row)];
+    SetField(entry->untagged, ports.first);
+    SetField(entry->tagged, ports.second);
     editedRow_ = row;
-    SetPortValues(PortValuesOf(ports.first, ports.second));
+    entry_.Load(*entry);
     statusEnable_->setChecked(true);
     OnStatusChanged();
     tabs_->setCurrentIndex(2);
@@ -450,49 +546,13 @@ void CVlanPage::OnAddSave() {
     return;
   }
   const bool isNew = editedRow_ == kNoRow;
-  const QString name = name_->text();
-  if (!IsSevenBit(name)) {
-    CShellUi::Current().Message(this, CatalogueText(kMsgInvalidChars), QStringLiteral("Warning"), QMessageBox::Warning,
-                                kMsgInvalidChars, QMessageBox::Ok);
-    return;
-  }
-  const int vid = Vid(vid_->text());
-  if (vid < 0) {
-    Warn(QStringLiteral("The VID value range is 1~4094."));
-    vid_->setFocus();
-    return;
-  }
-  if (isNew)
-    for (int r = 0; r < vlanList_->rowCount(); ++r)
-      if (vlanList_->CellText(r, 0) == vid_->text().trimmed()) {
-        Warn(QStringLiteral("There is an existent entry with the same VID.\nPlease change the VID."));
-        return;
-      }
-  if (name.isEmpty()) {
-    Warn(QStringLiteral("The VLAN Name field can't be blank!"));
-    return;
-  }
-  if (name.startsWith(QLatin1Char(' '))) {
-    Warn(QStringLiteral("The first character can't be blank!"));
-    return;
-  }
-  if (isNew && vlanList_->rowCount() >= 18) {
-    Warn(QStringLiteral("Maximum Number of VLAN list is 18!"));
-    return;
-  }
-  const auto values = PortValues();
-  addSave_->setEnabled(false);
   auto entry = std::make_unique<AP_VLAN_ENTRY>();
+  const bool passed = entry_.Save(*entry, [&](CDataExchange& dx, const AP_VLAN_ENTRY&) {
+    if (isNew && vlanList_->rowCount() >= 18) dx.FailWarning(QStringLiteral("Maximum Number of VLAN list is 18!"));
+  });
+  if (!passed) return;
+  addSave_->setEnabled(false);
   entry->row = editedRow_;
-  entry->vid = vid;
-  SetField(entry->name, name);
-  QStringList untagged, tagged;
-  for (size_t p = 0; p < kPorts; ++p) {
-    if (values[p] == 0) untagged << QString::fromLatin1(kPortNames[p]);
-    if (values[p] == 1) tagged << QString::fromLatin1(kPortNames[p]);
-  }
-  SetField(entry->untagged, untagged.join(QStringLiteral(", ")));
-  SetField(entry->tagged, tagged.join(QStringLiteral(", ")));
   editedRow_ = kNoRow;
   opCode_ = 2;
   WriteStatus();
@@ -521,23 +581,16 @@ void CVlanPage::OnPvidSave() {
     Write();
     return;
   }
-  // Every box, shown or hidden.
-  std::array<int32_t, kPorts> values{};
-  for (size_t p = 0; p < kPorts; ++p) {
-    values[p] = Vid(pvidBoxes_[p]->text());
-    if (values[p] < 0) {
-      Warn(QString::fromLatin1(kPvidRange));
-      return;
-    }
-  }
+  auto form = std::make_unique<CPvidForm>();
+  if (!pvid_.Save(*form)) return;
   WriteStatus();
   AP_VLAN_PVID d{};
   d.wiredCount = 2;
-  d.wired = values.data();
+  d.wired = form->pvid;
   d.ssidCount = 8;
-  d.ssid = values.data() + kFirstSsid;
+  d.ssid = form->pvid + kFirstSsid;
   d.wdsCount = 8;
-  d.wds = values.data() + kFirstWds;
+  d.wds = form->pvid + kFirstWds;
   if (!CheckResult(apAdvVlanSetPVID(Handle(), 1, d))) return;
   ShowStatus(QStringLiteral("Setting..."));
   BeginLongOperation(500);

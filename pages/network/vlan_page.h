@@ -25,6 +25,7 @@
 #include <array>
 #include <vector>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -71,9 +72,18 @@ class CVlanPage : public CDevicePage {
   // Port values from the untagged and tagged texts.
   static std::array<int, kPorts> PortValuesOf(const QString& untagged, const QString& tagged);
 
+  // Names of bound controls the page lacks (empty unless misspelt).
+  QStringList UnboundNames() const { return entry_.Missing() + pvid_.Missing(); }
+
+  // The PVID boxes as the binder exchanges them, in port order.
+  struct CPvidForm {
+    int32_t pvid[kPorts];
+  };
+
  private:
   void FillList(const std::vector<AP_VLAN_ENTRY>& entries);
   void FillPvids();
+  void BindRows();
   void WriteStatus();
   // Style mask for a write, then the asynchronous write.
   void Write();
@@ -98,6 +108,8 @@ class CVlanPage : public CDevicePage {
   QRadioButton* autoEnable_;
   QPushButton* pvidSave_;
   std::array<QLineEdit*, kPorts> pvidBoxes_{};
+  CRecordBinder<AP_VLAN_ENTRY> entry_;
+  CRecordBinder<CPvidForm> pvid_;
 
   AP_HANDLE monitor_ = 0;
   int modeIndex_ = 0;

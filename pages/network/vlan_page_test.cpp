@@ -149,6 +149,7 @@ TEST_F(Vlan, NewVlanDefaultsToEveryPortUntaggedAndEditReplacesInPlace) {
   WindowFixture w(*sim_, 0);
   CShellUiRecorder ui;
   Open(w);
+  EXPECT_TRUE(page->UnboundNames().isEmpty()) << page->UnboundNames().join(' ').toStdString();
   EXPECT_EQ(Child<QLabel>("modeText")->text(), "Static");
   EXPECT_TRUE(Child<QRadioButton>("statusEnable")->isChecked());
   EXPECT_EQ(List()->rowCount(), 0);
@@ -215,16 +216,21 @@ TEST_F(Vlan, AddEditSaveRefusesBadInputAndWritesNothing) {
       {"5", "", "The VLAN Name field can't be blank!"},
       {"5", " x", "The first character can't be blank!"},
       {"5", "x", "Maximum Number of VLAN list is 18!"},
+      // The name's characters come before the VID.
+      {"0", "caf\xc3\xa9", "There are some invalid characters !"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     ui.ClearCalls();
     Box("vid")->setText(c.vid);
-    Box("vlanName")->setText(c.name);
+    Box("vlanName")->setText(QString::fromUtf8(c.name));
     Click("addSave");
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].text, c.message);
     EXPECT_EQ(ui.Calls()[0].caption, "Warning");
+    // Only a VID out of range takes the focus from the button.
+    const bool vidRange = QString(c.message).startsWith("The VID value range");
+    EXPECT_EQ(page->focusWidget(), vidRange ? static_cast<QWidget*>(Box("vid")) : Child<QPushButton>("addSave"));
   }
   EXPECT_EQ(sim_->configXml(1), before);
 
