@@ -101,8 +101,9 @@ void Wheel(CDevicePage* page, int notches) {
   for (QWidget* w = page->childAt(at) ? page->childAt(at) : page; w; w = w == page ? nullptr : w->parentWidget()) {
     QWheelEvent wheel(QPointF(w->mapFrom(page, at)), QPointF(page->mapToGlobal(at)), QPoint(),
                       QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &wheel);
-    if (wheel.isAccepted()) return;
+    // As Qt hands on a real one: on when the widget did not take it (a
+    // disabled one leaves it accepted but reports it was not handled).
+    if (QApplication::sendEvent(w, &wheel) && wheel.isAccepted()) return;
   }
 }
 
@@ -111,8 +112,6 @@ void Wheel(CDevicePage* page, int notches) {
 QRect OnPage(CDevicePage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
 // The Save buttons wholly in view now.
-// Where a widget is on the page, whichever child of the page holds it.
-QRect OnPage(CDevicePage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
 QSet<QPushButton*> SavesInView(CDevicePage* page) {
   QSet<QPushButton*> in;

@@ -97,6 +97,15 @@ QVBoxLayout* PageColumn(QWidget* page, CScrollManager* scroll, bool fillsPage) {
   return column;
 }
 
+QWidget* PageBody(QWidget* page) { return new CPageContent(page, nullptr); }
+
+void FitBody(QWidget* body, CScrollManager* scroll) {
+  auto* content = qobject_cast<CPageContent*>(body);
+  if (!content) return;
+  content->SetScrollManager(scroll);
+  content->Fit();
+}
+
 CFormGrid::CFormGrid(QBoxLayout* column) : grid_(new QGridLayout) {
   column->addLayout(grid_);
   Init();
@@ -124,15 +133,50 @@ void CFormGrid::After(int column, std::initializer_list<QWidget*> after) {
   ++row_;
 }
 
-QLabel* CFormGrid::Row(const QString& label, QWidget* control, std::initializer_list<QWidget*> after) {
-  auto* l = new QLabel(label);
+namespace {
+
+QLabel* FieldLabelFor(const QString& text, QWidget* control) {
+  auto* l = new QLabel(text);
   l->setObjectName(QStringLiteral("label_") + control->objectName());
   // The label names the field in messages about it (FieldName).
   l->setBuddy(control);
+  return l;
+}
+
+}  // namespace
+
+QLabel* CFormGrid::Row(const QString& label, QWidget* control, std::initializer_list<QWidget*> after) {
+  QLabel* l = FieldLabelFor(label, control);
   grid_->addWidget(l, row_, 0);
   Field(control, after);
   return l;
 }
+
+QLabel* CFormGrid::Row(const QString& label, QWidget* control, int minWidth) {
+  control->setMinimumWidth(minWidth);
+  return Row(label, control);
+}
+
+QLabel* CFormGrid::Row(const QString& label, std::initializer_list<QWidget*> line) {
+  QWidget* field = *line.begin();
+  for (QWidget* c : line)
+    if (!qobject_cast<QLabel*>(c)) {
+      field = c;
+      break;
+    }
+  QLabel* l = FieldLabelFor(label, field);
+  grid_->addWidget(l, row_, 0);
+  After(1, line);
+  return l;
+}
+
+void CFormGrid::Field(QWidget* control, int minWidth) {
+  control->setMinimumWidth(minWidth);
+  Put(control, 1);
+  ++row_;
+}
+
+void CFormGrid::Field(std::initializer_list<QWidget*> line) { After(1, line); }
 
 QLabel* CFormGrid::Text(const QString& label, std::initializer_list<QWidget*> after) {
   auto* l = new QLabel(label);

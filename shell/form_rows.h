@@ -89,6 +89,7 @@ class CPageContent : public QWidget {
   CPageContent(QWidget* page, CScrollManager* scroll);
 
   void SetFillsPage(bool fills) { fills_ = fills; }
+  void SetScrollManager(CScrollManager* scroll) { scroll_ = scroll; }
   // Sizes the content and the scrollable area to the page and the layout.
   void Fit();
 
@@ -108,6 +109,12 @@ class CPageContent : public QWidget {
 // it) become the content's children.  `fillsPage`: the content is at least
 // as large as the page, for a list that grows with the window.
 QVBoxLayout* PageColumn(QWidget* page, CScrollManager* scroll, bool fillsPage = false);
+
+// The content of a page that builds its layout itself: a CPageContent with
+// no layout yet.  FitBody, once the layout is on it, gives it the page's
+// scroll manager and fits it; from then on it follows its layout as above.
+QWidget* PageBody(QWidget* page);
+void FitBody(QWidget* body, CScrollManager* scroll);
 
 // A grid of rows: labels in column 0, controls from column 1 on, and a
 // spare column on the right that takes the width left over, so controls
@@ -131,11 +138,21 @@ class CFormGrid {
   // object name and has the control as its buddy, so messages about the
   // control name the field by it.
   QLabel* Row(const QString& label, QWidget* control, std::initializer_list<QWidget*> after = {});
+  // A label and its control, which is at least `minWidth` wide.
+  QLabel* Row(const QString& label, QWidget* control, int minWidth);
+  // A label and a line of controls from the control column on (captions of
+  // their own, such as "From:", among them); the label is named after, and
+  // is the buddy of, the first control that is not a caption.
+  QLabel* Row(const QString& label, std::initializer_list<QWidget*> line);
   // A plain label (not named after a control) with controls from the
   // control column on.
   QLabel* Text(const QString& label, std::initializer_list<QWidget*> after = {});
   // Controls in the control column and after it, without a label.
   void Field(QWidget* control, std::initializer_list<QWidget*> after = {});
+  // A control in the control column, at least `minWidth` wide.
+  void Field(QWidget* control, int minWidth);
+  // A line of controls from the control column on, without a label.
+  void Field(std::initializer_list<QWidget*> line);
   // A widget over the whole row from the label column.
   void Wide(QWidget* widget);
   // A heading on a grey band across the row, 10 below the rows before it.

@@ -14,7 +14,7 @@
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
-#include "shell/form_grid.h"
+#include "shell/form_rows.h"
 #include "shell/device_text.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"

@@ -13,7 +13,7 @@
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
-#include "shell/form_grid.h"
+#include "shell/form_rows.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/ip_address_ctrl.h"
@@ -147,7 +147,7 @@ CDhcpPage::CDhcpPage(AP_HANDLE session, QWidget* parent)
     rows.Row(QStringLiteral("DNS"), dynDns_);
     rows.Row(QStringLiteral("Domain Name"), dynDomain_);
     rows.Row(QStringLiteral("Lease Time (60 - 31536000 sec)"), dynLease_, 100);
-    rows.Space(12);
+    rows.Skip(12);
     rows.Field(dynSave_, 90);
     column->addStretch(1);
   }

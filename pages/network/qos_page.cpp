@@ -19,7 +19,7 @@
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
 #include "shell/device_text.h"
-#include "shell/form_grid.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
@@ -190,7 +190,7 @@ CQosPage::CQosPage(AP_HANDLE session, QWidget* parent)
       r.last->setMinimumWidth(150);
       rows.Row(QString::fromLatin1(r.label), {r.first, new QLabel(QStringLiteral("-")), r.last});
     }
-    rows.Space(6);
+    rows.Skip(6);
     rows.Field({add_, clear_});
   }
   column->addWidget(listGroup_);

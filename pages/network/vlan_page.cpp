@@ -16,7 +16,7 @@
 #include "shell/page_widgets.h"
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
-#include "shell/form_grid.h"
+#include "shell/form_rows.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/record_fields.h"
