@@ -109,7 +109,7 @@ const ObjectDef kRows[] = {
 
 }  // namespace
 
-std::span<const ObjectDef> securityObjects() { return kRows; }
+extern const Family kSecurityFamily = {.name = "security", .objects = kRows};
 
 int32_t security::summaryOf(int64_t authentication, int64_t cipher) {
   switch (authentication) {

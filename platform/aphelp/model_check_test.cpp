@@ -4,6 +4,7 @@
 // for its object or a value nobody serves fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@
 #include "device/families/families.h"
 #include "device/model.h"
 #include "platform/aphelp/binding.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 #include "platform/aphelp/wireless_records.h"
 #include "sim/device.h"
 #include "sim/xmlconfig.h"
@@ -34,8 +35,9 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
   const auto doc = kav::sim::ConfigDoc::defaults("KAV-7420", 2);
   std::set<std::string> names, oids;
   size_t rows = 0;
-  for (const Family& family : families()) {
-    for (const ObjectDef& o : family.objects()) {
+  for (const ListedFamily& listed : families()) {
+    const Family& family = *listed.family;
+    for (const ObjectDef& o : family.objects) {
       ++rows;
       SCOPED_TRACE(std::string(family.name) + ": " + o.name);
       EXPECT_TRUE(names.insert(o.name).second) << "name used twice";
@@ -62,6 +64,28 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
   }
   EXPECT_EQ(rows, objects().size());
   for (const TableDef& t : tables()) EXPECT_TRUE(kav::sim::Device::servesTable(t.name)) << "no row count for " << t.name;
+}
+
+// The family list is sorted by subtree, and each row's subtree is one the
+// family's own objects live in (a row copied from its neighbour would not).
+TEST(DeviceModel, FamiliesAreListedBySubtreeTheyServe) {
+  std::vector<uint32_t> previous;
+  std::set<std::string> tableNames, nodeNames;
+  for (const ListedFamily& listed : families()) {
+    SCOPED_TRACE(std::string(listed.family->name) + " at " + listed.subtree);
+    const std::vector<uint32_t> subtree = parseOid(listed.subtree);
+    ASSERT_FALSE(subtree.empty());
+    EXPECT_LT(previous, subtree) << "out of order after " << oidText(previous);
+    previous = subtree;
+    bool serves = false;
+    for (const ObjectDef& o : listed.family->objects) {
+      const std::vector<uint32_t> oid = parseOid(o.oid);
+      serves = serves || (oid.size() >= subtree.size() && std::equal(subtree.begin(), subtree.end(), oid.begin()));
+    }
+    EXPECT_TRUE(serves) << "no object of the family below its subtree";
+    for (const TableDef& t : listed.family->tables) EXPECT_TRUE(tableNames.insert(t.name).second) << t.name;
+    for (const NodeDef& n : listed.family->nodes) EXPECT_TRUE(nodeNames.insert(n.name).second) << n.name;
+  }
 }
 
 TEST(DeviceModel, NamesFindTheirOwnRowAndNothingElse) {

@@ -12,7 +12,7 @@
 #include "device/families/wireless.h"
 #include "platform/aphelp/api/multissid.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 #include "platform/aphelp/wireless_records.h"
 
 using namespace kav::aphelp;
