@@ -77,7 +77,6 @@ const Binding kRadius[] = {
     {"dot11RadiusServer", 0, FIELD(AP_RADIUS_SETTINGS, server), Text, true},
     {"dot11RadiusPort", 0, FIELD(AP_RADIUS_SETTINGS, port), Int32, true},
     {"dot11RadiusSecret", 0, FIELD(AP_RADIUS_SETTINGS, secret), Text, true},
-    // basic wireless page: NAP
     {"dot11Nap", 0, FIELD(AP_RADIUS_SETTINGS, nap), Int32, true},
 };
 // 802.1x (authentication 6): the same block, its interval the key update
