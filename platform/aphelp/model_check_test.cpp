@@ -43,7 +43,9 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
       EXPECT_TRUE(names.insert(o.name).second) << "name used twice";
       EXPECT_TRUE(oids.insert(o.oid).second) << "OID used twice";
       EXPECT_FALSE(parseOid(o.oid).empty());
-      if (o.table) EXPECT_NE(findTable(o.table), nullptr) << "no table " << o.table;
+      if (o.table) {
+        EXPECT_NE(findTable(o.table), nullptr) << "no table " << o.table;
+      }
       switch (o.store) {
         case Store::Xml:
           EXPECT_TRUE(kav::sim::validXmlPath(o.where)) << o.where;
@@ -56,10 +58,14 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
         case Store::Runtime: EXPECT_TRUE(kav::sim::Device::servesRuntime(o.where)) << o.where; break;
         case Store::Derived: EXPECT_TRUE(kav::sim::Device::servesDerived(o.where)) << o.where; break;
       }
-      if (o.access == Access::ReadWrite && o.store != Store::Xml)
+      if (o.access == Access::ReadWrite && o.store != Store::Xml) {
         EXPECT_TRUE(kav::sim::Device::hasWriteEffect(o.where)) << "a write nobody handles: " << o.where;
-      for (const Use& u : o.uses)
-        if (u.group == 0) EXPECT_EQ(static_cast<int>(u.feature), 0) << "an unused slot names a feature";
+      }
+      for (const Use& u : o.uses) {
+        if (u.group == 0) {
+          EXPECT_EQ(static_cast<int>(u.feature), 0) << "an unused slot names a feature";
+        }
+      }
     }
   }
   EXPECT_EQ(rows, objects().size());
@@ -235,9 +241,15 @@ TEST(DeviceModel, SecurityCodesRoundTrip) {
     EXPECT_EQ(v.number("dot11CipherMode", 1, -1), c.deviceCipher);
     // The interval of the 802.1x block is its key update interval; the key
     // renewal is written in access point mode only.
-    if (c.authentication == 5) EXPECT_EQ(v.number("dot11GroupKeyInterval", 1), 900);
-    if (c.authentication == 6) EXPECT_EQ(v.number("dot11WepRekeyInterval", 1), 900);
-    if (c.authentication == 4) EXPECT_EQ(v.has("dot11KeyRenewal", 1), c.wpaMode == 0);
+    if (c.authentication == 5) {
+      EXPECT_EQ(v.number("dot11GroupKeyInterval", 1), 900);
+    }
+    if (c.authentication == 6) {
+      EXPECT_EQ(v.number("dot11WepRekeyInterval", 1), 900);
+    }
+    if (c.authentication == 4) {
+      EXPECT_EQ(v.has("dot11KeyRenewal", 1), c.wpaMode == 0);
+    }
     AP_SECURITY_DETAIL out{};
     EXPECT_EQ(kav::aphelp::fillSecurity(v, 1, &out), c.authentication);
     if (c.authentication == 4 || c.authentication == 5) {
