@@ -566,20 +566,24 @@ TEST(SimKnobs, DropPercentLosesSomeRequests) {
   for (int i = 0; i < 40; ++i)
     answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 100, 0)
                     .answered;
-  EXPECT_GT(answered, 5);
-  EXPECT_LT(answered, 35);
+  // The device's own count decides: on a loaded machine an answer may come
+  // after the 100 ms this client waits, and the client then misses it.
   auto stats = sim.stats();
   EXPECT_EQ(stats[sim.address()].received, 40u);
-  EXPECT_EQ(stats[sim.address()].answered, static_cast<uint64_t>(answered));
+  EXPECT_GT(stats[sim.address()].answered, 5u);
+  EXPECT_LT(stats[sim.address()].answered, 35u);
+  EXPECT_LE(static_cast<uint64_t>(answered), stats[sim.address()].answered);
 }
 
 // The same seed loses the same requests: a lossy device a test can count on.
+// The client waits a second for each answer, so that on a loaded machine a
+// slow answer is not taken for a lost one.
 TEST(SimKnobs, DropSeedRepeatsTheSameLosses) {
   SimProcess sim(1, "drop_percent = 30\ndrop_seed = 11\n");
   auto pattern = [&] {
     std::string answered;
     for (int i = 0; i < 30; ++i)
-      answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 100, 0)
+      answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 1000, 0)
                           .answered
                       ? '+'
                       : '-';
