@@ -168,7 +168,9 @@ TEST(HostCli, EachAddressCountsOnceAndTheCapHoldsForTheRun) {
     bool ok = true;
     for (const QString& op : c.operands) ok = ok && all.addOperand(op, &error);
     EXPECT_EQ(ok, c.count >= 0) << error.toStdString();
-    if (ok) EXPECT_EQ(static_cast<qsizetype>(all.addresses().size()), c.count);
+    if (ok) {
+      EXPECT_EQ(static_cast<qsizetype>(all.addresses().size()), c.count);
+    }
   }
   kav::host::AddressOperands ordered;
   QString error;

@@ -135,7 +135,9 @@ TEST_F(PageTransfer, TheOneFileIsServedInItsDirectionOnlyWhileTheTransferRuns) {
       EXPECT_NE(store(other), 0);
     }
     EXPECT_EQ(read(files_.filePath("notes.txt")), "the operator's notes");
-    if (!c.toDevice) EXPECT_EQ(read(path), "(none)") << "nothing at the path before the device's answer";
+    if (!c.toDevice) {
+      EXPECT_EQ(read(path), "(none)") << "nothing at the path before the device's answer";
+    }
 
     const FileTransferEvent ended = send(kav::win::kMsgFileTransferEnded, {}, true, c.succeeded);
     EXPECT_TRUE(ended.handled);

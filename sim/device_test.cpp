@@ -272,8 +272,9 @@ TEST_F(DeviceTest, RefreshAndScanReadTheScenarioAgain) {
   EXPECT_EQ(text("dot11NeighbourClass", 2), "New");
 }
 
-// intrusion page: rows into a class, every New one of a band, lists the
-// table lacks refused; the class stays with the BSSID through a scan.
+// Classifying detected access points: rows into a class, every New one of
+// a band, lists the table lacks refused; the class stays with the BSSID
+// through a scan.
 TEST_F(DeviceTest, IntrusionClasses) {
   open("neighbour = 1|6|b1|2.4GHz|one|now|New|ok\nneighbour = 1|1|b2|2.4GHz|two|now|New|ok\n"
        "neighbour = 2|36|b3|5GHz|three|now|New|ok\n");

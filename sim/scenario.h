@@ -127,21 +127,21 @@ struct DeviceSettings {
   std::unordered_map<std::string, size_t> xmlIndex;       // path -> its place in xml
   std::vector<ClientEntry> clients;
   std::vector<NeighbourEntry> neighbours;
-  // DHCP server
+  // The DHCP server's state and the addresses it handed out
   int32_t dhcpState = 0;
   std::vector<DhcpLeaseEntry> dhcpLeases;
   std::vector<DhcpLeaseEntry> dhcpStaticLeases;
   // VLAN port view: name, tagged VIDs, untagged VIDs, PVID
   std::vector<std::array<std::string, 4>> vlanPorts;
-  // site surveys of the basic wireless page and the MAC scan
+  // Site surveys of the client and WDS radios, and the MAC scan
   std::vector<SurveyEntry> surveys;
   std::vector<SurveyEntry> wdsSurveys;
   std::vector<std::string> macScan;
   std::vector<StationEntry> stations;  // station table (monitor kind 0)
-  std::vector<std::string> log;        // log page: the device's log lines
+  std::vector<std::string> log;        // the device's log lines
   bool logGiven = false;               // log lines (or "log = none") were given
   std::vector<WdsPeerEntry> wdsPeers;  // WDS peer table (monitor kind 1)
-  // AP array page: scan permission and what the array scan finds
+  // Whether the array scan is allowed, and what it finds
   int32_t apArrayScan = 1;
   std::vector<ApArrayEntry> apArrays;
   std::vector<ApArrayMember> apArrayMembers;

@@ -209,7 +209,7 @@ TEST(Scenario, ErrorsNameTheLine) {
       {"ap_array_member = x|1.2.3.4|00AA|desk", "line 1: ap_array_member: bad ROLE"},
       {"ap_array_member = 1|1.2.3.4|00AA", "line 1: ap_array_member: needs ROLE|IP|MAC|LOCATION"},
       {"ap_array_scan = 2", "line 1: ap_array_scan: must be 0 or 1"},
-      // system group: identifiers a BER encoding cannot carry
+      // Object identifiers a BER encoding cannot carry
       {"sys_object_id = 1.3.6.", "line 1: sys_object_id: not an object identifier"},
       {"sys_object_id = 1", "line 1: sys_object_id: not an object identifier"},
       {"sys_object_id = 3.1", "line 1: sys_object_id: not an object identifier"},

@@ -133,7 +133,7 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
       continue;
     }
     std::string_view t = o.table;
-    // statistics page: wlanStatsTable has a row per radio; station table: none
+    // wlanStatsTable has a row per radio; the station table none
     if (t == "wlanStatsTable" || t == "dot11StationTable") {
       for (int r = 1; r <= (t == "wlanStatsTable" ? bands : 0); ++r)
         all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
@@ -143,20 +143,20 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
                : t == "dot11ClientTable"                                   ? clients
                : t == "dot11NeighbourTable"                                ? neighbours
                                                                             : 0;  // tables the scenario leaves empty
-    // DHCP server and VLAN: a new configuration's tables (an empty row to
+    // A new configuration's DHCP and VLAN tables (an empty row to
     // write a new entry into, the PVIDs of both bands); no leases or ports.
     if (t == "dhcpStaticTable" || t == "vlanTable") rows = 1;
     if (t == "vlanPvidTable") rows = 2;
-    // QoS: a new configuration's rule table is its empty row
+    // A new configuration's QoS rule table is its empty row
     if (t == "qosRuleTable") rows = 1;
-    // schedule page: an empty row for a new rule; the names of each radio's eight SSIDs
+    // An empty row for a new schedule rule; the names of each radio's eight SSIDs
     if (t == "scheduleRuleTable") rows = 1;
     if (t == "scheduleSsidTable") rows = 8 * bands;
-    // intrusion page: the detected access points, as in dot11NeighbourTable
+    // The detected access points, as in dot11NeighbourTable
     if (t == "dot11IntrusionTable") rows = neighbours;
-    // MAC filter: an empty access control list offers its row for a new address.
+    // An empty access control list offers its row for a new address.
     if (t == "dot11AclTable") rows = 1;
-    // multi-SSID page: additional SSIDs 1 to 7 of each radio
+    // Additional SSIDs 1 to 7 of each radio
     if (t == "dot11Mss1Table" || t == "dot11Mss2Table") rows = t == "dot11Mss1Table" || bands == 2 ? 7 : 0;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
@@ -566,20 +566,24 @@ TEST(SimKnobs, DropPercentLosesSomeRequests) {
   for (int i = 0; i < 40; ++i)
     answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 100, 0)
                     .answered;
-  EXPECT_GT(answered, 5);
-  EXPECT_LT(answered, 35);
+  // The device's own count decides: on a loaded machine an answer may come
+  // after the 100 ms this client waits, and the client then misses it.
   auto stats = sim.stats();
   EXPECT_EQ(stats[sim.address()].received, 40u);
-  EXPECT_EQ(stats[sim.address()].answered, static_cast<uint64_t>(answered));
+  EXPECT_GT(stats[sim.address()].answered, 5u);
+  EXPECT_LT(stats[sim.address()].answered, 35u);
+  EXPECT_LE(static_cast<uint64_t>(answered), stats[sim.address()].answered);
 }
 
 // The same seed loses the same requests: a lossy device a test can count on.
+// The client waits a second for each answer, so that on a loaded machine a
+// slow answer is not taken for a lost one.
 TEST(SimKnobs, DropSeedRepeatsTheSameLosses) {
   SimProcess sim(1, "drop_percent = 30\ndrop_seed = 11\n");
   auto pattern = [&] {
     std::string answered;
     for (int i = 0; i < 30; ++i)
-      answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 100, 0)
+      answered += request(sim.peer(), SNMP_VERSION_2c, "public", SNMP_MSG_GET, {null(kModelName)}, 0, 0, 1000, 0)
                           .answered
                       ? '+'
                       : '-';

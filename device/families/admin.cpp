@@ -57,8 +57,12 @@ const ObjectDef kRows[] = {
      .description = "1: the device answers pings."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavAdmin", "2.1.9"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> adminObjects() { return kRows; }
+extern const Family kAdminFamily = {.name = "admin", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

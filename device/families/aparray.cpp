@@ -58,8 +58,21 @@ const ObjectDef kRows[] = {
      .description = "Location the member was given."},
 };
 
+const TableDef kTables[] = {
+    {"apArrayTable", "apArrayEntry", "apArrayIndex", "2.1.3.3.18.1", 0,
+     "AP arrays found on the network in the last array scan."},
+    {"apArrayMemberTable", "apArrayMemberEntry", "apArrayMemberIndex", "2.1.3.3.19.1", 0,
+     "Members of the AP array the device belongs to, as of the last array scan."},
+};
+
+const NodeDef kNodes[] = {
+    {"apArrayList", "2.1.3.3.18"},
+    {"apArrayMembers", "2.1.3.3.19"},
+    {"kavApArray", "2.1.3.35"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> apArrayObjects() { return kRows; }
+extern const Family kApArrayFamily = {.name = "ap array", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

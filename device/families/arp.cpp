@@ -20,8 +20,12 @@ const ObjectDef kRows[] = {
                     "a blank, separated by commas (\"192.168.0.1 0011223344AA,192.168.1.1 0011223344BB\")."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavArp", "2.1.11"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> arpObjects() { return kRows; }
+extern const Family kArpFamily = {.name = "arp", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

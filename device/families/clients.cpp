@@ -30,8 +30,19 @@ const ObjectDef kRows[] = {
      .description = "SSID the client is associated with."},
 };
 
+const TableDef kTables[] = {
+    {"dot11ClientRefreshTable", "dot11ClientRefreshEntry", "dot11ClientRefreshIndex", "2.1.3.3.4.1", 1,
+     "Asks the device to rebuild its client table; one row."},
+    {"dot11ClientTable", "dot11ClientEntry", "dot11ClientIndex", "2.1.3.3.4.2", 0,
+     "Wireless clients associated with the device, as of the last refresh."},
+};
+
+const NodeDef kNodes[] = {
+    {"dot11Clients", "2.1.3.3.4"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> clientObjects() { return kRows; }
+extern const Family kClientsFamily = {.name = "clients", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -18,6 +18,6 @@ const ObjectDef kRows[] = {
 
 }  // namespace
 
-std::span<const ObjectDef> commandObjects() { return kRows; }
+extern const Family kCommandsFamily = {.name = "commands", .objects = kRows};
 
 }  // namespace kav::device

@@ -61,8 +61,13 @@ const ObjectDef kRows[] = {
      .description = "Default gateway, dotted; N/A when there is none. Setting an empty text removes it."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavSystem", "1"},
+    {"kavLan", "2.1.2"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> deviceInfoObjects() { return kRows; }
+extern const Family kDeviceInfoFamily = {.name = "device information", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

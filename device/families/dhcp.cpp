@@ -95,8 +95,23 @@ const ObjectDef kRows[] = {
      .description = "Reserved address handed out."},
 };
 
+const TableDef kTables[] = {
+    {"dhcpStaticTable", "dhcpStaticEntry", "dhcpStaticIndex", "2.1.6.5", 0,
+     "Addresses the DHCP server reserves for MAC addresses, followed by one empty row where a new "
+     "reservation is written."},
+    {"dhcpLeaseTable", "dhcpLeaseEntry", "dhcpLeaseIndex", "2.1.6.7", 0,
+     "Addresses the DHCP server leased from its dynamic pool."},
+    {"dhcpStaticLeaseTable", "dhcpStaticLeaseEntry", "dhcpStaticLeaseIndex", "2.1.6.8", 0,
+     "Reserved addresses the DHCP server handed out."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavDhcp", "2.1.6"},
+    {"dhcpDynamicPool", "2.1.6.4"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> dhcpObjects() { return kRows; }
+extern const Family kDhcpFamily = {.name = "dhcp server", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

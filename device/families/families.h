@@ -1,8 +1,8 @@
 // The device model, one table per family of features.  Each family file
-// (device/families/<family>.cpp) holds the rows of its objects and its
-// header the style-mask groups of its feature handle; model.cpp joins the
-// tables in the order below.  A new family adds a file pair here and one
-// line to kFamilies in model.cpp.
+// (device/families/<family>.cpp) holds the rows of its objects, the tables
+// and nodes of its subtree, and its header the style-mask groups of its
+// feature handle; a family registers in device/families/list.h, and
+// model.cpp joins the families in the order of that list.
 //
 // Style-mask groups are per feature handle: the bits of two families never
 // meet, because a mask is applied only to the objects of the handle's own
@@ -17,36 +17,27 @@
 
 namespace kav::device {
 
+// A family's part of the model: its rows, and the tables and named nodes
+// of the subtree it owns.
 struct Family {
   const char* name;
-  std::span<const ObjectDef> (*objects)();
+  std::span<const ObjectDef> objects;
+  std::span<const TableDef> tables = {};
+  std::span<const NodeDef> nodes = {};
 };
 
-std::span<const ObjectDef> deviceInfoObjects();
-std::span<const ObjectDef> wirelessObjects();
-std::span<const ObjectDef> securityObjects();
-std::span<const ObjectDef> filterObjects();
-std::span<const ObjectDef> statisticsObjects();
-std::span<const ObjectDef> clientObjects();
-std::span<const ObjectDef> monitorObjects();
-std::span<const ObjectDef> commandObjects();
-std::span<const ObjectDef> transferObjects();
-std::span<const ObjectDef> adminObjects();
-std::span<const ObjectDef> timeObjects();
-std::span<const ObjectDef> arpObjects();
-std::span<const ObjectDef> dhcpObjects();
-std::span<const ObjectDef> vlanObjects();
-std::span<const ObjectDef> stationObjects();
-std::span<const ObjectDef> logObjects();
-std::span<const ObjectDef> qosObjects();
-std::span<const ObjectDef> performanceObjects();
-std::span<const ObjectDef> scheduleObjects();
-std::span<const ObjectDef> wdsObjects();
-std::span<const ObjectDef> intrusionObjects();
-std::span<const ObjectDef> apArrayObjects();
-std::span<const ObjectDef> multiSsidObjects();
+// Each family file defines one, kNameFamily as device/families/list.h names it.
+#define KAV_FAMILY(Name, file, subtree, bindings, simulator) extern const Family k##Name##Family;
+#include "device/families/list.h"
+#undef KAV_FAMILY
 
-// Every family in model order.
-std::span<const Family> families();
+// A family as the list registers it: where its subtree starts.
+struct ListedFamily {
+  const Family* family;
+  const char* subtree;  // below kEnterpriseOid
+};
+
+// Every family in the order of the list (by subtree).
+std::span<const ListedFamily> families();
 
 }  // namespace kav::device

@@ -53,8 +53,18 @@ const ObjectDef kRows[] = {
      .description = "States of SSIDs 0 (primary) to 7 as eight codes separated by commas: 1 on, 0 off."},
 };
 
+const TableDef kTables[] = {
+    {"dot11AclTable", "dot11AclEntry", "dot11AclIndex", "2.1.13.2", 0,
+     "The wireless access control list of the first radio, followed by one empty row where a new "
+     "address is written while the list has room."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavFilter", "2.1.13"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> filterObjects() { return kRows; }
+extern const Family kFilterFamily = {.name = "filter", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -59,9 +59,18 @@ const ObjectDef kRows[] = {
      .description = "Writing rows of dot11IntrusionTable makes those access points New again. Reads empty."},
 };
 
+const TableDef kTables[] = {
+    {"dot11IntrusionTable", "dot11IntrusionEntry", "dot11IntrusionIndex", "2.1.3.3.17.1", 0,
+     "Access points the device detected, with the class the administrator gave each."},
+};
+
+const NodeDef kNodes[] = {
+    {"dot11Intrusion", "2.1.3.3.17"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> intrusionObjects() { return kRows; }
+extern const Family kIntrusionFamily = {.name = "intrusion", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 std::string intrusion::rowListText(std::span<const int32_t> rows) {
   std::vector<int32_t> sorted;

@@ -64,8 +64,15 @@ const ObjectDef kRows[] = {
      .where = "log.clear", .minValue = 0, .maxValue = 1, .description = "Writing 1 clears the log; reads 0."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavLog", "2.1.12"},
+    {"kavLogServer", "2.1.12.1"},
+    {"kavLogMail", "2.1.12.2"},
+    {"kavLogFile", "2.1.12.3"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> logObjects() { return kRows; }
+extern const Family kLogFamily = {.name = "log", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -38,8 +38,17 @@ const ObjectDef kRows[] = {
      .description = "Writing a band (1 or 2) scans again; reads the band of the last scan."},
 };
 
+const TableDef kTables[] = {
+    {"dot11NeighbourTable", "dot11NeighbourEntry", "dot11NeighbourIndex", "2.1.3.3.5.1", 0,
+     "Access points the device detected in its last scan."},
+};
+
+const NodeDef kNodes[] = {
+    {"dot11Neighbours", "2.1.3.3.5"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> monitorObjects() { return kRows; }
+extern const Family kMonitorFamily = {.name = "monitor", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

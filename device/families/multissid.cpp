@@ -96,8 +96,21 @@ const ObjectDef kRows[] = {
 #undef MSS_TABLE
 #undef MSS_PATH
 
+
+const TableDef kTables[] = {
+    {"dot11Mss1Table", "dot11Mss1Entry", "dot11Mss1Index", "2.1.3.3.10.1", 0,
+     "Additional SSIDs 1 to 7 of radio 1, one row per SSID index."},
+    {"dot11Mss2Table", "dot11Mss2Entry", "dot11Mss2Index", "2.1.3.3.11.1", 0,
+     "Additional SSIDs 1 to 7 of radio 2 (a dual-band device), one row per SSID index."},
+};
+
+const NodeDef kNodes[] = {
+    {"dot11Mss1", "2.1.3.3.10"},
+    {"dot11Mss2", "2.1.3.3.11"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> multiSsidObjects() { return kRows; }
+extern const Family kMultiSsidFamily = {.name = "multi-SSID", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -61,6 +61,6 @@ const ObjectDef kRows[] = {
 
 }  // namespace
 
-std::span<const ObjectDef> performanceObjects() { return kRows; }
+extern const Family kPerformanceFamily = {.name = "performance", .objects = kRows};
 
 }  // namespace kav::device

@@ -81,8 +81,17 @@ const ObjectDef kRows[] = {
      .description = "Writing a row number of qosRuleTable removes that rule; the rows after it move up. Reads 0."},
 };
 
+const TableDef kTables[] = {
+    {"qosRuleTable", "qosRuleEntry", "qosRuleIndex", "2.1.8.5", 0,
+     "The QoS rules of the device, followed by one empty row where a new rule is written while there is room."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavQos", "2.1.8"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> qosObjects() { return kRows; }
+extern const Family kQosFamily = {.name = "qos", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

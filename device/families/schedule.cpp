@@ -64,8 +64,16 @@ const ObjectDef kRows[] = {
      .description = "Network name of SSID index row - 1 (rows 1 to 8 band 1, 9 to 16 band 2)."},
 };
 
+const TableDef kTables[] = {
+    {"scheduleRuleTable", "scheduleRuleEntry", "scheduleRuleIndex", "2.1.3.3.14", 0,
+     "The schedule rules, at most one per SSID, followed by one empty row where a new rule is written "
+     "while there is room."},
+    {"scheduleSsidTable", "scheduleSsidEntry", "scheduleSsidIndex", "2.1.3.3.15", 16,
+     "Names of the SSIDs a schedule rule may name: rows 1 to 8 the SSIDs of band 1, 9 to 16 those of band 2."},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> scheduleObjects() { return kRows; }
+extern const Family kScheduleFamily = {.name = "schedule", .objects = kRows, .tables = kTables};
 
 }  // namespace kav::device

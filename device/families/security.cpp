@@ -100,7 +100,7 @@ const ObjectDef kRows[] = {
     {.name = "dot11WepRekeyInterval", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.53",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/d_wep_rekey_interval",
      .minValue = 0, .maxValue = 9999999, .description = "802.1x key update interval, seconds."},
-    // basic wireless page: NAP of the primary SSID (shared by both bands)
+    // NAP of the primary SSID (shared by both bands)
     {.name = "dot11Nap", .uses = {{WL, wireless::kSecurity}}, .oid = "2.1.3.3.1.1.1.114",
      .table = "dot11RadioTable", .access = ReadWrite, .store = Xml, .where = "wlan/inf[id=$]/nap",
      .minValue = 0, .maxValue = 1,
@@ -109,7 +109,7 @@ const ObjectDef kRows[] = {
 
 }  // namespace
 
-std::span<const ObjectDef> securityObjects() { return kRows; }
+extern const Family kSecurityFamily = {.name = "security", .objects = kRows};
 
 int32_t security::summaryOf(int64_t authentication, int64_t cipher) {
   switch (authentication) {

@@ -33,8 +33,17 @@ const ObjectDef kRows[] = {
      .description = "Writing 1 rebuilds the station table; reads 0."},
 };
 
+const TableDef kTables[] = {
+    {"dot11StationTable", "dot11StationEntry", "dot11StationIndex", "2.1.3.3.20.1", 0,
+     "Stations associated with the device, as of the last refresh."},
+};
+
+const NodeDef kNodes[] = {
+    {"dot11Stations", "2.1.3.3.20"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> stationObjects() { return kRows; }
+extern const Family kStationsFamily = {.name = "stations", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

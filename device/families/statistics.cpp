@@ -79,8 +79,21 @@ const ObjectDef kRows[] = {
      .description = "Writing 1 sets the wireless counters of every radio to zero; reads 0."},
 };
 
+const TableDef kTables[] = {
+    {"wlanStatsTable", "wlanStatsEntry", "wlanStatsIndex", "2.1.4.3.1", 2,
+     "Traffic counters of each radio, rows as in dot11RadioTable."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavStatistics", "2.1.4"},
+    {"kavTraffic", "2.1.4.1"},
+    {"kavEthStats", "2.1.4.2"},
+    {"kavWlanStats", "2.1.4.3"},
+    {"kavStatsClear", "2.1.4.4"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> statisticsObjects() { return kRows; }
+extern const Family kStatisticsFamily = {.name = "statistics", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

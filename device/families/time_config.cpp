@@ -37,8 +37,12 @@ const ObjectDef kRows[] = {
      .description = "Date and time set by hand, \"MM-DD-YYYY hh:mm:ss\"; used while timeNtpState is 0."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavTime", "2.1.10"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> timeObjects() { return kRows; }
+extern const Family kTimeFamily = {.name = "time", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -36,8 +36,12 @@ const ObjectDef kRows[] = {
      .where = "transfer.message", .description = "What the device says about its last transfer."},
 };
 
+const NodeDef kNodes[] = {
+    {"kavTransfer", "2.1.5.2"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> transferObjects() { return kRows; }
+extern const Family kTransfersFamily = {.name = "transfers", .objects = kRows, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -62,8 +62,21 @@ const ObjectDef kRows[] = {
      .syntax = DisplayString, .where = "vlan_ports.pvid", .description = "The port's PVID, as text."},
 };
 
+const TableDef kTables[] = {
+    {"vlanTable", "vlanEntry", "vlanIndex", "2.1.7.5", 0,
+     "The VLANs of the device, followed by one empty row where a new VLAN is written."},
+    {"vlanPvidTable", "vlanPvidEntry", "vlanPvidIndex", "2.1.7.7", 2,
+     "PVIDs of the ports of each band: row 1 the 2.4 GHz band, row 2 the 5 GHz band."},
+    {"vlanPortTable", "vlanPortEntry", "vlanPortIndex", "2.1.7.8", 0,
+     "The VLAN view of each port, as of the last refresh."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavVlan", "2.1.7"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> vlanObjects() { return kRows; }
+extern const Family kVlanFamily = {.name = "vlan", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

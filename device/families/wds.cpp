@@ -34,8 +34,13 @@ const ObjectDef kRows[] = {
      .description = "Centre frequency of that channel in GHz, as text such as \"2.437\"."},
 };
 
+const TableDef kTables[] = {
+    {"wdsPeerTable", "wdsPeerEntry", "wdsPeerIndex", "2.1.3.3.16", 0,
+     "WDS links the device sees, as of the last refresh."},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> wdsObjects() { return kRows; }
+extern const Family kWdsFamily = {.name = "wds", .objects = kRows, .tables = kTables};
 
 }  // namespace kav::device

@@ -168,8 +168,28 @@ const ObjectDef kRows[] = {
      .description = "MAC address of a wired station the device saw, 12 hexadecimal digits."},
 };
 
+const TableDef kTables[] = {
+    {"dot11RadioTable", "dot11RadioEntry", "dot11RadioIndex", "2.1.3.3.1.1", 2,
+     "The radios of the device: one row on a single-band device, two on a dual-band "
+     "device (row 1 the 2.4 GHz radio, row 2 the 5 GHz radio)."},
+    {"dot11SurveyTable", "dot11SurveyEntry", "dot11SurveyIndex", "2.1.3.3.6.1", 0,
+     "Access points a wireless client radio found in its last site survey."},
+    {"dot11WdsSurveyTable", "dot11WdsSurveyEntry", "dot11WdsSurveyIndex", "2.1.3.3.7.1", 0,
+     "Access points a WDS radio found in its last site survey."},
+    {"dot11MacScanTable", "dot11MacScanEntry", "dot11MacScanIndex", "2.1.3.3.8.1", 0,
+     "Wired stations whose address a wireless client may clone."},
+};
+
+const NodeDef kNodes[] = {
+    {"kavWireless", "2.1.3"},
+    {"dot11Radio", "2.1.3.3.1"},
+    {"dot11Survey", "2.1.3.3.6"},
+    {"dot11WdsSurvey", "2.1.3.3.7"},
+    {"dot11MacScan", "2.1.3.3.8"},
+};
+
 }  // namespace
 
-std::span<const ObjectDef> wirelessObjects() { return kRows; }
+extern const Family kWirelessFamily = {.name = "wireless", .objects = kRows, .tables = kTables, .nodes = kNodes};
 
 }  // namespace kav::device

@@ -150,7 +150,9 @@ TEST_F(Intrusion, ListAndFilter) {
     EXPECT_EQ(ListClasses().size(), c.rows);
     EXPECT_EQ(markValid->isEnabled(), c.marks);
     EXPECT_EQ(markRogue->isEnabled(), c.marks);
-    if (!c.marks) EXPECT_TRUE(markValid->isChecked());
+    if (!c.marks) {
+      EXPECT_TRUE(markValid->isChecked());
+    }
   }
   // Choosing a mark-all button checks the New rows, and only those.
   markRogue->click();

@@ -77,13 +77,16 @@ std::vector<AP_ARRAY_MEMBER> apArrayMembers(const LocalCopy& v) {
   return tableRecords<AP_ARRAY_MEMBER>(kMember, v, "apArrayMemberIp");
 }
 
-const std::vector<BindingTable>& apArrayTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_INTRUSION_AP", kIntrusionAp, sizeof(AP_INTRUSION_AP)},
-      {"AP_ARRAY_INFO", kArray, sizeof(AP_ARRAY_INFO)},
-      {"AP_ARRAY_MEMBER", kMember, sizeof(AP_ARRAY_MEMBER)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_INTRUSION_AP", kIntrusionAp, sizeof(AP_INTRUSION_AP)},
+    {"AP_ARRAY_INFO", kArray, sizeof(AP_ARRAY_INFO)},
+    {"AP_ARRAY_MEMBER", kMember, sizeof(AP_ARRAY_MEMBER)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kApArrayBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -16,6 +16,4 @@ std::vector<AP_INTRUSION_AP> intrusionAps(const LocalCopy& values);
 std::vector<AP_ARRAY_INFO> apArrays(const LocalCopy& values);
 std::vector<AP_ARRAY_MEMBER> apArrayMembers(const LocalCopy& values);
 
-const std::vector<BindingTable>& apArrayTables();
-
 }  // namespace kav::aphelp

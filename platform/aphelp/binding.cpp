@@ -1,11 +1,18 @@
 #include "platform/aphelp/binding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/aphelp/records.h"
-
 namespace kav::aphelp {
+
+void copyField(char* field, size_t width, const std::string& text) {
+  if (width == 0) return;
+  size_t n = std::min(text.size(), width - 1);
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, width - n);
+}
+
 namespace {
 
 int bandSlot(const LocalCopy& v, uint32_t row) { return v.number("dot11Band", row, row - 1) == 1 ? 1 : 0; }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "device/model.h"
@@ -79,6 +80,14 @@ std::string checkBindings(std::span<const Binding> bindings, size_t recordSize);
 
 // A field's text: up to its first zero byte or its width, never past it.
 std::string fieldText(const char* field, size_t width);
+
+// Copies text into a fixed-width field: cut to width - 1 bytes, always
+// terminated, the rest of the field zeroed.
+void copyField(char* field, size_t width, const std::string& text);
+template <size_t N>
+void copyField(char (&field)[N], const std::string& text) {
+  copyField(field, N, text);
+}
 
 // Every binding table of the library by name, for the model check.
 struct BindingTable {

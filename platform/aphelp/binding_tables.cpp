@@ -1,35 +1,36 @@
-// Every binding table of the library, joined for the model check.  A new
-// family's record file adds its tables here.
+// Every binding table of the library, joined for the model check.  Each
+// family's record file defines kNameBindings; the family list names the
+// families that have one.
+#include <vector>
+
 #include "platform/aphelp/binding.h"
-#include "platform/aphelp/dhcp_records.h"
-#include "platform/aphelp/vlan_records.h"
-#include "platform/aphelp/records.h"
-#include "platform/aphelp/wireless_records.h"
-#include "platform/aphelp/statistics_records.h"
-#include "platform/aphelp/station_records.h"
-#include "platform/aphelp/log_records.h"
-#include "platform/aphelp/qos_records.h"
-#include "platform/aphelp/performance_records.h"
-#include "platform/aphelp/schedule_records.h"
-#include "platform/aphelp/wds_records.h"
-#include "platform/aphelp/aparray_records.h"
-#include "platform/aphelp/filter_records.h"
-#include "platform/aphelp/multissid_records.h"
 
 namespace kav::aphelp {
+
+#define KAV_BINDINGS_yes(Name) extern const std::span<const BindingTable> k##Name##Bindings;
+#define KAV_BINDINGS_no(Name)
+#define KAV_FAMILY(Name, file, subtree, bindings, simulator) KAV_BINDINGS_##bindings(Name)
+#include "device/families/list.h"
+#undef KAV_FAMILY
+#undef KAV_BINDINGS_yes
+
+namespace {
+
+#define KAV_BINDINGS_yes(Name) &k##Name##Bindings,
+#define KAV_FAMILY(Name, file, subtree, bindings, simulator) KAV_BINDINGS_##bindings(Name)
+const std::span<const BindingTable>* const kFamilies[] = {
+#include "device/families/list.h"
+};
+#undef KAV_FAMILY
+#undef KAV_BINDINGS_yes
+#undef KAV_BINDINGS_no
+
+}  // namespace
 
 std::span<const BindingTable> bindingTables() {
   static const std::vector<BindingTable> all = [] {
     std::vector<BindingTable> v;
-    for (const auto* family : {&recordTables(), &wirelessTables(), &dhcpTables(), &vlanTables(), &statisticsTables(),
-                               &stationTables(), &logTables(),
-                               &qosTables(),
-                               &performanceTables(),
-                               &scheduleTables(), &wdsTables(),
-                               &apArrayTables(),
-                               &filterTables(),
-                               &multiSsidTables()})
-      v.insert(v.end(), family->begin(), family->end());
+    for (const auto* family : kFamilies) v.insert(v.end(), family->begin(), family->end());
     return v;
   }();
   return all;

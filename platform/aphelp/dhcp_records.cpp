@@ -102,14 +102,17 @@ std::vector<AP_DHCP_STATIC_LEASE> dhcpStaticLeases(const LocalCopy& v) {
   return tableRecords<AP_DHCP_STATIC_LEASE>(kStaticLease, v, "dhcpStaticLeaseMac");
 }
 
-const std::vector<BindingTable>& dhcpTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_DHCP_DYNAMIC", kDynamic, sizeof(AP_DHCP_DYNAMIC)},
-      {"AP_DHCP_STATIC", kStatic, sizeof(AP_DHCP_STATIC)},
-      {"AP_DHCP_LEASE", kLease, sizeof(AP_DHCP_LEASE)},
-      {"AP_DHCP_STATIC_LEASE", kStaticLease, sizeof(AP_DHCP_STATIC_LEASE)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_DHCP_DYNAMIC", kDynamic, sizeof(AP_DHCP_DYNAMIC)},
+    {"AP_DHCP_STATIC", kStatic, sizeof(AP_DHCP_STATIC)},
+    {"AP_DHCP_LEASE", kLease, sizeof(AP_DHCP_LEASE)},
+    {"AP_DHCP_STATIC_LEASE", kStaticLease, sizeof(AP_DHCP_STATIC_LEASE)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kDhcpBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -24,6 +24,4 @@ void takeDhcpStatic(LocalCopy& values, const AP_DHCP_STATIC* entry, uint32_t row
 std::vector<AP_DHCP_LEASE> dhcpLeases(const LocalCopy& values);
 std::vector<AP_DHCP_STATIC_LEASE> dhcpStaticLeases(const LocalCopy& values);
 
-const std::vector<BindingTable>& dhcpTables();
-
 }  // namespace kav::aphelp

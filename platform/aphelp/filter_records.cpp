@@ -89,9 +89,14 @@ std::vector<AP_ACL_ENTRY> aclEntries(const LocalCopy& v) {
   return out;
 }
 
-const std::vector<BindingTable>& filterTables() {
-  static const std::vector<BindingTable> tables = {{"AP_ACL_ENTRY", kAclEntry, sizeof(AP_ACL_ENTRY)}};
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_ACL_ENTRY", kAclEntry, sizeof(AP_ACL_ENTRY)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kFilterBindings = kTables;
 
 }  // namespace kav::aphelp

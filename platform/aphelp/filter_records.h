@@ -35,6 +35,4 @@ std::vector<uint32_t> aclRows(const LocalCopy& values);
 // list, the first radio's).
 std::vector<AP_ACL_ENTRY> aclEntries(const LocalCopy& values);
 
-const std::vector<BindingTable>& filterTables();
-
 }  // namespace kav::aphelp

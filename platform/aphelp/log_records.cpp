@@ -42,9 +42,14 @@ const Binding kEmail[] = {
 void fillLogEmail(const LocalCopy& v, AP_LOG_EMAIL* r) { fill(kEmail, v, r, sizeof *r); }
 void takeLogEmail(LocalCopy& v, const AP_LOG_EMAIL& r) { take(kEmail, v, &r, sizeof r, 0, true); }
 
-const std::vector<BindingTable>& logTables() {
-  static const std::vector<BindingTable> tables = {{"AP_LOG_EMAIL", kEmail, sizeof(AP_LOG_EMAIL)}};
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_LOG_EMAIL", kEmail, sizeof(AP_LOG_EMAIL)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kLogBindings = kTables;
 
 }  // namespace kav::aphelp

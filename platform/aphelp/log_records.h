@@ -13,6 +13,4 @@ void fillLogEmail(const LocalCopy& values, AP_LOG_EMAIL* record);
 // Takes the record as changes (only what differs from what was read).
 void takeLogEmail(LocalCopy& values, const AP_LOG_EMAIL& record);
 
-const std::vector<BindingTable>& logTables();
-
 }  // namespace kav::aphelp

@@ -4,6 +4,7 @@
 // for its object or a value nobody serves fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@
 #include "device/families/families.h"
 #include "device/model.h"
 #include "platform/aphelp/binding.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 #include "platform/aphelp/wireless_records.h"
 #include "sim/device.h"
 #include "sim/xmlconfig.h"
@@ -34,14 +35,17 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
   const auto doc = kav::sim::ConfigDoc::defaults("KAV-7420", 2);
   std::set<std::string> names, oids;
   size_t rows = 0;
-  for (const Family& family : families()) {
-    for (const ObjectDef& o : family.objects()) {
+  for (const ListedFamily& listed : families()) {
+    const Family& family = *listed.family;
+    for (const ObjectDef& o : family.objects) {
       ++rows;
       SCOPED_TRACE(std::string(family.name) + ": " + o.name);
       EXPECT_TRUE(names.insert(o.name).second) << "name used twice";
       EXPECT_TRUE(oids.insert(o.oid).second) << "OID used twice";
       EXPECT_FALSE(parseOid(o.oid).empty());
-      if (o.table) EXPECT_NE(findTable(o.table), nullptr) << "no table " << o.table;
+      if (o.table) {
+        EXPECT_NE(findTable(o.table), nullptr) << "no table " << o.table;
+      }
       switch (o.store) {
         case Store::Xml:
           EXPECT_TRUE(kav::sim::validXmlPath(o.where)) << o.where;
@@ -54,14 +58,40 @@ TEST(DeviceModel, EveryRowResolvesAndHasASource) {
         case Store::Runtime: EXPECT_TRUE(kav::sim::Device::servesRuntime(o.where)) << o.where; break;
         case Store::Derived: EXPECT_TRUE(kav::sim::Device::servesDerived(o.where)) << o.where; break;
       }
-      if (o.access == Access::ReadWrite && o.store != Store::Xml)
+      if (o.access == Access::ReadWrite && o.store != Store::Xml) {
         EXPECT_TRUE(kav::sim::Device::hasWriteEffect(o.where)) << "a write nobody handles: " << o.where;
-      for (const Use& u : o.uses)
-        if (u.group == 0) EXPECT_EQ(static_cast<int>(u.feature), 0) << "an unused slot names a feature";
+      }
+      for (const Use& u : o.uses) {
+        if (u.group == 0) {
+          EXPECT_EQ(static_cast<int>(u.feature), 0) << "an unused slot names a feature";
+        }
+      }
     }
   }
   EXPECT_EQ(rows, objects().size());
   for (const TableDef& t : tables()) EXPECT_TRUE(kav::sim::Device::servesTable(t.name)) << "no row count for " << t.name;
+}
+
+// The family list is sorted by subtree, and each row's subtree is one the
+// family's own objects live in (a row copied from its neighbour would not).
+TEST(DeviceModel, FamiliesAreListedBySubtreeTheyServe) {
+  std::vector<uint32_t> previous;
+  std::set<std::string> tableNames, nodeNames;
+  for (const ListedFamily& listed : families()) {
+    SCOPED_TRACE(std::string(listed.family->name) + " at " + listed.subtree);
+    const std::vector<uint32_t> subtree = parseOid(listed.subtree);
+    ASSERT_FALSE(subtree.empty());
+    EXPECT_LT(previous, subtree) << "out of order after " << oidText(previous);
+    previous = subtree;
+    bool serves = false;
+    for (const ObjectDef& o : listed.family->objects) {
+      const std::vector<uint32_t> oid = parseOid(o.oid);
+      serves = serves || (oid.size() >= subtree.size() && std::equal(subtree.begin(), subtree.end(), oid.begin()));
+    }
+    EXPECT_TRUE(serves) << "no object of the family below its subtree";
+    for (const TableDef& t : listed.family->tables) EXPECT_TRUE(tableNames.insert(t.name).second) << t.name;
+    for (const NodeDef& n : listed.family->nodes) EXPECT_TRUE(nodeNames.insert(n.name).second) << n.name;
+  }
 }
 
 TEST(DeviceModel, NamesFindTheirOwnRowAndNothingElse) {
@@ -211,9 +241,15 @@ TEST(DeviceModel, SecurityCodesRoundTrip) {
     EXPECT_EQ(v.number("dot11CipherMode", 1, -1), c.deviceCipher);
     // The interval of the 802.1x block is its key update interval; the key
     // renewal is written in access point mode only.
-    if (c.authentication == 5) EXPECT_EQ(v.number("dot11GroupKeyInterval", 1), 900);
-    if (c.authentication == 6) EXPECT_EQ(v.number("dot11WepRekeyInterval", 1), 900);
-    if (c.authentication == 4) EXPECT_EQ(v.has("dot11KeyRenewal", 1), c.wpaMode == 0);
+    if (c.authentication == 5) {
+      EXPECT_EQ(v.number("dot11GroupKeyInterval", 1), 900);
+    }
+    if (c.authentication == 6) {
+      EXPECT_EQ(v.number("dot11WepRekeyInterval", 1), 900);
+    }
+    if (c.authentication == 4) {
+      EXPECT_EQ(v.has("dot11KeyRenewal", 1), c.wpaMode == 0);
+    }
     AP_SECURITY_DETAIL out{};
     EXPECT_EQ(kav::aphelp::fillSecurity(v, 1, &out), c.authentication);
     if (c.authentication == 4 || c.authentication == 5) {

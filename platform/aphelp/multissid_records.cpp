@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "device/families/security.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/wireless_records.h"
 
 namespace kav::aphelp {
@@ -157,24 +157,27 @@ void openSsid(LocalCopy& v, uint32_t radioRow, uint32_t ssid) {
   v.change(c.cipher, ssid, 0);
 }
 
-const std::vector<BindingTable>& multiSsidTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_WEP_SETTINGS SSID radio 1", kWep<0>, sizeof(AP_WEP_SETTINGS)},
-      {"AP_WEP_SETTINGS SSID radio 2", kWep<1>, sizeof(AP_WEP_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID radio 1", kWpaPersonal<0>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID radio 2", kWpaPersonal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 1", kKeyRenewal<0>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 2", kKeyRenewal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 1", kRenewalSchedule<0>,
-       sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 2", kRenewalSchedule<1>,
-       sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_RADIUS_SETTINGS SSID radio 1", kRadius<0>, sizeof(AP_RADIUS_SETTINGS)},
-      {"AP_RADIUS_SETTINGS SSID radio 2", kRadius<1>, sizeof(AP_RADIUS_SETTINGS)},
-      {"AP_RADIUS_SETTINGS SSID 802.1x radio 1", kDot1x<0>, sizeof(AP_RADIUS_SETTINGS)},
-      {"AP_RADIUS_SETTINGS SSID 802.1x radio 2", kDot1x<1>, sizeof(AP_RADIUS_SETTINGS)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_WEP_SETTINGS SSID radio 1", kWep<0>, sizeof(AP_WEP_SETTINGS)},
+    {"AP_WEP_SETTINGS SSID radio 2", kWep<1>, sizeof(AP_WEP_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID radio 1", kWpaPersonal<0>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID radio 2", kWpaPersonal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 1", kKeyRenewal<0>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID renewal radio 2", kKeyRenewal<1>, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 1", kRenewalSchedule<0>,
+     sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS SSID renewal schedule radio 2", kRenewalSchedule<1>,
+     sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_RADIUS_SETTINGS SSID radio 1", kRadius<0>, sizeof(AP_RADIUS_SETTINGS)},
+    {"AP_RADIUS_SETTINGS SSID radio 2", kRadius<1>, sizeof(AP_RADIUS_SETTINGS)},
+    {"AP_RADIUS_SETTINGS SSID 802.1x radio 1", kDot1x<0>, sizeof(AP_RADIUS_SETTINGS)},
+    {"AP_RADIUS_SETTINGS SSID 802.1x radio 2", kDot1x<1>, sizeof(AP_RADIUS_SETTINGS)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kMultiSsidBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -52,7 +52,4 @@ int takeSsidSecurity(LocalCopy& values, uint32_t radioRow, uint32_t ssid, int au
 // Open system without encryption (the "WDS with AP" rule).
 void openSsid(LocalCopy& values, uint32_t radioRow, uint32_t ssid);
 
-// The family's binding tables, for the model check.
-const std::vector<BindingTable>& multiSsidTables();
-
 }  // namespace kav::aphelp

@@ -117,8 +117,11 @@ TEST_F(MultiSsid, WepUsesTheRadiosKeysAndTheWdsWithApRuleOpensEnterpriseSsids) {
   int32_t codes[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   ASSERT_EQ(apWirelessGetMultiSsidAuthentication(h_, codes, 1), AP_OK);
   const int32_t kCodes[8] = {1, -1, 7, 11, 0, 0, 0, 0};  // SSIDs not in use read 0 (SSID 1: another test's)
-  for (int i = 0; i < 8; ++i)
-    if (kCodes[i] >= 0) EXPECT_EQ(codes[i], kCodes[i]) << i;
+  for (int i = 0; i < 8; ++i) {
+    if (kCodes[i] >= 0) {
+      EXPECT_EQ(codes[i], kCodes[i]) << i;
+    }
+  }
 
   // Encryption off leaves the radio's key (other SSIDs use it) alone.
   AP_SECURITY_DETAIL off{};

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "device/families/performance.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 
 namespace kav::aphelp {
 
@@ -128,11 +128,14 @@ int takePerformance(LocalCopy& v, uint32_t row, int band, const AP_PERFORMANCE& 
   return AP_OK;
 }
 
-const std::vector<BindingTable>& performanceTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_PERFORMANCE", kPerformance, sizeof(AP_PERFORMANCE)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_PERFORMANCE", kPerformance, sizeof(AP_PERFORMANCE)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kPerformanceBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -18,7 +18,4 @@ void fillPerformance(const LocalCopy& values, uint32_t row, int band, AP_PERFORM
 // 802.11 mode of the other band or a data rate the band does not have.
 int takePerformance(LocalCopy& values, uint32_t row, int band, const AP_PERFORMANCE& record);
 
-// The performance family's binding tables, for the model check.
-const std::vector<BindingTable>& performanceTables();
-
 }  // namespace kav::aphelp

@@ -63,11 +63,14 @@ void takeQosRule(LocalCopy& v, const AP_QOS_RULE& rule, uint32_t row, bool onlyC
   take(kRule, v, &rule, sizeof rule, row, onlyChanges);
 }
 
-const std::vector<BindingTable>& qosTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_QOS_RULE", kRule, sizeof(AP_QOS_RULE)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_QOS_RULE", kRule, sizeof(AP_QOS_RULE)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kQosBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -19,6 +19,4 @@ std::vector<AP_QOS_RULE> qosRules(const LocalCopy& values);
 // is (a new rule in the empty slot).
 void takeQosRule(LocalCopy& values, const AP_QOS_RULE& rule, uint32_t row, bool onlyChanges);
 
-const std::vector<BindingTable>& qosTables();
-
 }  // namespace kav::aphelp

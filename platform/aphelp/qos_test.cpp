@@ -33,7 +33,10 @@ class ApQos : public ::testing::Test {
   }
   static AP_HANDLE Open(const SimProcess& sim, size_t device) {
     AP_HANDLE s = apSnmpOpenSession(38, "rny0043");
-    apSnmpSetSession(s, sim.port(), "public", "private", 4000, sim.address(device).c_str(), 1);
+    // Walking the full table's 512 rows takes the simulator seconds per
+    // answer on a loaded machine under the sanitizers; the time-out is not
+    // what this test is about.
+    apSnmpSetSession(s, sim.port(), "public", "private", 15000, sim.address(device).c_str(), 1);
     return apAdvQosOpen(s, 0);
   }
   static std::vector<AP_QOS_RULE> Read(AP_HANDLE h) {

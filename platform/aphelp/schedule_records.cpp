@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 
 namespace kav::aphelp {
 
@@ -91,12 +91,15 @@ void takeScheduleRule(LocalCopy& v, const AP_SCHEDULE_RULE& rule, uint32_t row) 
   take(kRule, v, &rule, sizeof rule, row);
 }
 
-const std::vector<BindingTable>& scheduleTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_SCHEDULE_RULE", kRule, sizeof(AP_SCHEDULE_RULE)},
-      {"AP_SCHEDULE_LIST", kList, sizeof(AP_SCHEDULE_LIST)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_SCHEDULE_RULE", kRule, sizeof(AP_SCHEDULE_RULE)},
+    {"AP_SCHEDULE_LIST", kList, sizeof(AP_SCHEDULE_LIST)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kScheduleBindings = kTables;
 
 }  // namespace kav::aphelp

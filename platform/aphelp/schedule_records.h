@@ -20,6 +20,4 @@ void fillScheduleList(const LocalCopy& values, AP_SCHEDULE_LIST* list);
 // The rule's written fields as changes of row (enabled not included).
 void takeScheduleRule(LocalCopy& values, const AP_SCHEDULE_RULE& rule, uint32_t row);
 
-const std::vector<BindingTable>& scheduleTables();
-
 }  // namespace kav::aphelp

@@ -78,12 +78,15 @@ const Binding kWlan[] = {
 void fillEthStatistics(const LocalCopy& v, AP_ETH_STATISTICS* r) { fill(kEth, v, r, sizeof *r); }
 void fillWlanStatistics(const LocalCopy& v, AP_WLAN_STATISTICS* r) { fill(kWlan, v, r, sizeof *r); }
 
-const std::vector<BindingTable>& statisticsTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_ETH_STATISTICS", kEth, sizeof(AP_ETH_STATISTICS)},
-      {"AP_WLAN_STATISTICS", kWlan, sizeof(AP_WLAN_STATISTICS)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_ETH_STATISTICS", kEth, sizeof(AP_ETH_STATISTICS)},
+    {"AP_WLAN_STATISTICS", kWlan, sizeof(AP_WLAN_STATISTICS)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kStatisticsBindings = kTables;
 
 }  // namespace kav::aphelp

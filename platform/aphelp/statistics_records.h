@@ -13,7 +13,4 @@ namespace kav::aphelp {
 void fillEthStatistics(const LocalCopy& values, AP_ETH_STATISTICS* record);
 void fillWlanStatistics(const LocalCopy& values, AP_WLAN_STATISTICS* record);
 
-// The statistics family's binding tables, for the model check.
-const std::vector<BindingTable>& statisticsTables();
-
 }  // namespace kav::aphelp

@@ -94,12 +94,15 @@ std::vector<AP_VLAN_PORT> vlanPorts(const LocalCopy& v) {
   return out;
 }
 
-const std::vector<BindingTable>& vlanTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_VLAN_ENTRY", kEntry, sizeof(AP_VLAN_ENTRY)},
-      {"AP_VLAN_PORT", kPort, sizeof(AP_VLAN_PORT)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_VLAN_ENTRY", kEntry, sizeof(AP_VLAN_ENTRY)},
+    {"AP_VLAN_PORT", kPort, sizeof(AP_VLAN_PORT)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kVlanBindings = kTables;
 
 }  // namespace kav::aphelp

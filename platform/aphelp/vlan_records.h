@@ -25,6 +25,4 @@ std::string pvidText(const int32_t* values, size_t count);
 
 std::vector<AP_VLAN_PORT> vlanPorts(const LocalCopy& values);
 
-const std::vector<BindingTable>& vlanTables();
-
 }  // namespace kav::aphelp

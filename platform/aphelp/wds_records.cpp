@@ -54,12 +54,15 @@ std::vector<AP_WDS_PEER> wdsPeers(const LocalCopy& v) { return tableRecords<AP_W
 
 void fillWdsHead(const LocalCopy& v, AP_WDS_PEER_QUERY* head) { fill(kHead, v, head, sizeof *head); }
 
-const std::vector<BindingTable>& wdsTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_WDS_PEER", kPeer, sizeof(AP_WDS_PEER)},
-      {"AP_WDS_PEER_QUERY", kHead, sizeof(AP_WDS_PEER_QUERY)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_WDS_PEER", kPeer, sizeof(AP_WDS_PEER)},
+    {"AP_WDS_PEER_QUERY", kHead, sizeof(AP_WDS_PEER_QUERY)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kWdsBindings = kTables;
 
 }  // namespace kav::aphelp

@@ -15,6 +15,4 @@ std::vector<AP_WDS_PEER> wdsPeers(const LocalCopy& values);
 // Channels and frequency texts into the head block (count and buffer untouched).
 void fillWdsHead(const LocalCopy& values, AP_WDS_PEER_QUERY* head);
 
-const std::vector<BindingTable>& wdsTables();
-
 }  // namespace kav::aphelp

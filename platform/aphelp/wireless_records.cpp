@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 
 namespace kav::aphelp {
 
@@ -77,7 +77,6 @@ const Binding kRadius[] = {
     {"dot11RadiusServer", 0, FIELD(AP_RADIUS_SETTINGS, server), Text, true},
     {"dot11RadiusPort", 0, FIELD(AP_RADIUS_SETTINGS, port), Int32, true},
     {"dot11RadiusSecret", 0, FIELD(AP_RADIUS_SETTINGS, secret), Text, true},
-    // basic wireless page: NAP
     {"dot11Nap", 0, FIELD(AP_RADIUS_SETTINGS, nap), Int32, true},
 };
 // 802.1x (authentication 6): the same block, its interval the key update
@@ -239,20 +238,23 @@ std::vector<AP_MAC_SCAN> macScan(const LocalCopy& v) {
   return tableRecords<AP_MAC_SCAN>(kMacScan, v, "dot11MacScanAddress");
 }
 
-const std::vector<BindingTable>& wirelessTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_WEP_SETTINGS", kWep, sizeof(AP_WEP_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS", kWpaPersonal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS renewal", kKeyRenewal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_WPA_PERSONAL_SETTINGS renewal schedule", kRenewalSchedule, sizeof(AP_WPA_PERSONAL_SETTINGS)},
-      {"AP_RADIUS_SETTINGS", kRadius, sizeof(AP_RADIUS_SETTINGS)},
-      {"AP_RADIUS_SETTINGS 802.1x", kDot1x, sizeof(AP_RADIUS_SETTINGS)},
-      {"AP_CLIENT_SURVEY", kClientSurvey, sizeof(AP_CLIENT_SURVEY)},
-      {"AP_WDS_SURVEY", kWdsSurvey, sizeof(AP_WDS_SURVEY)},
-      {"AP_MAC_SCAN", kMacScan, sizeof(AP_MAC_SCAN)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_WEP_SETTINGS", kWep, sizeof(AP_WEP_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS", kWpaPersonal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS renewal", kKeyRenewal, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_WPA_PERSONAL_SETTINGS renewal schedule", kRenewalSchedule, sizeof(AP_WPA_PERSONAL_SETTINGS)},
+    {"AP_RADIUS_SETTINGS", kRadius, sizeof(AP_RADIUS_SETTINGS)},
+    {"AP_RADIUS_SETTINGS 802.1x", kDot1x, sizeof(AP_RADIUS_SETTINGS)},
+    {"AP_CLIENT_SURVEY", kClientSurvey, sizeof(AP_CLIENT_SURVEY)},
+    {"AP_WDS_SURVEY", kWdsSurvey, sizeof(AP_WDS_SURVEY)},
+    {"AP_MAC_SCAN", kMacScan, sizeof(AP_MAC_SCAN)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kWirelessBindings = kTables;
 
 int64_t deviceAuthenticationOf(int authentication, int32_t wpaMode) {
   return deviceAuthentication(authentication, wpaMode);

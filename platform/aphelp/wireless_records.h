@@ -35,11 +35,7 @@ std::vector<AP_CLIENT_SURVEY> clientSurvey(const LocalCopy& values);
 std::vector<AP_WDS_SURVEY> wdsSurvey(const LocalCopy& values);
 std::vector<AP_MAC_SCAN> macScan(const LocalCopy& values);
 
-// The wireless family's binding tables, for the model check.
-const std::vector<BindingTable>& wirelessTables();
-
-// multi-SSID page: what the additional SSIDs' security shares with the
-// primary SSID's.
+// What the additional SSIDs' security shares with the primary SSID's.
 // The device's authentication number of a caller's code (1 to 6) and WPA
 // mode; -1 for a code outside 1 to 6.
 int64_t deviceAuthenticationOf(int authentication, int32_t wpaMode);

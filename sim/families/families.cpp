@@ -7,36 +7,25 @@
 
 namespace kav::sim {
 
-// Each family file defines one; listed by the subtree of the device model
-// below the enterprise node that the family serves.
-extern const SimFamily kDeviceInfoFamily, kWirelessFamily, kSecurityFamily, kClientsFamily, kMonitorFamily,
-    kMultiSsidFamily, kScheduleFamily, kWdsFamily, kIntrusionFamily, kApArrayFamily, kStationsFamily,
-    kStatisticsFamily, kCommandsFamily, kTransfersFamily, kDhcpFamily, kVlanFamily, kQosFamily, kLogFamily,
-    kFilterFamily;
+// Each family file defines one, kNameFamily as device/families/list.h
+// names it; joined in the order of that list.
+#define KAV_SIMULATOR_yes(Name) extern const SimFamily k##Name##Family;
+#define KAV_SIMULATOR_no(Name)
+#define KAV_FAMILY(Name, file, subtree, bindings, simulator) KAV_SIMULATOR_##simulator(Name)
+#include "device/families/list.h"
+#undef KAV_FAMILY
+#undef KAV_SIMULATOR_yes
 
 namespace {
 
+#define KAV_SIMULATOR_yes(Name) &k##Name##Family,
+#define KAV_FAMILY(Name, file, subtree, bindings, simulator) KAV_SIMULATOR_##simulator(Name)
 const SimFamily* const kFamilies[] = {
-    &kDeviceInfoFamily,  // 1, 2.1.2
-    &kWirelessFamily,    // 2.1.3.3.1 and its surveys
-    &kSecurityFamily,    // 2.1.3.3.1, security columns
-    &kClientsFamily,     // 2.1.3.3.4
-    &kMonitorFamily,     // 2.1.3.3.5
-    &kMultiSsidFamily,   // 2.1.3.3.10-11
-    &kScheduleFamily,    // 2.1.3.3.14-15
-    &kWdsFamily,         // 2.1.3.3.16
-    &kIntrusionFamily,   // 2.1.3.3.17
-    &kApArrayFamily,     // 2.1.3.3.18-19
-    &kStationsFamily,    // 2.1.3.3.20
-    &kStatisticsFamily,  // 2.1.4
-    &kCommandsFamily,    // 2.1.5.1
-    &kTransfersFamily,   // 2.1.5.2
-    &kDhcpFamily,        // 2.1.6
-    &kVlanFamily,        // 2.1.7
-    &kQosFamily,         // 2.1.8
-    &kLogFamily,         // 2.1.12
-    &kFilterFamily,      // 2.1.13
+#include "device/families/list.h"
 };
+#undef KAV_FAMILY
+#undef KAV_SIMULATOR_yes
+#undef KAV_SIMULATOR_no
 
 // Every entry of every family by its name, built once.
 struct Index {

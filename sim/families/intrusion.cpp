@@ -53,7 +53,6 @@ const ValueSource kRuntime[] = {
 };
 
 const WriteEffect kEffects[] = {
-    // Classifying detected access points
     {"intrusion.set_valid",
      [](DeviceState& d, Requests&, const ObjectDef&, uint32_t, const Value& v) { classify(d, v.bytes, intrusion::kClassValid); },
      false, knownRows},

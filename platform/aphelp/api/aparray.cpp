@@ -11,7 +11,7 @@
 #include "device/families/aparray.h"
 #include "platform/aphelp/aparray_records.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

@@ -1,7 +1,7 @@
 // System command family: commands, firmware version, file transfers.
 #include "device/families/commands.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

@@ -1,7 +1,7 @@
 // Device information family.
 #include "device/families/device_info.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

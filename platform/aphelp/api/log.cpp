@@ -3,8 +3,8 @@
 
 #include "device/families/log.h"
 #include "platform/aphelp/api/support.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/log_records.h"
-#include "platform/aphelp/records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

@@ -2,15 +2,15 @@
 #include <algorithm>
 
 #include "device/families/monitor.h"
-#include "platform/aphelp/api/dhcp.h"
-#include "platform/aphelp/api/vlan.h"
-#include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
 #include "device/families/wireless.h"
-#include "platform/aphelp/wireless_records.h"
-#include "platform/aphelp/api/stations.h"
-#include "platform/aphelp/api/wds.h"
 #include "platform/aphelp/api/aparray.h"
+#include "platform/aphelp/api/dhcp.h"
+#include "platform/aphelp/api/stations.h"
+#include "platform/aphelp/api/support.h"
+#include "platform/aphelp/api/vlan.h"
+#include "platform/aphelp/api/wds.h"
+#include "platform/aphelp/device_info_records.h"
+#include "platform/aphelp/wireless_records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

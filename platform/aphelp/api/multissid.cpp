@@ -9,8 +9,8 @@
 #include "device/families/security.h"
 #include "platform/aphelp/api/multissid.h"
 #include "platform/aphelp/api/support.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/multissid_records.h"
-#include "platform/aphelp/records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

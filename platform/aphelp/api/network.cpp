@@ -10,8 +10,8 @@
 #include "device/families/arp.h"
 #include "device/families/time_config.h"
 #include "platform/aphelp/api/support.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/network_records.h"
-#include "platform/aphelp/records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

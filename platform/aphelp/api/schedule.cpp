@@ -5,7 +5,7 @@
 
 #include "device/families/schedule.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/schedule_records.h"
 
 using namespace kav::aphelp;

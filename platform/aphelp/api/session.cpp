@@ -1,8 +1,8 @@
 // The library, sessions and the requests every feature handle shares.
 #include "platform/aphelp/api/support.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/engine.h"
 #include "platform/aphelp/errors.h"
-#include "platform/aphelp/records.h"
 
 using namespace kav::aphelp;
 using namespace kav::aphelp::api;

@@ -4,7 +4,7 @@
 
 #include "device/families/stations.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/station_records.h"
+#include "platform/aphelp/stations_records.h"
 
 namespace kav::aphelp::api {
 

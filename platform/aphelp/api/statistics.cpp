@@ -1,7 +1,7 @@
 // Statistics family.
 #include "device/families/statistics.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 #include "platform/aphelp/statistics_records.h"
 
 using namespace kav::aphelp;

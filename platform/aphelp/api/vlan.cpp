@@ -7,7 +7,7 @@
 
 #include "device/families/vlan.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/binding.h"
 #include "platform/aphelp/vlan_records.h"
 
 using namespace kav::aphelp;

@@ -12,7 +12,7 @@
 #include "device/families/wireless.h"
 #include "platform/aphelp/api/multissid.h"
 #include "platform/aphelp/api/support.h"
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 #include "platform/aphelp/wireless_records.h"
 
 using namespace kav::aphelp;
@@ -147,7 +147,7 @@ int apWirelessMultiSSIDCount(AP_HANDLE handle, int band) {
 
 int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authentication,
                           AP_SECURITY_REQUEST* request) {
-  if (ssid != 0) return getSsidSecurity(handle, band, ssid, authentication, request);  // multi-SSID page
+  if (ssid != 0) return getSsidSecurity(handle, band, ssid, authentication, request);  // an additional SSID
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     AP_SECURITY_DETAIL detail{};
     const int32_t auth = fillSecurity(f.values, row, &detail);
@@ -164,7 +164,7 @@ int apWirelessGetSecurity(AP_HANDLE handle, int band, int ssid, int32_t* authent
 
 int apWirelessSetSecurity(AP_HANDLE handle, int band, int ssid, int authentication,
                           const AP_SECURITY_REQUEST* request) {
-  if (ssid != 0) return setSsidSecurity(handle, band, ssid, authentication, request);  // multi-SSID page
+  if (ssid != 0) return setSsidSecurity(handle, band, ssid, authentication, request);  // an additional SSID
   return withBand(handle, band, [&](FeatureHandle& f, uint32_t row) -> int {
     return takeSecurity(f.values, row, authentication, request ? request->detail : nullptr);
   });
@@ -203,7 +203,7 @@ std::optional<std::string> peerList(const char* text, int count) {
 extern "C" {
 
 int apWirelessGetSSID(AP_HANDLE handle, int band, int index, char* ssid, int32_t* unused, int32_t* visible) {
-  if (index != 0) {  // multi-SSID page
+  if (index != 0) {  // an additional SSID
     put(unused, 0);
     return getSsid(handle, band, index, ssid, visible);
   }

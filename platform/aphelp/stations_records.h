@@ -12,6 +12,4 @@ namespace kav::aphelp {
 // Every station of the last read, in row order.
 std::vector<AP_STATION_ENTRY> stations(const LocalCopy& values);
 
-const std::vector<BindingTable>& stationTables();
-
 }  // namespace kav::aphelp

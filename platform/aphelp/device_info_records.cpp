@@ -1,4 +1,4 @@
-#include "platform/aphelp/records.h"
+#include "platform/aphelp/device_info_records.h"
 
 #include <algorithm>
 
@@ -60,13 +60,6 @@ static_assert(offsetof(AP_NEIGHBOUR_AP, ssid) == 2588);
 static_assert(offsetof(AP_NEIGHBOUR_AP, lastSeen) == 3612);
 static_assert(offsetof(AP_NEIGHBOUR_AP, className) == 4636);
 static_assert(offsetof(AP_NEIGHBOUR_AP, status) == 4892);
-
-void copyField(char* field, size_t width, const std::string& text) {
-  if (width == 0) return;
-  size_t n = std::min(text.size(), width - 1);
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, 0, width - n);
-}
 
 namespace {
 
@@ -165,16 +158,19 @@ int32_t selectorOf(const void* record) {
 
 }  // namespace
 
-const std::vector<BindingTable>& recordTables() {
-  static const std::vector<BindingTable> tables = {
-      {"AP_DEVICE_INFO", kDeviceInfo, sizeof(AP_DEVICE_INFO)},
-      {"AP_LAN_INFO", kLanInfo, sizeof(AP_LAN_INFO)},
-      {"AP_BASIC_CONFIG", kBasicConfig, sizeof(AP_BASIC_CONFIG)},
-      {"AP_TRAFFIC_DIGEST", kTraffic, sizeof(AP_TRAFFIC_DIGEST)},
-      {"AP_NEIGHBOUR_AP", kNeighbour, sizeof(AP_NEIGHBOUR_AP)},
-  };
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_DEVICE_INFO", kDeviceInfo, sizeof(AP_DEVICE_INFO)},
+    {"AP_LAN_INFO", kLanInfo, sizeof(AP_LAN_INFO)},
+    {"AP_BASIC_CONFIG", kBasicConfig, sizeof(AP_BASIC_CONFIG)},
+    {"AP_TRAFFIC_DIGEST", kTraffic, sizeof(AP_TRAFFIC_DIGEST)},
+    {"AP_NEIGHBOUR_AP", kNeighbour, sizeof(AP_NEIGHBOUR_AP)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kDeviceInfoBindings = kTables;
 
 int fillDeviceInfo(const LocalCopy& v, void* record) {
   if (!record) return AP_E_ARGUMENT;

@@ -1,4 +1,4 @@
-#include "platform/aphelp/station_records.h"
+#include "platform/aphelp/stations_records.h"
 
 #include <cstddef>
 
@@ -44,9 +44,14 @@ std::vector<AP_STATION_ENTRY> stations(const LocalCopy& v) {
   return out;
 }
 
-const std::vector<BindingTable>& stationTables() {
-  static const std::vector<BindingTable> tables = {{"AP_STATION_ENTRY", kStation, sizeof(AP_STATION_ENTRY)}};
-  return tables;
-}
+namespace {
+
+const BindingTable kTables[] = {
+    {"AP_STATION_ENTRY", kStation, sizeof(AP_STATION_ENTRY)},
+};
+
+}  // namespace
+
+extern const std::span<const BindingTable> kStationsBindings = kTables;
 
 }  // namespace kav::aphelp
