@@ -98,17 +98,20 @@ void Wheel(CDevicePage* page, int notches) {
   QApplication::sendEvent(target, &wheel);
 }
 
+// Where a control is on the page now, whichever widget of the page holds it.
+QRect OnPage(CDevicePage* page, QWidget* control) { return QRect(control->mapTo(page, QPoint(0, 0)), control->size()); }
+
 // The Save buttons wholly in view now.
 QSet<QPushButton*> SavesInView(CDevicePage* page) {
   QSet<QPushButton*> in;
   for (QPushButton* save : SaveButtons(page))
-    if (Viewport(page).contains(save->geometry())) in << save;
+    if (Viewport(page).contains(OnPage(page, save))) in << save;
   return in;
 }
 
 void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const char* how) {
   for (QPushButton* save : SaveButtons(page))
-    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << save->y() + page->ScrollManager()->Position().y()
+    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << OnPage(page, save).y() + page->ScrollManager()->Position().y()
                                      << " of the content never wholly in view";
 }
 
@@ -228,8 +231,8 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   // Save with the whole security panel below it.
   page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
   auto* save = page->findChild<QPushButton*>("save");
-  for (int i = 0; i < 20 && save->y() >= 70; ++i) Wheel(page, 1);
-  EXPECT_TRUE(SavesInView(page).contains(save)) << save->y() << " " << page->ScrollManager()->Position().y();
+  for (int i = 0; i < 20 && OnPage(page, save).y() >= 70; ++i) Wheel(page, 1);
+  EXPECT_TRUE(SavesInView(page).contains(save)) << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
   SaveShot(w.frame(), "multissid_page_scrolled_to_save");
 }
 

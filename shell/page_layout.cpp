@@ -1,0 +1,43 @@
+#include "shell/page_layout.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QWidget>
+
+#include "shell/scroll_manager.h"
+
+namespace {
+
+// Tells the scroll manager the content's size whenever the layout resizes it.
+class ContentSizeWatcher : public QObject {
+ public:
+  ContentSizeWatcher(QWidget* content, CScrollManager* scroll) : QObject(content), scroll_(scroll) {
+    content->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      const QSize size = static_cast<QWidget*>(watched)->size();
+      scroll_->SetDisplaySize(size.width(), size.height());
+    }
+    return false;
+  }
+
+ private:
+  CScrollManager* scroll_;
+};
+
+}  // namespace
+
+QWidget* SetPageLayout(QWidget* page, CScrollManager* scroll, QLayout* layout) {
+  auto* content = new QWidget(page);
+  content->setObjectName(QStringLiteral("pageContent"));
+  // The content is as large as its controls need, never squeezed to the view.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  content->setLayout(layout);
+  if (scroll) new ContentSizeWatcher(content, scroll);
+  layout->activate();
+  if (scroll) scroll->SetDisplaySize(content->width(), content->height());
+  return content;
+}
