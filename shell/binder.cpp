@@ -1,5 +1,6 @@
 #include "shell/binder.h"
 
+#include "shell/shell_ui.h"
 #include "shell/validators.h"
 
 CBinderBase::Row& CBinderBase::Row::Check(Checker check) {
@@ -36,6 +37,37 @@ CBinderBase::Row& CBinderBase::Row::EnabledWhen(Predicate when) {
 CBinderBase::Row& CBinderBase::Row::Shown(std::function<QString(const QString&)> map) {
   shown = std::move(map);
   return *this;
+}
+
+CBinderBase::Row& CBinderBase::Row::NoDeviceTextCheck() {
+  deviceText = false;
+  return *this;
+}
+
+CBinderBase::Row& CBinderBase::Row::Warn(std::function<bool(const QString&)> ok, const QString& message) {
+  return Check([ok = std::move(ok), message](CDataExchange& dx, const QString& text) {
+    if (ok(text)) return true;
+    CShellUi::Current().Message(dx.Dialog(), message, QStringLiteral("Warning"), QMessageBox::Warning, 0,
+                                QMessageBox::Ok);
+    if (QWidget* control = dx.Current()) control->setFocus();
+    dx.FailShown();
+    return false;
+  });
+}
+
+CBinderBase::Row& CBinderBase::CheckOnly(const char* name) {
+  auto* c = Find<QLineEdit>(name);
+  return AddRow({c}, [c](CDataExchange& dx, void*, QString& text, const Row&) {
+    if (c && dx.IsSaving()) dx.Text(c, text);
+  });
+}
+
+CBinderBase::Row& CBinderBase::CheckOnly(QWidget* control, std::function<QString()> value) {
+  return AddRow({control}, [control, value = std::move(value)](CDataExchange& dx, void*, QString& text, const Row&) {
+    if (!dx.IsSaving()) return;
+    dx.SetCurrent(control);
+    text = value();
+  });
 }
 
 CBinderBase::Row& CBinderBase::AddRow(std::vector<QWidget*> controls, Row::Exchange exchange) {

@@ -77,6 +77,13 @@ class CBinderBase {
     Row& EnabledWhen(Predicate when);
     // Text rows: what the control shows for the record's text on Load.
     Row& Shown(std::function<QString(const QString&)> map);
+    // Text rows: Save does not refuse a text the device cannot store before
+    // the row's checks; the page's own checks judge that text.
+    Row& NoDeviceTextCheck();
+    // A check that, when `ok` refuses the row's text, shows `message` in a
+    // "Warning" box (warning icon, OK), puts the focus on the row's control
+    // without selecting its text and fails the exchange.
+    Row& Warn(std::function<bool(const QString&)> ok, const QString& message);
 
    private:
     friend class CBinderBase;
@@ -92,6 +99,7 @@ class CBinderBase {
     Predicate checkWhen;
     Predicate enabledWhen;
     std::function<QString(const QString&)> shown;
+    bool deviceText = true;
     long long min = 0, max = -1;  // Range; max < min: none
   };
 
@@ -99,6 +107,14 @@ class CBinderBase {
   virtual ~CBinderBase() = default;
   CBinderBase(const CBinderBase&) = delete;
   CBinderBase& operator=(const CBinderBase&) = delete;
+
+  // A row that moves no record field, only checked on Save in its place
+  // among the others: its checks see the line edit's text.  Load leaves the
+  // control alone.
+  Row& CheckOnly(const char* name);
+  // The same for any control: the checks see what `value` gives, and a
+  // failure blames `control`.
+  Row& CheckOnly(QWidget* control, std::function<QString()> value);
 
   // An enabling rule for a widget that is not a bound row (a button, a label).
   void EnableWhen(QWidget* widget, Predicate when);
@@ -150,7 +166,7 @@ class CRecordBinder : public CBinderBase {
       if (dx.IsLoading()) text = row.shown ? row.shown(FieldText(f, N)) : FieldText(f, N);
       dx.Text(c, text);
       if (!dx.IsSaving()) return;
-      ValidateDeviceText(dx, text, FieldName(c));
+      if (row.deviceText) ValidateDeviceText(dx, text, FieldName(c));
       if (!row.checkWhen || row.checkWhen()) ValidateAddressBox(dx, qobject_cast<CIpAddressCtrl*>(c));
       SetField(f, N, text);
     });

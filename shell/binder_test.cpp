@@ -235,4 +235,73 @@ TEST_F(Binder, FailingCheckShowsItsMessageAndTakesNothing) {
   EXPECT_EQ(page.focusWidget(), name);
 }
 
+// Rows a page checks without a record field, a text the page judges
+// itself, and a check that warns: each in its place in the order.
+TEST_F(Binder, CheckOnlyRowsOwnTextChecksAndWarnings) {
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name).NoDeviceTextCheck().Check(ValidateSevenBit, 61451);
+  b.CheckOnly("ip").Check(ValidateNotBlank, 61446);
+  b.CheckOnly(on, [this] { return on->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); })
+      .Check([](CDataExchange& dx, const QString& text) { return ValidateTrue(dx, text == "1", 61756); });
+  b.CheckOnly("ip").Warn([](const QString& text) { return !text.startsWith(u' '); },
+                         QStringLiteral("The first character can't be blank!"));
+  EXPECT_TRUE(b.Missing().isEmpty());
+
+  const struct {
+    const char* name;
+    const char* nameText;
+    const char* ipText;
+    bool on;
+    const char* text;
+    const char* caption;
+    int help;
+    QWidget* focus;
+  } cases[] = {
+      // The page's own check speaks for a text the device cannot store.
+      {"not device text", "\u0101p", "x", true, "There are some invalid characters !", "KAV-7420", 61451, name},
+      {"blank check-only box", "ap", "  ", true, "The filed can not be blank", "KAV-7420", 61446, ip},
+      {"unchecked box", "ap", "x", false, "Please Select Day(s) !", "KAV-7420", 61756, on},
+      {"warning", "ap", " x", true, "The first character can't be blank!", "Warning", 0, ip},
+      // The warning comes last: an earlier failure shows only its own message.
+      {"warning after a failure", "ap", " x", false, "Please Select Day(s) !", "KAV-7420", 61756, on},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.ClearCalls();
+    port->setFocus();
+    name->setText(QString::fromUtf8(c.nameText));
+    ip->setText(c.ipText);
+    on->setChecked(c.on);
+    Record r = Sample();
+    EXPECT_FALSE(b.Save(r));
+    const Record before = Sample();
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.text);
+    EXPECT_EQ(ui.Calls()[0].caption, c.caption);
+    EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
+    EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(page.focusWidget(), c.focus);
+    // The warning leaves the text as typed, unselected.
+    if (c.focus == ip && !c.help) EXPECT_FALSE(ip->hasSelectedText());
+  }
+
+  // Everything passes: the bound field is taken, the check-only rows take
+  // nothing and Load leaves their controls alone.
+  ui.ClearCalls();
+  name->setText("ok");
+  ip->setText("x");
+  on->setChecked(true);
+  Record r = Sample();
+  ASSERT_TRUE(b.Save(r));
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_STREQ(r.name, "ok");
+  EXPECT_STREQ(r.ip, Sample().ip);
+  EXPECT_EQ(r.on, Sample().on);
+  b.Load(Sample());
+  EXPECT_EQ(name->text(), "ap");
+  EXPECT_EQ(ip->text(), "x");
+  EXPECT_TRUE(on->isChecked());
+}
+
 }  // namespace
