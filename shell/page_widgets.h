@@ -23,13 +23,19 @@ Control* Named(QWidget* parent, const char* name) {
   return Named<Control>(parent, QString::fromLatin1(name));
 }
 
-// A section heading: the text on a grey band at `where`.
-inline QLabel* SectionHeading(QWidget* parent, const QString& text, QRect where) {
+// A section heading: the text on a grey band, for a layout to place.
+inline QLabel* SectionHeading(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
   l->setAutoFillBackground(true);
   QPalette p = l->palette();
   p.setColor(QPalette::Window, QColor(200, 200, 200));
   l->setPalette(p);
+  return l;
+}
+
+// The same at `where`.
+inline QLabel* SectionHeading(QWidget* parent, const QString& text, QRect where) {
+  QLabel* l = SectionHeading(parent, text);
   l->setGeometry(where);
   return l;
 }
