@@ -152,6 +152,7 @@ class CRecordBinder : public CBinderBase {
   static_assert(std::is_trivially_copyable_v<Record>, "library records are plain bytes");
 
  public:
+  using RecordType = Record;
   using CBinderBase::CBinderBase;
 
   // A line edit (or address box) and a text field.  Saving refuses, before

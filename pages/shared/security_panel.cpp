@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <cstring>
+#include <type_traits>
 
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
@@ -270,6 +271,7 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
   connect(entCipher_, &QComboBox::activated, this, [this] { NotifyWidth(); });
   connect(periodical_, &QRadioButton::toggled, this, [this] { ApplyRenewalRules(); });
 
+  DeclareRows();
   RebuildAuthList(0);
   if (host_ == Host::kMultiSsid) ShowFor(QString::fromLatin1(kOpen));
 }
@@ -494,135 +496,155 @@ int CSecurityPanel::CipherCode() const {
   return kCipher.CodeOfText(c->currentText(), kCipherAuto);
 }
 
-bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
-  const bool on = wepOn_->isChecked();
-  const int type = kKeyType.CodeAt(keyType_->currentIndex());
-  QString key, confirm;
-  dx.Text(key_, key);
-  // The key is stored even while encryption is off.
-  ValidateDeviceText(dx, key, FieldName(key_));
-  if (dx.Failed()) return false;
-  if (on) {
-    const int n = WepKeyLength(type, keySize_->currentIndex());
-    ValidateNoEdgeBlank(dx, key, kMsgEdgeBlank);
-    ValidateNotBlank(dx, key, kMsgBlank);
-    ValidateExactLength(dx, key, n, KeyFormatName(type), kMsgKeyLength);
-    dx.Text(confirmKey_, confirm);
-    ValidateMatch(dx, key, confirm, kMsgKeyMismatch);
-    if (dx.Failed()) return false;
-  }
-  block.encryption = on ? 1 : 0;
-  block.keyIndex = kKeyIndex.CodeAt(keyIndex_->currentIndex());
-  block.keySize = KeySizeBits(keySize_->currentText());
-  block.keyType = type;
-  std::memset(block.key, 0, sizeof block.key);
-  SetField(block.key, sizeof block.key, key);
-  if (on && type == kKeyTypeHex) {
-    for (QChar c : key)
-      if (!IsHexDigit(c)) {
-        dx.SetCurrent(key_);
-        dx.Fail(QString::fromLatin1(kHexCharsText), 0);
-        return false;
-      }
-  }
-  keyChanged_ = key != loadedKey_;
-  return true;
+// What each sub-panel's Save checks and takes into its block, in the order
+// of the checks.  Loading stays by hand: it fills every sub-panel from
+// blocks that borrow each other's values.
+void CSecurityPanel::DeclareRows() {
+  const QString hexChars = QString::fromLatin1(kHexCharsText);
+  auto wepOn = [this] { return wepOn_->isChecked(); };
+  auto keyType = [this] { return kKeyType.CodeAt(keyType_->currentIndex()); };
+
+  // WEP keys.  The key is stored, and must be a device text, even while
+  // encryption is off.
+  wepRows_ = std::make_unique<CRecordBinder<AP_WEP_SETTINGS>>(wep_);
+  CRecordBinder<AP_WEP_SETTINGS>& wep = *wepRows_;
+  wep.CheckBox("wepEnable", &AP_WEP_SETTINGS::encryption);
+  wep.Combo("keyIndex", &AP_WEP_SETTINGS::keyIndex, kKeyIndex);
+  wep.Custom({keySize_}, [this](CDataExchange& dx, AP_WEP_SETTINGS& b, QString& text) {
+    if (dx.IsLoading()) return;
+    text = keySize_->currentText();
+    b.keySize = KeySizeBits(text);
+  });
+  wep.Combo("keyType", &AP_WEP_SETTINGS::keyType, kKeyType);
+  wep.Text("networkKey", &AP_WEP_SETTINGS::key)
+      .CheckWhen(wepOn)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank)
+      .Check(ValidateNotBlank, kMsgBlank)
+      .Check([this, keyType](CDataExchange& dx, const QString& key) {
+        const int type = keyType();
+        return ValidateExactLength(dx, key, WepKeyLength(type, keySize_->currentIndex()), KeyFormatName(type),
+                                   kMsgKeyLength);
+      });
+  wep.CheckOnly("confirmKey").CheckWhen(wepOn).Check([this](CDataExchange& dx, const QString& confirm) {
+    return ValidateMatch(dx, key_->text(), confirm, kMsgKeyMismatch);
+  });
+  wep.CheckOnly(key_, [this] { return key_->text(); })
+      .CheckWhen([wepOn, keyType] { return wepOn() && keyType() == kKeyTypeHex; })
+      .Check([hexChars](CDataExchange& dx, const QString& key) {
+        for (QChar c : key)
+          if (!IsHexDigit(c)) {
+            dx.Fail(hexChars, 0);
+            return false;
+          }
+        return true;
+      });
+
+  // The WPA parameters, checked and written also while the interval box is
+  // disabled (modes 3 and 4): the value is the device's, never replaced.
+  auto wpaParams = [](auto& rows, QComboBox* wpaMode, QComboBox* cipher, const char* interval) {
+    using Block = typename std::remove_reference_t<decltype(rows)>::RecordType;
+    rows.Custom({wpaMode}, [wpaMode](CDataExchange& dx, Block& b, QString& text) {
+      if (dx.IsLoading()) return;
+      text = wpaMode->currentText();
+      b.wpaMode = kWpaMode.CodeOfText(text, 0);
+    });
+    rows.Custom({cipher}, [cipher](CDataExchange& dx, Block& b, QString& text) {
+      if (dx.IsLoading()) return;
+      text = cipher->currentText();
+      b.cipher = kCipher.CodeOfText(text, kCipherAuto);
+    });
+    rows.Int(interval, &Block::groupKeyInterval).Range(kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+  };
+  // A RADIUS server: port, address (empty: "0.0.0.0"), secret.
+  auto radius = [](CRecordBinder<AP_RADIUS_SETTINGS>& rows, const char* port, CIpAddressCtrl* server,
+                   const char* secret) {
+    rows.Int(port, &AP_RADIUS_SETTINGS::port).Range(kRadiusPortMin, kRadiusPortMax);
+    rows.Custom({server}, [server](CDataExchange& dx, AP_RADIUS_SETTINGS& b, QString& text) {
+      if (dx.IsLoading()) return;
+      dx.SetCurrent(server);
+      text = server->text().trimmed();
+      SetField(b.server, text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+    }).Check([server](CDataExchange& dx, const QString&) { return ValidateAddressBox(dx, server); });
+    rows.Text(secret, &AP_RADIUS_SETTINGS::secret)
+        .Check([](CDataExchange& dx, const QString& text) { return ValidateTrue(dx, !text.isEmpty(), kMsgSecretEmpty); })
+        .Length(1, 64, kMsgPasswordLength);
+  };
+
+  // WPA-Personal: the WPA parameters, the pass phrase (the one read while
+  // the device changes the key periodically), the renewal interval.
+  personalRows_ = std::make_unique<CRecordBinder<AP_WPA_PERSONAL_SETTINGS>>(personal_);
+  CRecordBinder<AP_WPA_PERSONAL_SETTINGS>& personal = *personalRows_;
+  wpaParams(personal, wpaMode_, cipher_, "groupKeyInterval");
+  auto typed = [this] { return !PeriodicRenewal(); };
+  personal.Custom({passphraseBox_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& phrase) {
+    if (dx.IsLoading()) return;
+    if (PeriodicRenewal()) phrase = passphrase_;
+    else dx.Text(passphraseBox_, phrase);
+    SetField(p.passphrase, phrase);
+  })
+      .CheckWhen(typed)
+      .Check([this](CDataExchange& dx, const QString& phrase) {
+        return ValidateDeviceText(dx, phrase, FieldName(passphraseBox_));
+      })
+      .Length(8, 63, kMsgPassphraseLength)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank)
+      .Check([this](CDataExchange& dx, const QString& phrase) {
+        return ValidateMatch(dx, phrase, confirmPassphrase_->text(), kMsgPassphraseMismatch);
+      });
+  personal.Custom({renewHours_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& text) {
+    if (dx.IsLoading() || !PeriodicRenewal()) return;
+    int hours = 0;
+    dx.Int(renewHours_, hours);
+    if (!dx.Failed()) p.renewalHours = hours;
+    text = renewHours_->text().trimmed();
+  })
+      .CheckWhen([this] { return PeriodicRenewal(); })
+      .Range(kRenewIntervalMin, kRenewIntervalMax);
+
+  // WPA-Enterprise: the RADIUS server, then the WPA parameters.
+  enterpriseRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(enterprise_);
+  radius(*enterpriseRows_, "radiusPort", radiusServer_, "radiusSecret");
+  wpaParams(*enterpriseRows_, entWpaMode_, entCipher_, "entGroupKeyInterval");
+  enterpriseRows_->CheckBox("napEnable", &AP_RADIUS_SETTINGS::nap);
+
+  // 802.1x: the key update interval, then the RADIUS server.
+  dot1xRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(dot1x_);
+  dot1xRows_->Int("keyUpdateInterval", &AP_RADIUS_SETTINGS::keyInterval)
+      .Range(kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
+  radius(*dot1xRows_, "dot1xRadiusPort", dotServer_, "dot1xRadiusSecret");
 }
 
-bool CSecurityPanel::CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
-                                      int32_t& outMode, int32_t& outCipher, int32_t& outInterval) {
-  // Checked and written also while the box is disabled (modes 3 and 4): the
-  // value is the device's, never replaced by another.
-  int value = 0;
-  dx.Int(interval, value);
-  ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
-  if (dx.Failed()) return false;
-  outMode = kWpaMode.CodeOfText(wpaMode->currentText(), 0);
-  outCipher = kCipher.CodeOfText(cipher->currentText(), kCipherAuto);
-  outInterval = value;
-  return true;
-}
-
-bool CSecurityPanel::CollectRadius(CDataExchange& dx, CIpAddressCtrl* server, QLineEdit* port, QLineEdit* secret,
-                                   AP_RADIUS_SETTINGS& block) {
-  int portValue = 0;
-  dx.Int(port, portValue);
-  ValidateIntRange(dx, portValue, kRadiusPortMin, kRadiusPortMax);
-  QString address = server->text().trimmed();
-  QString secretText;
-  ValidateAddressBox(dx, server);
-  dx.Text(secret, secretText);
-  ValidateDeviceText(dx, secretText, FieldName(secret));
-  ValidateTrue(dx, !secretText.isEmpty(), kMsgSecretEmpty);
-  ValidateLengthRange(dx, secretText, 1, 64, kMsgPasswordLength);
-  if (dx.Failed()) return false;
-  if (address.isEmpty()) address = QStringLiteral("0.0.0.0");
-  SetField(block.server, sizeof block.server, address);
-  block.port = portValue;
-  SetField(block.secret, sizeof block.secret, secretText);
-  return true;
-}
+bool CSecurityPanel::PeriodicRenewal() const { return mode_ == kModeAccessPoint && periodical_->isChecked(); }
 
 bool CSecurityPanel::Collect(AP_SECURITY_DETAIL& detail, AP_SECURITY_REQUEST& request) {
   const QString text = auth_->currentText();
   const int code = AuthCodeOfText(text);
-  CDataExchange dx(this, true);
   void* block = nullptr;
   if (text == kOpen || text == kShared) {
-    if (!CollectWep(dx, detail.wep)) return dx.Finish();
+    if (!wepRows_->Save(detail.wep)) return false;
+    keyChanged_ = key_->text() != loadedKey_;
     block = &detail.wep;
   } else if (text == kPersonal) {
     AP_WPA_PERSONAL_SETTINGS& p = detail.wpaPersonal;
-    if (!CollectWpaParams(dx, wpaMode_, cipher_, groupInterval_, p.wpaMode, p.cipher, p.groupKeyInterval))
-      return dx.Finish();
-    const bool ap = mode_ == kModeAccessPoint;
-    const bool periodic = ap && periodical_->isChecked();
-    QString phrase = periodic ? passphrase_ : QString();
-    if (!periodic) {
-      QString confirm;
-      dx.Text(passphraseBox_, phrase);
-      ValidateDeviceText(dx, phrase, FieldName(passphraseBox_));
-      ValidateLengthRange(dx, phrase, 8, 63, kMsgPassphraseLength);
-      ValidateNoEdgeBlank(dx, phrase, kMsgEdgeBlank);
-      dx.Text(confirmPassphrase_, confirm);
-      dx.SetCurrent(passphraseBox_);
-      ValidateMatch(dx, phrase, confirm, kMsgPassphraseMismatch);
-      if (dx.Failed()) return dx.Finish();
-    }
-    SetField(p.passphrase, sizeof p.passphrase, phrase);
+    if (!personalRows_->Save(p)) return false;
     p.opMode = mode_;
-    if (ap) {
-      int hours = 0;
-      if (periodic) {
-        dx.Int(renewHours_, hours);
-        ValidateIntRange(dx, hours, kRenewIntervalMin, kRenewIntervalMax);
-        if (dx.Failed()) return dx.Finish();
-      }
+    if (mode_ == kModeAccessPoint) {
+      const bool periodic = PeriodicRenewal();
       p.keyRenewal = periodic ? 1 : 0;
       if (periodic) {
         p.renewalDay = kActivationDay.CodeAt(day_->currentIndex());
         SetField(p.renewalTime, sizeof p.renewalTime, hour_->currentText() + QLatin1Char(':') + minute_->currentText());
-        p.renewalHours = hours;
       }
     }
     block = &p;
   } else if (text == kEnterprise) {
-    AP_RADIUS_SETTINGS& r = detail.radius;
-    if (!CollectRadius(dx, radiusServer_, radiusPort_, radiusSecret_, r)) return dx.Finish();
-    if (!CollectWpaParams(dx, entWpaMode_, entCipher_, entInterval_, r.wpaMode, r.cipher, r.groupKeyInterval))
-      return dx.Finish();
-    r.nap = napOn_->isChecked() ? 1 : 0;
-    block = &r;
+    if (!enterpriseRows_->Save(detail.radius)) return false;
+    block = &detail.radius;
   } else if (text == kDot1x) {
     AP_RADIUS_SETTINGS& r = detail.radius;
-    int interval = 0;
-    dx.Int(keyUpdate_, interval);
-    ValidateIntRange(dx, interval, kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
-    if (dx.Failed()) return dx.Finish();
-    if (!CollectRadius(dx, dotServer_, dotPort_, dotSecret_, r)) return dx.Finish();
+    if (!dot1xRows_->Save(r)) return false;
     // Written at 12, where the library takes it, and at 16, where it is read.
-    r.groupKeyInterval = interval;
-    r.keyInterval = interval;
+    r.groupKeyInterval = r.keyInterval;
     block = &r;
   }
   request.authentication = code;
