@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include "platform/testing/qt_wait.h"
@@ -302,6 +303,44 @@ TEST_F(Binder, CheckOnlyRowsOwnTextChecksAndWarnings) {
   EXPECT_EQ(name->text(), "ap");
   EXPECT_EQ(ip->text(), "x");
   EXPECT_TRUE(on->isChecked());
+}
+
+// One binder per panel: panels that use the same control names, each bound
+// to a record of its own, find only their own controls.
+TEST_F(Binder, EachPanelBindsItsOwnControls) {
+  QWidget* panels[2] = {new QWidget(&page), new QWidget(&page)};
+  QLineEdit* names[2];
+  QLineEdit* ports[2];
+  std::vector<std::unique_ptr<CRecordBinder<Record>>> binders;
+  for (int i = 0; i < 2; ++i) {
+    names[i] = new QLineEdit(panels[i]);
+    names[i]->setObjectName("name");
+    ports[i] = new QLineEdit(panels[i]);
+    ports[i]->setObjectName("port");
+    auto b = std::make_unique<CRecordBinder<Record>>(panels[i]);
+    b->Text("name", &Record::name).Check(ValidateNotBlank, 61446);
+    b->Int("port", &Record::port).Range(1, 65535);
+    EXPECT_TRUE(b->Missing().isEmpty());
+    binders.push_back(std::move(b));
+  }
+  Record a = Sample(), b = Sample();
+  std::strcpy(b.name, "other");
+  b.port = 99;
+  binders[0]->Load(a);
+  binders[1]->Load(b);
+  EXPECT_EQ(names[0]->text(), "ap");
+  EXPECT_EQ(names[1]->text(), "other");
+  EXPECT_EQ(ports[1]->text(), "99");
+  EXPECT_EQ(name->text(), "");  // the page's own box is no panel's
+
+  ports[1]->setText("0");
+  Record taken = Sample();
+  ASSERT_TRUE(binders[0]->Save(taken));
+  EXPECT_EQ(taken.port, 1812);
+  EXPECT_FALSE(binders[1]->Save(taken));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].text, "Please enter an integer between 1 and 65535.");
+  EXPECT_EQ(page.focusWidget(), ports[1]);
 }
 
 }  // namespace
