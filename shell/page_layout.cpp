@@ -41,3 +41,9 @@ QWidget* SetPageLayout(QWidget* page, CScrollManager* scroll, QLayout* layout) {
   if (scroll) scroll->SetDisplaySize(content->width(), content->height());
   return content;
 }
+
+void UpdatePageLayout(QWidget* content, CScrollManager* scroll) {
+  if (!content || !content->layout()) return;
+  content->layout()->activate();
+  if (scroll) scroll->SetDisplaySize(content->width(), content->height());
+}

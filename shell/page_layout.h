@@ -22,3 +22,9 @@ class QWidget;
 // Returns the content widget (object name "pageContent").  `scroll` may be
 // null (a page without one).
 QWidget* SetPageLayout(QWidget* page, CScrollManager* scroll, QLayout* layout);
+
+// Lays the content out again at once, after a part of it was shown, hidden
+// or resized, and tells the scroll manager its size (the layout would
+// otherwise do so only when the event loop next runs, and a hidden page
+// only when it is shown).
+void UpdatePageLayout(QWidget* content, CScrollManager* scroll);

@@ -57,10 +57,11 @@ TEST(PageLayout, ScrollsToEveryControlAndFollowsWhatIsShown) {
   EXPECT_FALSE(scroll.Bar(Qt::Vertical)->isVisible());
   EXPECT_EQ(content->y(), 0);
 
-  // Shown again: taller than the page once more.
+  // Shown again: taller than the page once more, at once when asked.
   tall->show();
-  QApplication::processEvents();
+  UpdatePageLayout(content, &scroll);
   EXPECT_GT(scroll.DisplaySize().height(), 400);
+  EXPECT_EQ(scroll.DisplaySize(), content->size());
   EXPECT_TRUE(scroll.Bar(Qt::Vertical)->isVisible());
 }
 
