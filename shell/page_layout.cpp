@@ -1,6 +1,7 @@
 #include "shell/page_layout.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QWidget>
 
@@ -46,4 +47,11 @@ void UpdatePageLayout(QWidget* content, CScrollManager* scroll) {
   if (!content || !content->layout()) return;
   content->layout()->activate();
   if (scroll) scroll->SetDisplaySize(content->width(), content->height());
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* control) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QStringLiteral("label_") + control->objectName());
+  label->setBuddy(control);
+  return label;
 }

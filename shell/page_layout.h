@@ -16,7 +16,9 @@
 #pragma once
 
 class CScrollManager;
+class QLabel;
 class QLayout;
+class QString;
 class QWidget;
 
 // Returns the content widget (object name "pageContent").  `scroll` may be
@@ -28,3 +30,8 @@ QWidget* SetPageLayout(QWidget* page, CScrollManager* scroll, QLayout* layout);
 // otherwise do so only when the event loop next runs, and a hidden page
 // only when it is shown).
 void UpdatePageLayout(QWidget* content, CScrollManager* scroll);
+
+// The label of a row for a layout to place: named "label_" + the control's
+// object name, so tests and binders find it, with the control as its buddy,
+// so messages about the control name the field by it.
+QLabel* FieldLabel(const QString& text, QWidget* control);

@@ -113,12 +113,8 @@ CMultiSsidPage::CMultiSsidPage(AP_HANDLE session, QWidget* parent)
                  {"SSID Visibility", visibility_}, {"Security ", securityBox_}, {"Priority", priorityBox_},
                  {"WMM (Wi-Fi Multimedia)", wmm_}};
     for (const auto& r : kRows) {
-      auto* label = new QLabel(QString::fromLatin1(r.label));
-      label->setObjectName(QStringLiteral("label_") + r.control->objectName());
-      // The label names the field in messages about it.
-      label->setBuddy(r.control);
       r.control->setMinimumWidth(kFieldWidth);
-      rows->addRow(label, r.control);
+      rows->addRow(FieldLabel(QString::fromLatin1(r.label), r.control), r.control);
     }
   }
 
