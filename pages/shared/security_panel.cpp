@@ -2,11 +2,16 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QButtonGroup>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <type_traits>
 
@@ -14,9 +19,9 @@
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
 #include "shell/device_text.h"
-#include "shell/form_rows.h"
 #include "shell/ip_address_ctrl.h"
 #include "shell/message_catalogue.h"
+#include "shell/page_layout.h"
 #include "shell/record_fields.h"
 #include "shell/text_checks.h"
 #include "shell/validators.h"
@@ -36,8 +41,12 @@ constexpr int kMsgPasswordLength = 61750;
 constexpr const char* kHexCharsText = "The legal characters are 0~9 , A~F , a~f.";
 
 constexpr int kPanelWidth = 560;
-constexpr int kGroupTop = 40;    // the group box below the Authentication row
-constexpr int kGroupInset = 20;  // the sub-panel inside the group box
+constexpr int kGroupLeft = 20;
+constexpr int kAuthTop = 8;  // above the Authentication row
+constexpr int kAuthWidth = 180;
+constexpr int kIntervalWidth = 100;
+constexpr int kHoursWidth = 60;
+constexpr int kPortWidth = 80;
 
 const char* const kOpen = "Open System";
 const char* const kShared = "Shared key";
@@ -52,20 +61,43 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
 }
 
 // A heading on its light grey band.
-QLabel* Heading(QWidget* parent, const char* text, int y) {
-  return SectionHeading(parent, QString::fromLatin1(text), QRect(10, y, kPanelWidth - 60, 20));
-}
+QLabel* Heading(QWidget* parent, const char* text) { return SectionHeading(parent, QString::fromLatin1(text)); }
 
-CFormRows::Layout SubLayout(int top = 10) {
-  CFormRows::Layout l;
-  l.left = 10;
-  l.top = top;
-  l.labelWidth = 180;
-  l.fieldX = 200;
-  l.fieldWidth = 170;
-  l.height = 22;
-  l.step = 30;
-  return l;
+// The rows of a sub-panel: labels, their controls at the width they had,
+// and a unit after some; what is left of the row stays empty.
+class Rows {
+ public:
+  explicit Rows(QGridLayout* grid) : grid_(grid) {
+    grid_->setColumnMinimumWidth(0, kLabelWidth);
+    grid_->setColumnStretch(3, 1);
+  }
+  QLabel* Row(const char* label, QWidget* control, int width = kFieldWidth, const char* unit = nullptr) {
+    QLabel* l = FieldLabel(QString::fromLatin1(label), control);
+    grid_->addWidget(l, row_, 0);
+    if (width) control->setFixedWidth(width);
+    grid_->addWidget(control, row_, 1);
+    if (unit) grid_->addWidget(new QLabel(QString::fromLatin1(unit)), row_, 2);
+    ++row_;
+    return l;
+  }
+  // A widget over the whole row.
+  void Wide(QWidget* w) { grid_->addWidget(w, row_++, 0, 1, 4); }
+  // Leaves a row to what the caller placed there.
+  void Skip() { ++row_; }
+
+ private:
+  static constexpr int kLabelWidth = 180;
+  static constexpr int kFieldWidth = 170;
+  QGridLayout* grid_;
+  int row_ = 0;
+};
+
+QHBoxLayout* LeftRow(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch();
+  return row;
 }
 
 // Selects the entry of `text`, else the first entry.
@@ -104,62 +136,59 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
   setObjectName(QStringLiteral("securityPanel"));
   authLabel_ = new QLabel(QStringLiteral("Authentication"), this);
   authLabel_->setObjectName(QStringLiteral("label_authentication"));
-  authLabel_->setGeometry(30, 8, 140, 22);
   auth_ = Named<QComboBox>(this, "authentication");
-  auth_->setGeometry(180, 8, 180, 24);
+  auth_->setFixedWidth(kAuthWidth);
   group_ = Named<QGroupBox>(this, "securityGroup");
-  group_->setGeometry(20, kGroupTop, kPanelWidth - 40, 100);
 
   // ---- WEP keys ----
   wep_ = Named<QWidget>(group_, "wepPanel");
   {
-    CFormRows rows(wep_, SubLayout());
+    Rows rows(new QGridLayout(wep_));
     auto* radios = new QWidget(wep_);
     radios->setObjectName(QStringLiteral("wepEncryption"));
     wepOff_ = Radio(radios, "wepDisable", kWepDisableText);
     wepOn_ = Radio(radios, "wepEnable", kWepEnableText);
-    wepOff_->setGeometry(0, 0, 80, 22);
-    wepOn_->setGeometry(90, 0, 80, 22);
-    rows.Row(QStringLiteral("Encryption"), radios);
+    radios->setLayout(LeftRow({wepOff_, wepOn_}));
+    rows.Row("Encryption", radios, 0);
     keyType_ = Named<QComboBox>(wep_, "keyType");
     kKeyType.Fill(keyType_);
-    rows.Row(QStringLiteral("Key Type"), keyType_);
+    rows.Row("Key Type", keyType_);
     keySize_ = Named<QComboBox>(wep_, "keySize");
     kKeySize.Fill(keySize_);
-    rows.Row(QStringLiteral("Key Size"), keySize_);
+    rows.Row("Key Size", keySize_);
     keyIndex_ = Named<QComboBox>(wep_, "keyIndex");
     kKeyIndex.Fill(keyIndex_);
-    rows.Row(QStringLiteral("Key Index(1~4)"), keyIndex_);
+    rows.Row("Key Index(1~4)", keyIndex_);
     key_ = static_cast<QLineEdit*>(Password(wep_, "networkKey"));
-    rows.Row(QStringLiteral("Network Key"), key_);
+    rows.Row("Network Key", key_);
     confirmKey_ = static_cast<QLineEdit*>(Password(wep_, "confirmKey"));
-    rows.Row(QStringLiteral("Confirm Key"), confirmKey_);
-    wep_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    rows.Row("Confirm Key", confirmKey_);
   }
 
   // ---- WPA-Personal: WPA parameters, periodic key change, pass phrase ----
   personal_ = Named<QWidget>(group_, "wpaPersonalPanel");
   {
-    CFormRows rows(personal_, SubLayout());
+    Rows rows(new QGridLayout(personal_));
     wpaMode_ = Named<QComboBox>(personal_, "wpaMode");
     kWpaMode.Fill(wpaMode_);
-    rows.Row(QStringLiteral("WPA Mode"), wpaMode_);
+    rows.Row("WPA Mode", wpaMode_);
     cipher_ = Named<QComboBox>(personal_, "cipherType");
     kCipher.Fill(cipher_);
-    rows.Row(QStringLiteral("Cipher Type"), cipher_);
+    rows.Row("Cipher Type", cipher_);
     groupInterval_ = Named<QLineEdit>(personal_, "groupKeyInterval");
-    rows.Row(QStringLiteral("Group Key Update Interval"), groupInterval_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), personal_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Group Key Update Interval", groupInterval_, kIntervalWidth, "(Seconds)");
     groupInterval_->setText(QString::number(kGroupKeyIntervalDefault));
 
     renewal_ = Named<QWidget>(personal_, "keyRenewalPanel");
     {
-      CFormRows r(renewal_, SubLayout(0));
+      auto* grid = new QGridLayout(renewal_);
+      grid->setContentsMargins(0, 0, 0, 0);
       manual_ = Radio(renewal_, "renewManual", kRenewManualText);
       periodical_ = Radio(renewal_, "renewPeriodical", kRenewPeriodicText);
-      manual_->setGeometry(10, 0, 100, 22);
-      periodical_->setGeometry(200, 0, 200, 22);
-      r.Skip(30);
+      grid->addWidget(manual_, 0, 0);
+      grid->addWidget(periodical_, 0, 1, 1, 3);
+      Rows r(grid);
+      r.Skip();  // the radio buttons' row
       auto* when = new QWidget(renewal_);
       when->setObjectName(QStringLiteral("activatedFrom"));
       day_ = Named<QComboBox>(when, "renewDay");
@@ -168,83 +197,92 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
       hour_->addItems(HourTexts());
       minute_ = Named<QComboBox>(when, "renewMinute");
       minute_->addItems(MinuteTexts());
-      day_->setGeometry(0, 0, 60, 22);
-      hour_->setGeometry(65, 0, 50, 22);
-      minute_->setGeometry(120, 0, 50, 22);
-      r.Row(QStringLiteral("Activated From"), when);
+      when->setLayout(LeftRow({day_, hour_, minute_}));
+      r.Row("Activated From", when, 0);
       renewHours_ = Named<QLineEdit>(renewal_, "renewInterval");
-      r.Row(QStringLiteral("Time Interval "), renewHours_, 60);
-      (new QLabel(QStringLiteral("(1~168)hour(s)"), renewal_))->setGeometry(270, r.Y() - 30, 120, 22);
+      r.Row("Time Interval ", renewHours_, kHoursWidth, "(1~168)hour(s)");
       renewHours_->setText(QString::number(kRenewIntervalMin));
-      renewal_->setGeometry(0, rows.Y(), kPanelWidth - 60, r.Bottom() + 8);
       manual_->setChecked(true);
     }
-    rows.Skip(renewal_->height() + 0);
+    rows.Wide(renewal_);
     passphraseBox_ = static_cast<QLineEdit*>(Password(personal_, "passphrase"));
-    rows.Row(QStringLiteral("PassPhrase"), passphraseBox_);
+    rows.Row("PassPhrase", passphraseBox_);
     confirmPassphrase_ = static_cast<QLineEdit*>(Password(personal_, "confirmPassphrase"));
-    confirmLabel_ = rows.Row(QStringLiteral("Confirm PassPhrase"), confirmPassphrase_);
-    personal_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    confirmLabel_ = rows.Row("Confirm PassPhrase", confirmPassphrase_);
   }
 
   // ---- WPA-Enterprise: RADIUS server, WPA parameters, NAP ----
   enterprise_ = Named<QWidget>(group_, "wpaEnterprisePanel");
   {
-    Heading(enterprise_, "Primary RADIUS Server Setting", 6);
-    CFormRows rows(enterprise_, SubLayout(34));
+    Rows rows(new QGridLayout(enterprise_));
+    rows.Wide(Heading(enterprise_, "Primary RADIUS Server Setting"));
     radiusServer_ = Named<CIpAddressCtrl>(enterprise_, "radiusServer");
-    rows.Row(QStringLiteral("RADIUS Server "), radiusServer_);
+    rows.Row("RADIUS Server ", radiusServer_);
     radiusPort_ = Named<QLineEdit>(enterprise_, "radiusPort");
-    rows.Row(QStringLiteral("RADIUS Port   "), radiusPort_, 80);
+    rows.Row("RADIUS Port   ", radiusPort_, kPortWidth);
     radiusPort_->setText(QStringLiteral("1812"));
     radiusSecret_ = static_cast<QLineEdit*>(Password(enterprise_, "radiusSecret"));
-    rows.Row(QStringLiteral("RADIUS Secret"), radiusSecret_);
+    rows.Row("RADIUS Secret", radiusSecret_);
     entWpaMode_ = Named<QComboBox>(enterprise_, "entWpaMode");
     kWpaMode.Fill(entWpaMode_);
-    rows.Row(QStringLiteral("WPA Mode"), entWpaMode_);
+    rows.Row("WPA Mode", entWpaMode_);
     entCipher_ = Named<QComboBox>(enterprise_, "entCipherType");
     kCipher.Fill(entCipher_);
-    rows.Row(QStringLiteral("Cipher Type"), entCipher_);
+    rows.Row("Cipher Type", entCipher_);
     entInterval_ = Named<QLineEdit>(enterprise_, "entGroupKeyInterval");
-    rows.Row(QStringLiteral("Group Key Update Interval"), entInterval_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), enterprise_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Group Key Update Interval", entInterval_, kIntervalWidth, "(Seconds)");
     entInterval_->setText(QString::number(kGroupKeyIntervalDefault));
     nap_ = Named<QWidget>(enterprise_, "napPanel");
-    Heading(nap_, "Network Access Protection", 0);
-    auto* napLabel = new QLabel(QStringLiteral("Network Access Protection"), nap_);
-    napLabel->setGeometry(10, 28, 180, 22);
-    napOff_ = Radio(nap_, "napDisable", "Disable");
-    napOn_ = Radio(nap_, "napEnable", "Enable");
-    napOff_->setGeometry(200, 28, 80, 22);
-    napOn_->setGeometry(290, 28, 80, 22);
-    napOff_->setChecked(true);
-    nap_->setGeometry(0, rows.Y(), kPanelWidth - 60, 56);
-    enterprise_->resize(kPanelWidth - 60, rows.Y() + 60);
+    {
+      auto* grid = new QGridLayout(nap_);
+      grid->setContentsMargins(0, 0, 0, 0);
+      Rows r(grid);
+      r.Wide(Heading(nap_, "Network Access Protection"));
+      napOff_ = Radio(nap_, "napDisable", "Disable");
+      napOn_ = Radio(nap_, "napEnable", "Enable");
+      auto* choice = new QWidget(nap_);
+      choice->setLayout(LeftRow({napOff_, napOn_}));
+      r.Row("Network Access Protection", choice, 0);
+      napOff_->setChecked(true);
+    }
+    rows.Wide(nap_);
   }
 
   // ---- 802.1x: key update interval, RADIUS server ----
   dot1x_ = Named<QWidget>(group_, "dot1xPanel");
   {
-    CFormRows rows(dot1x_, SubLayout());
+    Rows rows(new QGridLayout(dot1x_));
     keyUpdate_ = Named<QLineEdit>(dot1x_, "keyUpdateInterval");
-    rows.Row(QStringLiteral("Key Update Interval"), keyUpdate_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), dot1x_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Key Update Interval", keyUpdate_, kIntervalWidth, "(Seconds)");
     keyUpdate_->setText(QString::number(kKeyUpdateIntervalDefault));
-    Heading(dot1x_, "Primary RADIUS Server Setting", rows.Y());
-    rows.Skip(28);
+    rows.Wide(Heading(dot1x_, "Primary RADIUS Server Setting"));
     dotServer_ = Named<CIpAddressCtrl>(dot1x_, "dot1xRadiusServer");
-    rows.Row(QStringLiteral("RADIUS Server "), dotServer_);
+    rows.Row("RADIUS Server ", dotServer_);
     dotPort_ = Named<QLineEdit>(dot1x_, "dot1xRadiusPort");
-    rows.Row(QStringLiteral("RADIUS Port   "), dotPort_, 80);
+    rows.Row("RADIUS Port   ", dotPort_, kPortWidth);
     dotPort_->setText(QStringLiteral("1812"));
     dotSecret_ = static_cast<QLineEdit*>(Password(dot1x_, "dot1xRadiusSecret"));
-    rows.Row(QStringLiteral("RADIUS Secret"), dotSecret_);
-    dot1x_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    rows.Row("RADIUS Secret", dotSecret_);
   }
+  auto* inGroup = new QVBoxLayout(group_);
   for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) {
-    w->move(kGroupInset / 2, kGroupInset);
+    inGroup->addWidget(w);
     w->hide();
   }
+
+  // The Authentication row above the group box (the multi-SSID host has
+  // its own list instead).
+  auto* panel = new QVBoxLayout(this);
+  panel->setContentsMargins(kGroupLeft, host_ == Host::kMultiSsid ? 0 : kAuthTop, kGroupLeft, 6);
+  auto* authRow = new QHBoxLayout;
+  authRow->setContentsMargins(10, 0, 0, 0);
+  authRow->addWidget(authLabel_);
+  authRow->addSpacing(10);
+  authRow->addWidget(auth_);
+  authRow->addStretch();
+  panel->addLayout(authRow);
+  panel->addWidget(group_);
+  setMinimumWidth(kPanelWidth);
   wepOff_->setChecked(true);
   LimitKeyLength();
 
@@ -252,7 +290,6 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
     authLabel_->hide();
     auth_->hide();
     nap_->hide();
-    group_->move(20, 0);
   }
 
   // User changes only: a program's selection goes through ShowSubPanel itself.
@@ -364,10 +401,13 @@ void CSecurityPanel::ShowSubPanel() {
   }
   for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) w->setVisible(w == shown);
   group_->setTitle(AuthPanelCaption(AuthCodeOfText(text)));
-  const int inner = shown ? shown->height() : 0;
-  group_->resize(group_->width(), inner + kGroupInset + 10);
-  resize(kPanelWidth, group_->y() + group_->height() + 6);
-  setMinimumHeight(height());
+  // The panel is as tall as the sub-panel shown needs, at once: the host
+  // stacks what follows by this height.
+  for (QLayout* l : {group_->layout(), layout()}) l->invalidate();
+  layout()->activate();
+  const int height = sizeHint().height();
+  resize(std::max(width(), kPanelWidth), height);
+  setMinimumHeight(height);
   NotifyWidth();
   if (restack_) restack_();
 }
