@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -115,9 +117,21 @@ void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const ch
                                      << " of the content never wholly in view";
 }
 
+// A page laid out with Qt layouts shows every label and button text whole.
+void ExpectTextsWhole(CDevicePage* page) {
+  if (!page->findChild<QWidget*>(QStringLiteral("pageContent"), Qt::FindDirectChildrenOnly)) return;
+  for (QLabel* l : page->findChildren<QLabel*>())
+    if (l->isVisibleTo(page) && !l->wordWrap() && !l->text().isEmpty())
+      EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
+  for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(page) && !b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()))
+      EXPECT_GE(b->width(), b->sizeHint().width()) << "cut off: " << b->text().toStdString();
+}
+
 // Checks one page in its current state; `name` names it in messages.
 void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
   SCOPED_TRACE(name);
+  ExpectTextsWhole(page);
   CScrollManager* sm = page->ScrollManager();
   sm->OnVScroll(CScrollManager::ThumbTrack, 0);
   sm->OnHScroll(CScrollManager::ThumbTrack, 0);
