@@ -113,7 +113,8 @@ QSet<QPushButton*> SavesInView(CDevicePage* page) {
 
 void ExpectEverySave(CDevicePage* page, const QSet<QPushButton*>& seen, const char* how) {
   for (QPushButton* save : SaveButtons(page))
-    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at " << OnPage(page, save).y() + page->ScrollManager()->Position().y()
+    EXPECT_TRUE(seen.contains(save)) << how << ": a Save at "
+                                     << OnPage(page, save).y() + page->ScrollManager()->Position().y()
                                      << " of the content never wholly in view";
 }
 
@@ -246,7 +247,8 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
   auto* save = page->findChild<QPushButton*>("save");
   for (int i = 0; i < 20 && OnPage(page, save).y() >= 70; ++i) Wheel(page, 1);
-  EXPECT_TRUE(SavesInView(page).contains(save)) << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
+  EXPECT_TRUE(SavesInView(page).contains(save))
+      << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
   SaveShot(w.frame(), "multissid_page_scrolled_to_save");
 }
 

@@ -606,7 +606,9 @@ void CSecurityPanel::DeclareRows() {
       SetField(b.server, text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }).Check([server](CDataExchange& dx, const QString&) { return ValidateAddressBox(dx, server); });
     rows.Text(secret, &AP_RADIUS_SETTINGS::secret)
-        .Check([](CDataExchange& dx, const QString& text) { return ValidateTrue(dx, !text.isEmpty(), kMsgSecretEmpty); })
+        .Check([](CDataExchange& dx, const QString& text) {
+          return ValidateTrue(dx, !text.isEmpty(), kMsgSecretEmpty);
+        })
         .Length(1, 64, kMsgPasswordLength);
   };
 

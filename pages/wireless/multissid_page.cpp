@@ -326,7 +326,8 @@ void CMultiSsidPage::OnAdd() {
         }
     }
     const QByteArray bytes = DeviceBytes(FieldText(settings.ssid));
-    ok = CheckResult(apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()), settings.visible)) &&
+    ok = CheckResult(
+             apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()), settings.visible)) &&
          CheckResult(apWirelessSetMultiParamiter(h, b, index, wmm, priority)) &&
          CheckResult(apWirelessSetSecurity(h, b, index, auth, &request)) &&
          CheckResult(apWirelessSetMssIndividualState(h, b, index, 1));

@@ -193,10 +193,14 @@ CSchedulePage::CSchedulePage(AP_HANDLE session, QWidget* parent)
     bool anyDay = false;
     for (QCheckBox* d : days_) anyDay = anyDay || d->isChecked();
     return anyDay ? QStringLiteral("1") : QString();
-  }).Check([](CDataExchange& dx, const QString& anyDay) { return ValidateTrue(dx, !anyDay.isEmpty(), kMsgSelectDays); });
+  }).Check([](CDataExchange& dx, const QString& anyDay) {
+    return ValidateTrue(dx, !anyDay.isEmpty(), kMsgSelectDays);
+  });
   auto timed = [this] { return !allDay_->isChecked(); };
   auto inRange = [](int max, int msg) {
-    return [max, msg](CDataExchange& dx, const QString& text) { return ValidateTrue(dx, TimeValue(text, max) >= 0, msg); };
+    return [max, msg](CDataExchange& dx, const QString& text) {
+      return ValidateTrue(dx, TimeValue(text, max) >= 0, msg);
+    };
   };
   binder_.CheckOnly("startHour").CheckWhen(timed).Check(inRange(23, kMsgHour));
   binder_.CheckOnly("startMinute").CheckWhen(timed).Check(inRange(59, kMsgMinute));
@@ -204,7 +208,9 @@ CSchedulePage::CSchedulePage(AP_HANDLE session, QWidget* parent)
   binder_.CheckOnly("endMinute").CheckWhen(timed).Check(inRange(59, kMsgMinute));
   binder_.CheckOnly(endMinute_, [this] { return EndsAfterStart() ? QStringLiteral("1") : QString(); })
       .CheckWhen(timed)
-      .Check([](CDataExchange& dx, const QString& ordered) { return ValidateTrue(dx, !ordered.isEmpty(), kMsgTimeFrame); });
+      .Check([](CDataExchange& dx, const QString& ordered) {
+        return ValidateTrue(dx, !ordered.isEmpty(), kMsgTimeFrame);
+      });
   binder_.CheckOnly("ruleName").Warn([](const QString& name) { return !name.startsWith(u' '); },
                                      QStringLiteral("The first character can't be blank!"));
 
@@ -407,8 +413,11 @@ void CSchedulePage::OnAdd() {
     SetField(rule.timeFrame, QStringLiteral("allday"));
     rule.allDay = 1;
   } else {
-    const QString start = TwoDigits(TimeValue(startHour_->text(), 23)) + u':' + TwoDigits(TimeValue(startMinute_->text(), 59));
-    const QString end = TwoDigits(TimeValue(endHour_->text(), 23)) + u':' + TwoDigits(TimeValue(endMinute_->text(), 59));
+    auto time = [](QLineEdit* hour, QLineEdit* minute) {
+      return TwoDigits(TimeValue(hour->text(), 23)) + u':' + TwoDigits(TimeValue(minute->text(), 59));
+    };
+    const QString start = time(startHour_, startMinute_);
+    const QString end = time(endHour_, endMinute_);
     SetField(rule.timeFrame, start + u'-' + end);
     SetField(rule.start, start);
     SetField(rule.end, end);
