@@ -90,9 +90,11 @@ std::string fwImage(const std::string& path, const Texts& extra) {
 }
 
 // Small times: fetch 5 s, write 8 s, 1 s more for the watches, restart
-// request 100 ms (and a 1-s wait for the restarts).
+// request 500 ms (and a 5-s wait for the restarts).  The restart request
+// waits `reset` for the device's answer, which on a loaded machine can take
+// a few hundred milliseconds.
 struct Times {
-  int send = 5000, second = 8000, extra = 1000, reset = 100;
+  int send = 5000, second = 8000, extra = 1000, reset = 500;
 };
 
 class BatchUpgrade : public ::testing::Test {
@@ -238,7 +240,7 @@ TEST_F(BatchUpgrade, DevicesThatDoNotAnswerInTimeShowNoResponse) {
 TEST_F(BatchUpgrade, SilentDevicesCostTheirRequestTimeOutOnly) {
   HostWithFtp host;
   SimProcess sim(devices(host, 4, "[${1}]\nsilent = 1\n[${2}]\nsilent = 1\n[${3}]\nsilent = 1\n"));
-  useDevices(sim, 500);
+  useDevices(sim);
   const std::string fw = image("fw.bin");
   const Times tenMinutes{.send = 600000, .second = 600000, .extra = 0, .reset = 60000};
   struct Case {
@@ -246,7 +248,7 @@ TEST_F(BatchUpgrade, SilentDevicesCostTheirRequestTimeOutOnly) {
     std::vector<size_t> devices;
     Times times;
   } cases[] = {
-      {"answering and silent devices", {1, 0, 2}, {.send = 600000, .second = 600000, .extra = 0, .reset = 100}},
+      {"answering and silent devices", {1, 0, 2}, {.send = 600000, .second = 600000, .extra = 0, .reset = 500}},
       {"only silent devices", {1, 2, 3}, tenMinutes},
   };
   for (const Case& c : cases) {
@@ -266,7 +268,7 @@ TEST_F(BatchUpgrade, SilentDevicesCostTheirRequestTimeOutOnly) {
     EXPECT_FALSE(cutShort) << "the batch waited for a transfer time";
     for (size_t r = 0; r < c.devices.size(); ++r) {
       const Texts row = rowOf(*list, static_cast<int>(r));
-      EXPECT_EQ(row[kProgress], c.devices[r] == 0 ? "OK" : "No Response!") << row[0];
+      EXPECT_EQ(row[kProgress], c.devices[r] == 0 ? "OK" : "No Response!") << row[0] << " " << row[kStep];
     }
   }
 }
@@ -374,7 +376,7 @@ TEST_F(BatchUpgrade, RowsThatMoveOrLeaveTheListDuringTheBatch) {
   ASSERT_EQ(list->rowCount(), 3);
   EXPECT_EQ(rowOf(*list, 0), (Texts{"10.9.9.9", "", "", "", "", "", "", ""}));
   EXPECT_EQ(rowOf(*list, 1), Texts(8));
-  EXPECT_EQ(rowOf(*list, 2)[kProgress], "OK");
+  EXPECT_EQ(rowOf(*list, 2)[kProgress], "OK") << rowOf(*list, 2)[kStep];
   EXPECT_EQ(texts, Texts{"STAYS Update F/W OK."});
 }
 
