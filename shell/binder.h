@@ -21,6 +21,11 @@
 // on its control and leaves the record as it was.  Only a Save that passes
 // copies the values into the record.
 //
+// A check on a control that moves no field (CheckOnly) and a check that
+// warns in a box of its own (Row::Warn) take their place in the same order.
+// A page with several panels or records gives each its own binder, on the
+// panel's widget: each finds only its panel's controls.
+//
 // Enabling rules: EnabledWhen on a row (or EnableWhen on any other widget)
 // runs on Load and whenever a bound combo box, check box or radio button
 // changes.
@@ -152,6 +157,7 @@ class CRecordBinder : public CBinderBase {
   static_assert(std::is_trivially_copyable_v<Record>, "library records are plain bytes");
 
  public:
+  // For helpers that declare the same rows on binders of several records.
   using RecordType = Record;
   using CBinderBase::CBinderBase;
 
