@@ -6,9 +6,11 @@
 # flags agree (-fPIC against -fPIE, visibility) and the macros its headers
 # test have the values they had, so:
 #   kav_pch_widgets     libraries on Qt Widgets with default visibility
-#   kav_pch_test_qt     tests that compile against Qt Widgets (Qt makes them -fPIC)
+#   kav_pch_test_qt     tests that compile against Qt Widgets
 #   kav_pch_test_core   tests that compile against Qt Core only (its macros differ)
-#   kav_pch_test_plain  tests without Qt (-fPIE like any program)
+#   kav_pch_test_plain  tests without Qt
+# (test sources compile into object libraries, -fPIC like the rest, and
+# without optimisation: the three test sets take the tests' options)
 # QtTest stays out: its headers test QT_TESTCASE_BUILDDIR, which differs per
 # folder.  -Winvalid-pch reports a header set that a compile refuses.
 # net-snmp's headers take a few hundredths of a second to parse: no set.
@@ -40,9 +42,7 @@ if(KAV_PCH_ON)
     HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} ${KAV_PCH_QT} <QTemporaryDir>)
   _kav_pch_host(kav_pch_test_core LIBS Qt6::Core GTest::gtest
     HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} ${KAV_PCH_QT_CORE} <QTemporaryDir>)
-  # A library target compiles with -fPIC; this one stands for programs.
-  _kav_pch_host(kav_pch_test_plain LIBS GTest::gtest HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST} OPTIONS -fPIE)
-  set_target_properties(kav_pch_test_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  _kav_pch_host(kav_pch_test_plain LIBS GTest::gtest HEADERS ${KAV_PCH_STD} ${KAV_PCH_TEST})
 endif()
 
 # kav_use_pch(TARGET SET): TARGET's sources start from the precompiled SET
@@ -92,24 +92,79 @@ function(_kav_test_pch target)
   endif()
 endfunction()
 
-# kav_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV ...])
-# One GoogleTest executable registered with CTest as one test, so that a
-# suite that starts a simulator does so once and its cases share it.
+# ---- Test programs ----
+# kav_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV ...] [TIMEOUT s]
+#              [PROGRAM program])
+# One group of GoogleTest sources.  The group compiles once into an object
+# library called NAME (for target_include_directories, add_dependencies and
+# the like), and the groups of a folder link into one program, PROGRAM
+# (the folder's name and "_tests" unless given): a build links a dozen test
+# programs, not a hundred.  CTest knows each group as the test NAME, which
+# runs the program on the group's test suites only, in a process of its own:
+# a group that starts a simulator does so once and its cases share it, and
+# groups run side by side under ctest -j.  A group that must not share a
+# process image with the others (one that loads a library the others link,
+# say) names a PROGRAM of its own.
+#
+# Which suites belong to which group is read after each link (cmake/
+# kav_test_filters.cmake): the program lists its suites, each is looked up in
+# the sources of the groups, and a suite found in no group or in two stops
+# the build with a message naming it.  By hand, a group runs as CTest runs it:
+#   build/bin/pages_tests --gtest_flagfile=build/test-filters/pages_home_page_test
+#
+# Test code compiles without optimisation: it waits on simulators and timers,
+# the code it tests keeps the build's flags, and GCC takes about a third of
+# the time on a GoogleTest source at -O0.
+set(KAV_TEST_COMPILE_OPTIONS -O0)
+if(KAV_PCH_ON)
+  foreach(set test_qt test_core test_plain)
+    target_compile_options(kav_pch_${set} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
+  endforeach()
+endif()
+
+# Expected run times of the groups (cmake/test-costs.txt): ctest -j starts
+# the slow ones first, so a run lasts about its longest group instead of
+# ending on a tail of slow ones started last.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/test-costs.txt _kav_cost_lines REGEX "^[a-z]")
+foreach(line IN LISTS _kav_cost_lines)
+  if(line MATCHES "^([A-Za-z0-9_]+)[ \t]+([0-9.]+)")
+    set_property(GLOBAL PROPERTY KAV_TEST_COST_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+
 function(kav_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;PROGRAM" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT T_PROGRAM)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(T_PROGRAM ${folder}_tests)
+  endif()
+
+  add_library(${T_NAME} OBJECT ${T_SOURCES})
+  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest)
   target_compile_definitions(${T_NAME} PRIVATE
     KAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KAV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KAV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${T_NAME} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
   # No test declares a Qt object of its own: no moc step per test.
   set_target_properties(${T_NAME} PROPERTIES AUTOMOC OFF)
   if(KAV_PCH_ON)
     # A deferred call reads its arguments when it runs: the name goes in as text.
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kav_test_pch [[${T_NAME}]])")
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+
+  if(NOT TARGET ${T_PROGRAM})
+    add_executable(${T_PROGRAM})
+    target_link_libraries(${T_PROGRAM} PRIVATE GTest::gtest_main)
+    set_target_properties(${T_PROGRAM} PROPERTIES AUTOMOC OFF)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kav_finish_test_program [[${T_PROGRAM}]])")
+  endif()
+  target_link_libraries(${T_PROGRAM} PRIVATE ${T_NAME})
+  set_property(TARGET ${T_PROGRAM} APPEND PROPERTY KAV_TEST_GROUPS ${T_NAME})
+  set_property(TARGET ${T_NAME} PROPERTY KAV_TEST_SOURCES ${T_SOURCES})
+
+  # The group's filter is a flag file the program's link writes.
+  add_test(NAME ${T_NAME} COMMAND ${T_PROGRAM} --gtest_flagfile=${CMAKE_BINARY_DIR}/test-filters/${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -117,8 +172,33 @@ function(kav_add_test)
   # folders of its own, so that suites run side by side (ctest -j) never see
   # each other's, nor the user's.
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_PROGRAM};${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${T_NAME};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${T_NAME};${T_ENV}")
-  if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  get_property(cost GLOBAL PROPERTY KAV_TEST_COST_${T_NAME})
+  if(cost)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${cost})
   endif()
+endfunction()
+
+# Runs when the folder of a test program has declared all its groups: the
+# program needs what its groups need at run time (add_dependencies on a
+# group), and after each link it writes which suites each group runs.
+function(_kav_finish_test_program program)
+  get_target_property(groups ${program} KAV_TEST_GROUPS)
+  set(manifest "set(KAV_TEST_GROUPS [[${groups}]])\n")
+  foreach(group IN LISTS groups)
+    get_target_property(deps ${group} MANUALLY_ADDED_DEPENDENCIES)
+    if(deps)
+      add_dependencies(${program} ${deps})
+    endif()
+    get_target_property(sources ${group} KAV_TEST_SOURCES)
+    list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+    string(APPEND manifest "set(KAV_TEST_SOURCES_${group} [[${sources}]])\n")
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  file(WRITE ${dir}/${program}_groups.cmake "${manifest}")
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DGROUPS_FILE=${dir}/${program}_groups.cmake
+            -DOUT_DIR=${CMAKE_BINARY_DIR}/test-filters -P ${CMAKE_SOURCE_DIR}/cmake/kav_test_filters.cmake
+    VERBATIM)
 endfunction()

@@ -57,8 +57,9 @@ TEST(Monitor, ReportsSilenceReturnRestartAndFirmwareChanges) {
     EXPECT_EQ(monitor.state(a).name, "KAV-7420");
     EXPECT_GE(monitor.state(a).upTimeS, 0);
 
-    // A while up first, so that a start again shows in the up time.
-    kav::testing::spin(std::chrono::milliseconds(1500));
+    // Up a while first, as the monitor saw it, so that a start again shows
+    // in the up time (the first answer after it says 0 or 1 s).
+    ASSERT_TRUE(waitUntil([&] { return monitor.state(a).upTimeS >= 2 && monitor.state(b).upTimeS >= 2; }));
     sim.stop();
     ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
     EXPECT_EQ(seen, (QStringList{a + " silent: stopped answering", b + " silent: stopped answering"}));

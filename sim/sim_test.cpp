@@ -667,8 +667,17 @@ TEST(SimCommands, RestartFactoryDefaultsAndDiscard) {
     while (!get(kModelName, 100).answered && Clock::now() < deadline) {
     }
   };
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  EXPECT_NE(get(kUpTime).vbs.at(0).bytes, "0 days, 00:00:00");
+  // The up time counts from the start.
+  auto upTime = [&] {
+    Reply r = get(kUpTime);
+    return r.answered && !r.vbs.empty() ? r.vbs[0].bytes : "(no answer)";
+  };
+  std::string up = upTime();
+  for (auto deadline = Clock::now() + std::chrono::seconds(5); up == "0 days, 00:00:00" && Clock::now() < deadline;
+       up = upTime())
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(up.starts_with("0 days, 00:00:")) << up;
+  EXPECT_NE(up, "0 days, 00:00:00");
 
   // 2 and 4 are accepted and change nothing.
   for (long c : {2, 4}) {

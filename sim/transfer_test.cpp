@@ -87,7 +87,7 @@ struct Result {
   int runningPolls = 0;  // answered polls that still said "running"
 };
 
-// Polls every 200 ms until the transfer has ended (or the time is up).
+// Polls every 50 ms until the transfer has ended (or the time is up).
 Result wait(const std::string& peer, std::chrono::seconds limit = std::chrono::seconds(30)) {
   Result res;
   const auto deadline = Clock::now() + limit;
@@ -99,7 +99,7 @@ Result wait(const std::string& peer, std::chrono::seconds limit = std::chrono::s
       if (res.status != 1) return res;
       ++res.runningPolls;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return res;
 }
@@ -118,6 +118,20 @@ void waitUntilBack(const std::string& peer) {
     if (request(peer, SNMP_MSG_GET, {null("devModelName")}, SNMP_VERSION_2c, 200, 0).answered) return;
   }
   ADD_FAILURE() << "the device did not come back";
+}
+
+// Waits until the device answers the text object `name` with `expected`
+// (a value it takes only when it restarts), and returns what it last said.
+std::string waitForText(const std::string& peer, const char* name, const std::string& expected) {
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  std::string seen;
+  while (Clock::now() < deadline) {
+    Reply r = request(peer, SNMP_MSG_GET, {null(name)}, SNMP_VERSION_2c, 200, 0);
+    seen = r.answered && !r.vbs.empty() ? r.vbs[0].bytes : "(no answer)";
+    if (seen == expected) break;
+    if (r.answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return seen;
 }
 
 void makeImage(const std::string& path, std::vector<std::string> args) {
@@ -266,9 +280,7 @@ TEST(TransferFirmware, FetchAndInstallRestartsByItself) {
   EXPECT_EQ(r.message, "image 2.0.1 written, restarting");
   // Done is reported before the device goes away.
   EXPECT_EQ(getText(sim.peer(), "devFirmwareVersion"), "1.00.018");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  waitUntilBack(sim.peer());
-  EXPECT_EQ(getText(sim.peer(), "devFirmwareVersion"), "2.0.1");
+  EXPECT_EQ(waitForText(sim.peer(), "devFirmwareVersion", "2.0.1"), "2.0.1");
 }
 
 TEST(TransferFirmware, ImagesNotForThisDeviceAreRefused) {
@@ -408,9 +420,8 @@ TEST(TransferFiles, ConfigurationFileIsTakenOnlyWhenItIsForThisDevice) {
   }
   Result r = run(peer, {4, ftp.address(), ftp.user(), ftp.password(), "mine.dcf"});
   EXPECT_EQ(r.status, 2) << r.message;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // it restarts with it
-  waitUntilBack(peer);
-  EXPECT_EQ(getText(peer, "devSystemName"), "Restored");
+  // It restarts with it.
+  EXPECT_EQ(waitForText(peer, "devSystemName", "Restored"), "Restored");
   EXPECT_EQ(sim.configXml(), mine.text());
 }
 

@@ -310,8 +310,15 @@ TEST_F(ApHelp, ClosingAHandleCancelsItsCompletion) {
   Completion done;
   ASSERT_EQ(apSnmpSendGetRequest(h, record, &done, AP_MODE_ASYNC, 0), AP_OK);
   apHandleClose(h);
-  kav::testing::spin(std::chrono::milliseconds(600));
+  // A request sent after it to the same device answers after it: once that
+  // one completes, the closed handle's answer has come and gone.
+  AP_HANDLE after = apSysDeviceInforOpen(session(sim), 0);
+  Completion later;
+  ASSERT_EQ(apSnmpSendGetRequest(after, record, &later, AP_MODE_ASYNC, 0), AP_OK);
+  ASSERT_TRUE(waitUntil([&] { return later.called; }));
+  EXPECT_EQ(later.status, AP_OK);
   EXPECT_FALSE(done.called);
+  apHandleClose(after);
 }
 
 TEST_F(ApHelp, NeighbourTableIsReadWholeAfterAScan) {
