@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -176,10 +177,23 @@ void ExpectLaidOutWhole(CDevicePage* page) {
   }
 }
 
+// A page laid out with Qt layouts shows every label and button text whole.
+void ExpectTextsWhole(CDevicePage* page) {
+  auto* content = page->findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!content) return;
+  for (QLabel* l : content->findChildren<QLabel*>())
+    if (l->isVisibleTo(page) && !l->wordWrap() && !l->text().isEmpty())
+      EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
+  for (QAbstractButton* b : content->findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(page) && !b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()))
+      EXPECT_GE(b->width(), b->sizeHint().width()) << "cut off: " << b->text().toStdString();
+}
+
 // Checks one page in its current state; `name` names it in messages.
 void ExpectScrollsToEverything(CDevicePage* page, const std::string& name) {
   SCOPED_TRACE(name);
   ExpectLaidOutWhole(page);
+  ExpectTextsWhole(page);
   CScrollManager* sm = page->ScrollManager();
   sm->OnVScroll(CScrollManager::ThumbTrack, 0);
   sm->OnHScroll(CScrollManager::ThumbTrack, 0);
@@ -299,7 +313,8 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   page->ScrollManager()->OnVScroll(CScrollManager::ThumbTrack, 0);
   auto* save = page->findChild<QPushButton*>("save");
   for (int i = 0; i < 20 && OnPage(page, save).y() >= 70; ++i) Wheel(page, 1);
-  EXPECT_TRUE(SavesInView(page).contains(save)) << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
+  EXPECT_TRUE(SavesInView(page).contains(save))
+      << OnPage(page, save).y() << " " << page->ScrollManager()->Position().y();
   SaveShot(w.frame(), "multissid_page_scrolled_to_save");
 }
 

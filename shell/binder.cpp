@@ -28,6 +28,16 @@ CBinderBase::Row& CBinderBase::Row::WarnInPlace(std::function<bool(const QString
   });
 }
 
+CBinderBase::Row& CBinderBase::Row::Warn(std::function<bool(const QString&)> ok, const QString& text,
+                                         const QString& caption) {
+  return Check([ok = std::move(ok), text, caption](CDataExchange& dx, const QString& value) {
+    if (ok(value)) return true;
+    dx.FailWarning(text, caption);
+    if (QWidget* control = dx.Current()) control->setFocus();
+    return false;
+  });
+}
+
 CBinderBase::Row& CBinderBase::Row::Length(int min, int max, int msg) {
   return Check([min, max, msg](CDataExchange& dx, const QString& text) {
     return ValidateLengthRange(dx, text, min, max, msg);
@@ -83,6 +93,14 @@ CBinderBase::Row& CBinderBase::CheckOnly(const char* name) {
   auto* c = Find<QLineEdit>(name);
   return AddRow({c}, [c](CDataExchange& dx, void*, QString& text, const Row&) {
     if (c && dx.IsSaving()) dx.Text(c, text);
+  });
+}
+
+CBinderBase::Row& CBinderBase::CheckOnly(QWidget* control, std::function<QString()> value) {
+  return AddRow({control}, [control, value = std::move(value)](CDataExchange& dx, void*, QString& text, const Row&) {
+    if (!dx.IsSaving()) return;
+    dx.SetCurrent(control);
+    text = value();
   });
 }
 

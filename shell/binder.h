@@ -21,6 +21,11 @@
 // on its control and leaves the record as it was.  Only a Save that passes
 // copies the values into the record.
 //
+// A check on a control that moves no field (CheckOnly) and a check that
+// warns in a box of its own (Row::Warn) take their place in the same order.
+// A page with several panels or records gives each its own binder, on the
+// panel's widget: each finds only its panel's controls.
+//
 // Enabling rules: EnabledWhen on a row (or EnableWhen on any other widget)
 // runs on Load and whenever a bound combo box, check box or radio button
 // changes.
@@ -75,6 +80,10 @@ class CBinderBase {
     // stays where it was, as on pages whose warnings never moved it.
     Row& WarnInPlace(std::function<bool(const QString&)> ok, const QString& text,
                      const QString& caption = QStringLiteral("Warning"));
+    // The same box, after which the focus goes to the row's control without
+    // selecting its text.
+    Row& Warn(std::function<bool(const QString&)> ok, const QString& text,
+              const QString& caption = QStringLiteral("Warning"));
     // ValidateLengthRange(min, max, msg).
     Row& Length(int min, int max, int msg);
     // An integer row's range: "Please enter an integer between %1 and %2.".
@@ -121,6 +130,9 @@ class CBinderBase {
   // (a confirmation box, a value the page sends some other way).  The
   // checks see its text as typed; Load leaves it alone.
   Row& CheckOnly(const char* name);
+  // The same for any control: the checks see what `value` gives, and a
+  // failure blames `control`.
+  Row& CheckOnly(QWidget* control, std::function<QString()> value);
 
   // An enabling rule for a widget that is not a bound row (a button, a label).
   void EnableWhen(QWidget* widget, Predicate when);
@@ -159,6 +171,8 @@ class CRecordBinder : public CBinderBase {
   static_assert(std::is_trivially_copyable_v<Record>, "library records are plain bytes");
 
  public:
+  // For helpers that declare the same rows on binders of several records.
+  using RecordType = Record;
   using CBinderBase::CBinderBase;
 
   // A line edit (or address box) and a text field.  Saving refuses, before

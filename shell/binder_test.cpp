@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include "platform/testing/qt_wait.h"
@@ -334,8 +335,8 @@ TEST_F(Binder, RowWithItsNoDeviceTextCheck) {
 
 // Checks with the page's own texts: a plain "Warning" (or other caption)
 // box, or the error box without help context.  Either way that box only and
-// nothing taken; a warning leaves the focus where it was, an error puts it
-// on the row's control.
+// nothing taken; WarnInPlace leaves the focus where it was, Warn and an
+// error put it on the row's control.
 TEST_F(Binder, ChecksWithThePagesOwnTexts) {
   CRecordBinder<Record> b(&page);
   b.Text("ip", &Record::ip)
@@ -344,22 +345,35 @@ TEST_F(Binder, ChecksWithThePagesOwnTexts) {
       .WarnInPlace([](const QString& t) { return t.toInt() <= 254; }, "Invalid IP range!", "Error");
   b.Text("name", &Record::name)
       .Require([](const QString& t) { return !t.startsWith(' '); }, "The first character can't be blank!")
-      .Check(ValidateNotBlank, 61446);
+      .Check(ValidateNotBlank, 61446)
+      .Warn([](const QString& t) { return t.size() <= 4; }, "The name is too long!");
+  // A check-only row on a control that is no line edit: its value comes from
+  // the page, a failure blames that control.
+  b.CheckOnly(on, [this] { return on->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); })
+      .Check([](CDataExchange& dx, const QString& t) { return ValidateTrue(dx, t == "1", 61756); });
+  EXPECT_TRUE(b.Missing().isEmpty());
   const struct {
     const char* name;
     const char* ip;
     const char* port;
     const char* nameText;
+    bool on;
     const char* message;  // nullptr: passes
     const char* caption;
     int help;
+    QWidget* focus;
   } cases[] = {
-      {"passes", "10.0.0.1", "254", "ap", nullptr, nullptr, 0},
-      {"first warning", "", "255", "", "Please input valid IP address", "Warning", 0},
-      {"second, its caption", "10.0.0.1", "255", "", "Invalid IP range!", "Error", 0},
-      {"an error box of its own text", "10.0.0.1", "254", " a", "The first character can't be blank!", "KAV-7420",
-       0},
-      {"a catalogue message after it", "10.0.0.1", "254", "", "The filed can not be blank", "KAV-7420", 61446},
+      {"passes", "10.0.0.1", "254", "ap", true, nullptr, nullptr, 0, nullptr},
+      {"first warning", "", "255", "", false, "Please input valid IP address", "Warning", 0, mode},
+      {"second, its caption", "10.0.0.1", "255", "", false, "Invalid IP range!", "Error", 0, mode},
+      {"an error box of its own text", "10.0.0.1", "254", " a", false, "The first character can't be blank!",
+       "KAV-7420", 0, name},
+      {"a catalogue message after it", "10.0.0.1", "254", "", false, "The filed can not be blank", "KAV-7420", 61446,
+       name},
+      // The warning that moves the focus leaves the text as typed, unselected.
+      {"a warning on the row's control", "10.0.0.1", "254", "apxyz", false, "The name is too long!", "Warning", 0,
+       name},
+      {"the check-only box, last", "10.0.0.1", "254", "ap", false, "Please Select Day(s) !", "KAV-7420", 61756, on},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,6 +382,7 @@ TEST_F(Binder, ChecksWithThePagesOwnTexts) {
     ip->setText(c.ip);
     port->setText(c.port);
     name->setText(c.nameText);
+    on->setChecked(c.on);
     mode->setFocus();
     Record r = Sample();
     const Record before = Sample();
@@ -384,8 +399,8 @@ TEST_F(Binder, ChecksWithThePagesOwnTexts) {
     EXPECT_EQ(ui.Calls()[0].caption, c.caption);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
-    const bool warning = QString(c.caption) != "KAV-7420";
-    EXPECT_EQ(page.focusWidget(), warning ? static_cast<QWidget*>(mode) : name);
+    EXPECT_EQ(page.focusWidget(), c.focus);
+    if (c.focus == name && !c.help && QString(c.caption) == "Warning") EXPECT_FALSE(name->hasSelectedText());
   }
 }
 

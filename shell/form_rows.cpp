@@ -25,11 +25,16 @@ void CFormRows::Place(QWidget* control, int x, int width, int height) {
   y_ += std::max(layout_.step, h + (layout_.step - layout_.height));
 }
 
-QLabel* CFormRows::Row(const QString& label, QWidget* control, int width, int height) {
-  auto* l = new QLabel(label, page_);
+QLabel* FieldLabel(const QString& text, QWidget* control, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
   l->setObjectName(QStringLiteral("label_") + control->objectName());
   // The label names the field in messages about it (FieldName).
   l->setBuddy(control);
+  return l;
+}
+
+QLabel* CFormRows::Row(const QString& label, QWidget* control, int width, int height) {
+  QLabel* l = FieldLabel(label, control, page_);
   l->setGeometry(layout_.left, y_, layout_.labelWidth, std::min(layout_.height, 22));
   Place(control, layout_.fieldX, width, height);
   return l;
@@ -47,6 +52,9 @@ CPageContent::CPageContent(QWidget* page, CScrollManager* scroll) : QWidget(page
 void CPageContent::Fit() {
   if (fitting_ || !layout()) return;
   fitting_ = true;
+  // Runs the layout now for what changed since it last ran, so a caller
+  // that shows or hides a part gets the new size at once.
+  layout()->activate();
   const QSize want = sizeHint().expandedTo(minimumSizeHint());
   QSize size = want;
   if (fills_) {
@@ -133,20 +141,8 @@ void CFormGrid::After(int column, std::initializer_list<QWidget*> after) {
   ++row_;
 }
 
-namespace {
-
-QLabel* FieldLabelFor(const QString& text, QWidget* control) {
-  auto* l = new QLabel(text);
-  l->setObjectName(QStringLiteral("label_") + control->objectName());
-  // The label names the field in messages about it (FieldName).
-  l->setBuddy(control);
-  return l;
-}
-
-}  // namespace
-
 QLabel* CFormGrid::Row(const QString& label, QWidget* control, std::initializer_list<QWidget*> after) {
-  QLabel* l = FieldLabelFor(label, control);
+  QLabel* l = FieldLabel(label, control);
   grid_->addWidget(l, row_, 0);
   Field(control, after);
   return l;
@@ -164,7 +160,7 @@ QLabel* CFormGrid::Row(const QString& label, std::initializer_list<QWidget*> lin
       field = c;
       break;
     }
-  QLabel* l = FieldLabelFor(label, field);
+  QLabel* l = FieldLabel(label, field);
   grid_->addWidget(l, row_, 0);
   After(1, line);
   return l;

@@ -36,6 +36,10 @@ class CScrollManager;
 class QGridLayout;
 class QLabel;
 
+// The label of a row: named "label_" + the control's object name, with the
+// control as its buddy (see above).  For rows a page lays out itself.
+QLabel* FieldLabel(const QString& text, QWidget* control, QWidget* parent = nullptr);
+
 class CFormRows {
  public:
   struct Layout {
@@ -90,7 +94,9 @@ class CPageContent : public QWidget {
 
   void SetFillsPage(bool fills) { fills_ = fills; }
   void SetScrollManager(CScrollManager* scroll) { scroll_ = scroll; }
-  // Sizes the content and the scrollable area to the page and the layout.
+  // Sizes the content and the scrollable area to the page and the layout,
+  // running the layout first: a page that showed or hid a part calls it to
+  // be laid out at once rather than when the event loop next runs.
   void Fit();
 
  protected:

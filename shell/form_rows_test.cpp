@@ -109,6 +109,59 @@ TEST(PageContent, ContentThatFillsThePageGrowsWithItAndLeavesTheBarFree) {
   EXPECT_LE(page.content->geometry().right(), bar->x() - 1);
 }
 
+// A page that builds its own layout on its body: the body takes the size
+// the layout asks (a text wider than the page is never cut off), the page
+// scrolls to its last control, and a part shown again counts at once when
+// the page fits its body, before the event loop runs.
+TEST(PageContent, BodyWithThePagesOwnLayoutScrollsToItsLastControl) {
+  kav::testing::ensureApp();
+  QWidget page;
+  page.resize(300, 200);
+  CScrollManager scroll;
+  scroll.Attach(&page);
+  auto* top = new QLabel(QStringLiteral("A label longer than the page is wide, never cut off"));
+  QWidget* tall = Block(100, 400);
+  auto* bottom = new QLabel(QStringLiteral("bottom"));
+  QWidget* body = PageBody(&page);
+  auto* rows = new QVBoxLayout;
+  rows->setSizeConstraint(QLayout::SetFixedSize);
+  rows->addWidget(top);
+  rows->addWidget(tall);
+  rows->addWidget(bottom);
+  body->setLayout(rows);
+  FitBody(body, &scroll);
+  page.show();
+  Page::Settle();
+
+  ASSERT_EQ(body->parentWidget(), &page);
+  EXPECT_EQ(top->parentWidget(), body);
+  EXPECT_GE(top->width(), top->sizeHint().width());
+  EXPECT_EQ(scroll.DisplaySize(), body->size());
+  EXPECT_GT(body->height(), 400);
+  EXPECT_GT(body->width(), 300);
+  EXPECT_TRUE(scroll.Bar(Qt::Vertical)->isVisible());
+
+  // Scrolled to the end, the last control is in view.
+  scroll.OnVScroll(CScrollManager::ThumbTrack, 10000);
+  EXPECT_EQ(body->y(), -scroll.Position().y());
+  const int bottomOnPage = bottom->mapTo(&page, QPoint(0, bottom->height())).y();
+  EXPECT_LE(bottomOnPage, page.height());
+  EXPECT_GT(bottomOnPage, 0);
+
+  tall->hide();
+  Page::Settle();
+  EXPECT_EQ(scroll.DisplaySize(), body->size());
+  EXPECT_LT(body->height(), 200);
+  EXPECT_FALSE(scroll.Bar(Qt::Vertical)->isVisible());
+  EXPECT_EQ(body->y(), 0);
+
+  tall->show();
+  FitBody(body, &scroll);
+  EXPECT_GT(scroll.DisplaySize().height(), 400);
+  EXPECT_EQ(scroll.DisplaySize(), body->size());
+  EXPECT_TRUE(scroll.Bar(Qt::Vertical)->isVisible());
+}
+
 TEST(FormGrid, RowsNameTheirFieldsAndKeepTheirOrder) {
   kav::testing::ensureApp();
   Page page;

@@ -2,12 +2,18 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QButtonGroup>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 #include <cstring>
+#include <type_traits>
 
 #include "pages/wireless/value_sets.h"
 #include "shell/page_widgets.h"
@@ -35,8 +41,12 @@ constexpr int kMsgPasswordLength = 61750;
 constexpr const char* kHexCharsText = "The legal characters are 0~9 , A~F , a~f.";
 
 constexpr int kPanelWidth = 560;
-constexpr int kGroupTop = 40;    // the group box below the Authentication row
-constexpr int kGroupInset = 20;  // the sub-panel inside the group box
+constexpr int kGroupLeft = 20;
+constexpr int kAuthTop = 8;  // above the Authentication row
+constexpr int kAuthWidth = 180;
+constexpr int kIntervalWidth = 100;
+constexpr int kHoursWidth = 60;
+constexpr int kPortWidth = 80;
 
 const char* const kOpen = "Open System";
 const char* const kShared = "Shared key";
@@ -51,20 +61,43 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
 }
 
 // A heading on its light grey band.
-QLabel* Heading(QWidget* parent, const char* text, int y) {
-  return SectionHeading(parent, QString::fromLatin1(text), QRect(10, y, kPanelWidth - 60, 20));
-}
+QLabel* Heading(QWidget* parent, const char* text) { return HeadingBand(QString::fromLatin1(text), parent); }
 
-CFormRows::Layout SubLayout(int top = 10) {
-  CFormRows::Layout l;
-  l.left = 10;
-  l.top = top;
-  l.labelWidth = 180;
-  l.fieldX = 200;
-  l.fieldWidth = 170;
-  l.height = 22;
-  l.step = 30;
-  return l;
+// The rows of a sub-panel: labels, their controls at the width they had,
+// and a unit after some; what is left of the row stays empty.
+class Rows {
+ public:
+  explicit Rows(QGridLayout* grid) : grid_(grid) {
+    grid_->setColumnMinimumWidth(0, kLabelWidth);
+    grid_->setColumnStretch(3, 1);
+  }
+  QLabel* Row(const char* label, QWidget* control, int width = kFieldWidth, const char* unit = nullptr) {
+    QLabel* l = FieldLabel(QString::fromLatin1(label), control);
+    grid_->addWidget(l, row_, 0);
+    if (width) control->setFixedWidth(width);
+    grid_->addWidget(control, row_, 1);
+    if (unit) grid_->addWidget(new QLabel(QString::fromLatin1(unit)), row_, 2);
+    ++row_;
+    return l;
+  }
+  // A widget over the whole row.
+  void Wide(QWidget* w) { grid_->addWidget(w, row_++, 0, 1, 4); }
+  // Leaves a row to what the caller placed there.
+  void Skip() { ++row_; }
+
+ private:
+  static constexpr int kLabelWidth = 180;
+  static constexpr int kFieldWidth = 170;
+  QGridLayout* grid_;
+  int row_ = 0;
+};
+
+QHBoxLayout* LeftRow(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch();
+  return row;
 }
 
 // Selects the entry of `text`, else the first entry.
@@ -103,62 +136,59 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
   setObjectName(QStringLiteral("securityPanel"));
   authLabel_ = new QLabel(QStringLiteral("Authentication"), this);
   authLabel_->setObjectName(QStringLiteral("label_authentication"));
-  authLabel_->setGeometry(30, 8, 140, 22);
   auth_ = Named<QComboBox>(this, "authentication");
-  auth_->setGeometry(180, 8, 180, 24);
+  auth_->setFixedWidth(kAuthWidth);
   group_ = Named<QGroupBox>(this, "securityGroup");
-  group_->setGeometry(20, kGroupTop, kPanelWidth - 40, 100);
 
   // ---- WEP keys ----
   wep_ = Named<QWidget>(group_, "wepPanel");
   {
-    CFormRows rows(wep_, SubLayout());
+    Rows rows(new QGridLayout(wep_));
     auto* radios = new QWidget(wep_);
     radios->setObjectName(QStringLiteral("wepEncryption"));
     wepOff_ = Radio(radios, "wepDisable", kWepDisableText);
     wepOn_ = Radio(radios, "wepEnable", kWepEnableText);
-    wepOff_->setGeometry(0, 0, 80, 22);
-    wepOn_->setGeometry(90, 0, 80, 22);
-    rows.Row(QStringLiteral("Encryption"), radios);
+    radios->setLayout(LeftRow({wepOff_, wepOn_}));
+    rows.Row("Encryption", radios, 0);
     keyType_ = Named<QComboBox>(wep_, "keyType");
     kKeyType.Fill(keyType_);
-    rows.Row(QStringLiteral("Key Type"), keyType_);
+    rows.Row("Key Type", keyType_);
     keySize_ = Named<QComboBox>(wep_, "keySize");
     kKeySize.Fill(keySize_);
-    rows.Row(QStringLiteral("Key Size"), keySize_);
+    rows.Row("Key Size", keySize_);
     keyIndex_ = Named<QComboBox>(wep_, "keyIndex");
     kKeyIndex.Fill(keyIndex_);
-    rows.Row(QStringLiteral("Key Index(1~4)"), keyIndex_);
+    rows.Row("Key Index(1~4)", keyIndex_);
     key_ = static_cast<QLineEdit*>(Password(wep_, "networkKey"));
-    rows.Row(QStringLiteral("Network Key"), key_);
+    rows.Row("Network Key", key_);
     confirmKey_ = static_cast<QLineEdit*>(Password(wep_, "confirmKey"));
-    rows.Row(QStringLiteral("Confirm Key"), confirmKey_);
-    wep_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    rows.Row("Confirm Key", confirmKey_);
   }
 
   // ---- WPA-Personal: WPA parameters, periodic key change, pass phrase ----
   personal_ = Named<QWidget>(group_, "wpaPersonalPanel");
   {
-    CFormRows rows(personal_, SubLayout());
+    Rows rows(new QGridLayout(personal_));
     wpaMode_ = Named<QComboBox>(personal_, "wpaMode");
     kWpaMode.Fill(wpaMode_);
-    rows.Row(QStringLiteral("WPA Mode"), wpaMode_);
+    rows.Row("WPA Mode", wpaMode_);
     cipher_ = Named<QComboBox>(personal_, "cipherType");
     kCipher.Fill(cipher_);
-    rows.Row(QStringLiteral("Cipher Type"), cipher_);
+    rows.Row("Cipher Type", cipher_);
     groupInterval_ = Named<QLineEdit>(personal_, "groupKeyInterval");
-    rows.Row(QStringLiteral("Group Key Update Interval"), groupInterval_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), personal_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Group Key Update Interval", groupInterval_, kIntervalWidth, "(Seconds)");
     groupInterval_->setText(QString::number(kGroupKeyIntervalDefault));
 
     renewal_ = Named<QWidget>(personal_, "keyRenewalPanel");
     {
-      CFormRows r(renewal_, SubLayout(0));
+      auto* grid = new QGridLayout(renewal_);
+      grid->setContentsMargins(0, 0, 0, 0);
       manual_ = Radio(renewal_, "renewManual", kRenewManualText);
       periodical_ = Radio(renewal_, "renewPeriodical", kRenewPeriodicText);
-      manual_->setGeometry(10, 0, 100, 22);
-      periodical_->setGeometry(200, 0, 200, 22);
-      r.Skip(30);
+      grid->addWidget(manual_, 0, 0);
+      grid->addWidget(periodical_, 0, 1, 1, 3);
+      Rows r(grid);
+      r.Skip();  // the radio buttons' row
       auto* when = new QWidget(renewal_);
       when->setObjectName(QStringLiteral("activatedFrom"));
       day_ = Named<QComboBox>(when, "renewDay");
@@ -167,83 +197,92 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
       hour_->addItems(HourTexts());
       minute_ = Named<QComboBox>(when, "renewMinute");
       minute_->addItems(MinuteTexts());
-      day_->setGeometry(0, 0, 60, 22);
-      hour_->setGeometry(65, 0, 50, 22);
-      minute_->setGeometry(120, 0, 50, 22);
-      r.Row(QStringLiteral("Activated From"), when);
+      when->setLayout(LeftRow({day_, hour_, minute_}));
+      r.Row("Activated From", when, 0);
       renewHours_ = Named<QLineEdit>(renewal_, "renewInterval");
-      r.Row(QStringLiteral("Time Interval "), renewHours_, 60);
-      (new QLabel(QStringLiteral("(1~168)hour(s)"), renewal_))->setGeometry(270, r.Y() - 30, 120, 22);
+      r.Row("Time Interval ", renewHours_, kHoursWidth, "(1~168)hour(s)");
       renewHours_->setText(QString::number(kRenewIntervalMin));
-      renewal_->setGeometry(0, rows.Y(), kPanelWidth - 60, r.Bottom() + 8);
       manual_->setChecked(true);
     }
-    rows.Skip(renewal_->height() + 0);
+    rows.Wide(renewal_);
     passphraseBox_ = static_cast<QLineEdit*>(Password(personal_, "passphrase"));
-    rows.Row(QStringLiteral("PassPhrase"), passphraseBox_);
+    rows.Row("PassPhrase", passphraseBox_);
     confirmPassphrase_ = static_cast<QLineEdit*>(Password(personal_, "confirmPassphrase"));
-    confirmLabel_ = rows.Row(QStringLiteral("Confirm PassPhrase"), confirmPassphrase_);
-    personal_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    confirmLabel_ = rows.Row("Confirm PassPhrase", confirmPassphrase_);
   }
 
   // ---- WPA-Enterprise: RADIUS server, WPA parameters, NAP ----
   enterprise_ = Named<QWidget>(group_, "wpaEnterprisePanel");
   {
-    Heading(enterprise_, "Primary RADIUS Server Setting", 6);
-    CFormRows rows(enterprise_, SubLayout(34));
+    Rows rows(new QGridLayout(enterprise_));
+    rows.Wide(Heading(enterprise_, "Primary RADIUS Server Setting"));
     radiusServer_ = Named<CIpAddressCtrl>(enterprise_, "radiusServer");
-    rows.Row(QStringLiteral("RADIUS Server "), radiusServer_);
+    rows.Row("RADIUS Server ", radiusServer_);
     radiusPort_ = Named<QLineEdit>(enterprise_, "radiusPort");
-    rows.Row(QStringLiteral("RADIUS Port   "), radiusPort_, 80);
+    rows.Row("RADIUS Port   ", radiusPort_, kPortWidth);
     radiusPort_->setText(QStringLiteral("1812"));
     radiusSecret_ = static_cast<QLineEdit*>(Password(enterprise_, "radiusSecret"));
-    rows.Row(QStringLiteral("RADIUS Secret"), radiusSecret_);
+    rows.Row("RADIUS Secret", radiusSecret_);
     entWpaMode_ = Named<QComboBox>(enterprise_, "entWpaMode");
     kWpaMode.Fill(entWpaMode_);
-    rows.Row(QStringLiteral("WPA Mode"), entWpaMode_);
+    rows.Row("WPA Mode", entWpaMode_);
     entCipher_ = Named<QComboBox>(enterprise_, "entCipherType");
     kCipher.Fill(entCipher_);
-    rows.Row(QStringLiteral("Cipher Type"), entCipher_);
+    rows.Row("Cipher Type", entCipher_);
     entInterval_ = Named<QLineEdit>(enterprise_, "entGroupKeyInterval");
-    rows.Row(QStringLiteral("Group Key Update Interval"), entInterval_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), enterprise_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Group Key Update Interval", entInterval_, kIntervalWidth, "(Seconds)");
     entInterval_->setText(QString::number(kGroupKeyIntervalDefault));
     nap_ = Named<QWidget>(enterprise_, "napPanel");
-    Heading(nap_, "Network Access Protection", 0);
-    auto* napLabel = new QLabel(QStringLiteral("Network Access Protection"), nap_);
-    napLabel->setGeometry(10, 28, 180, 22);
-    napOff_ = Radio(nap_, "napDisable", "Disable");
-    napOn_ = Radio(nap_, "napEnable", "Enable");
-    napOff_->setGeometry(200, 28, 80, 22);
-    napOn_->setGeometry(290, 28, 80, 22);
-    napOff_->setChecked(true);
-    nap_->setGeometry(0, rows.Y(), kPanelWidth - 60, 56);
-    enterprise_->resize(kPanelWidth - 60, rows.Y() + 60);
+    {
+      auto* grid = new QGridLayout(nap_);
+      grid->setContentsMargins(0, 0, 0, 0);
+      Rows r(grid);
+      r.Wide(Heading(nap_, "Network Access Protection"));
+      napOff_ = Radio(nap_, "napDisable", "Disable");
+      napOn_ = Radio(nap_, "napEnable", "Enable");
+      auto* choice = new QWidget(nap_);
+      choice->setLayout(LeftRow({napOff_, napOn_}));
+      r.Row("Network Access Protection", choice, 0);
+      napOff_->setChecked(true);
+    }
+    rows.Wide(nap_);
   }
 
   // ---- 802.1x: key update interval, RADIUS server ----
   dot1x_ = Named<QWidget>(group_, "dot1xPanel");
   {
-    CFormRows rows(dot1x_, SubLayout());
+    Rows rows(new QGridLayout(dot1x_));
     keyUpdate_ = Named<QLineEdit>(dot1x_, "keyUpdateInterval");
-    rows.Row(QStringLiteral("Key Update Interval"), keyUpdate_, 100);
-    (new QLabel(QStringLiteral("(Seconds)"), dot1x_))->setGeometry(310, rows.Y() - 30, 80, 22);
+    rows.Row("Key Update Interval", keyUpdate_, kIntervalWidth, "(Seconds)");
     keyUpdate_->setText(QString::number(kKeyUpdateIntervalDefault));
-    Heading(dot1x_, "Primary RADIUS Server Setting", rows.Y());
-    rows.Skip(28);
+    rows.Wide(Heading(dot1x_, "Primary RADIUS Server Setting"));
     dotServer_ = Named<CIpAddressCtrl>(dot1x_, "dot1xRadiusServer");
-    rows.Row(QStringLiteral("RADIUS Server "), dotServer_);
+    rows.Row("RADIUS Server ", dotServer_);
     dotPort_ = Named<QLineEdit>(dot1x_, "dot1xRadiusPort");
-    rows.Row(QStringLiteral("RADIUS Port   "), dotPort_, 80);
+    rows.Row("RADIUS Port   ", dotPort_, kPortWidth);
     dotPort_->setText(QStringLiteral("1812"));
     dotSecret_ = static_cast<QLineEdit*>(Password(dot1x_, "dot1xRadiusSecret"));
-    rows.Row(QStringLiteral("RADIUS Secret"), dotSecret_);
-    dot1x_->resize(kPanelWidth - 60, rows.Bottom() + 10);
+    rows.Row("RADIUS Secret", dotSecret_);
   }
+  auto* inGroup = new QVBoxLayout(group_);
   for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) {
-    w->move(kGroupInset / 2, kGroupInset);
+    inGroup->addWidget(w);
     w->hide();
   }
+
+  // The Authentication row above the group box (the multi-SSID host has
+  // its own list instead).
+  auto* panel = new QVBoxLayout(this);
+  panel->setContentsMargins(kGroupLeft, host_ == Host::kMultiSsid ? 0 : kAuthTop, kGroupLeft, 6);
+  auto* authRow = new QHBoxLayout;
+  authRow->setContentsMargins(10, 0, 0, 0);
+  authRow->addWidget(authLabel_);
+  authRow->addSpacing(10);
+  authRow->addWidget(auth_);
+  authRow->addStretch();
+  panel->addLayout(authRow);
+  panel->addWidget(group_);
+  setMinimumWidth(kPanelWidth);
   wepOff_->setChecked(true);
   LimitKeyLength();
 
@@ -251,7 +290,6 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
     authLabel_->hide();
     auth_->hide();
     nap_->hide();
-    group_->move(20, 0);
   }
 
   // User changes only: a program's selection goes through ShowSubPanel itself.
@@ -270,6 +308,7 @@ CSecurityPanel::CSecurityPanel(Host host, QWidget* parent) : QWidget(parent), ho
   connect(entCipher_, &QComboBox::activated, this, [this] { NotifyWidth(); });
   connect(periodical_, &QRadioButton::toggled, this, [this] { ApplyRenewalRules(); });
 
+  DeclareRows();
   RebuildAuthList(0);
   if (host_ == Host::kMultiSsid) ShowFor(QString::fromLatin1(kOpen));
 }
@@ -362,10 +401,13 @@ void CSecurityPanel::ShowSubPanel() {
   }
   for (QWidget* w : {wep_, personal_, enterprise_, dot1x_}) w->setVisible(w == shown);
   group_->setTitle(AuthPanelCaption(AuthCodeOfText(text)));
-  const int inner = shown ? shown->height() : 0;
-  group_->resize(group_->width(), inner + kGroupInset + 10);
-  resize(kPanelWidth, group_->y() + group_->height() + 6);
-  setMinimumHeight(height());
+  // The panel is as tall as the sub-panel shown needs, at once: the host
+  // stacks what follows by this height.
+  for (QLayout* l : {group_->layout(), layout()}) l->invalidate();
+  layout()->activate();
+  const int height = sizeHint().height();
+  resize(std::max(width(), kPanelWidth), height);
+  setMinimumHeight(height);
   NotifyWidth();
   if (restack_) restack_();
 }
@@ -494,135 +536,157 @@ int CSecurityPanel::CipherCode() const {
   return kCipher.CodeOfText(c->currentText(), kCipherAuto);
 }
 
-bool CSecurityPanel::CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block) {
-  const bool on = wepOn_->isChecked();
-  const int type = kKeyType.CodeAt(keyType_->currentIndex());
-  QString key, confirm;
-  dx.Text(key_, key);
-  // The key is stored even while encryption is off.
-  ValidateDeviceText(dx, key, FieldName(key_));
-  if (dx.Failed()) return false;
-  if (on) {
-    const int n = WepKeyLength(type, keySize_->currentIndex());
-    ValidateNoEdgeBlank(dx, key, kMsgEdgeBlank);
-    ValidateNotBlank(dx, key, kMsgBlank);
-    ValidateExactLength(dx, key, n, KeyFormatName(type), kMsgKeyLength);
-    dx.Text(confirmKey_, confirm);
-    ValidateMatch(dx, key, confirm, kMsgKeyMismatch);
-    if (dx.Failed()) return false;
-  }
-  block.encryption = on ? 1 : 0;
-  block.keyIndex = kKeyIndex.CodeAt(keyIndex_->currentIndex());
-  block.keySize = KeySizeBits(keySize_->currentText());
-  block.keyType = type;
-  std::memset(block.key, 0, sizeof block.key);
-  SetField(block.key, sizeof block.key, key);
-  if (on && type == kKeyTypeHex) {
-    for (QChar c : key)
-      if (!IsHexDigit(c)) {
-        dx.SetCurrent(key_);
-        dx.Fail(QString::fromLatin1(kHexCharsText), 0);
-        return false;
-      }
-  }
-  keyChanged_ = key != loadedKey_;
-  return true;
+// What each sub-panel's Save checks and takes into its block, in the order
+// of the checks.  Loading stays by hand: it fills every sub-panel from
+// blocks that borrow each other's values.
+void CSecurityPanel::DeclareRows() {
+  const QString hexChars = QString::fromLatin1(kHexCharsText);
+  auto wepOn = [this] { return wepOn_->isChecked(); };
+  auto keyType = [this] { return kKeyType.CodeAt(keyType_->currentIndex()); };
+
+  // WEP keys.  The key is stored, and must be a device text, even while
+  // encryption is off.
+  wepRows_ = std::make_unique<CRecordBinder<AP_WEP_SETTINGS>>(wep_);
+  CRecordBinder<AP_WEP_SETTINGS>& wep = *wepRows_;
+  wep.CheckBox("wepEnable", &AP_WEP_SETTINGS::encryption);
+  wep.Combo("keyIndex", &AP_WEP_SETTINGS::keyIndex, kKeyIndex);
+  wep.Custom({keySize_}, [this](CDataExchange& dx, AP_WEP_SETTINGS& b, QString& text) {
+    if (dx.IsLoading()) return;
+    text = keySize_->currentText();
+    b.keySize = KeySizeBits(text);
+  });
+  wep.Combo("keyType", &AP_WEP_SETTINGS::keyType, kKeyType);
+  wep.Text("networkKey", &AP_WEP_SETTINGS::key)
+      .CheckWhen(wepOn)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank)
+      .Check(ValidateNotBlank, kMsgBlank)
+      .Check([this, keyType](CDataExchange& dx, const QString& key) {
+        const int type = keyType();
+        return ValidateExactLength(dx, key, WepKeyLength(type, keySize_->currentIndex()), KeyFormatName(type),
+                                   kMsgKeyLength);
+      });
+  wep.CheckOnly("confirmKey").CheckWhen(wepOn).Check([this](CDataExchange& dx, const QString& confirm) {
+    return ValidateMatch(dx, key_->text(), confirm, kMsgKeyMismatch);
+  });
+  wep.CheckOnly(key_, [this] { return key_->text(); })
+      .CheckWhen([wepOn, keyType] { return wepOn() && keyType() == kKeyTypeHex; })
+      .Check([hexChars](CDataExchange& dx, const QString& key) {
+        for (QChar c : key)
+          if (!IsHexDigit(c)) {
+            dx.Fail(hexChars, 0);
+            return false;
+          }
+        return true;
+      });
+
+  // The WPA parameters, checked and written also while the interval box is
+  // disabled (modes 3 and 4): the value is the device's, never replaced.
+  auto wpaParams = [](auto& rows, QComboBox* wpaMode, QComboBox* cipher, const char* interval) {
+    using Block = typename std::remove_reference_t<decltype(rows)>::RecordType;
+    rows.Custom({wpaMode}, [wpaMode](CDataExchange& dx, Block& b, QString& text) {
+      if (dx.IsLoading()) return;
+      text = wpaMode->currentText();
+      b.wpaMode = kWpaMode.CodeOfText(text, 0);
+    });
+    rows.Custom({cipher}, [cipher](CDataExchange& dx, Block& b, QString& text) {
+      if (dx.IsLoading()) return;
+      text = cipher->currentText();
+      b.cipher = kCipher.CodeOfText(text, kCipherAuto);
+    });
+    rows.Int(interval, &Block::groupKeyInterval).Range(kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+  };
+  // A RADIUS server: port, address (empty: "0.0.0.0"), secret.
+  auto radius = [](CRecordBinder<AP_RADIUS_SETTINGS>& rows, const char* port, CIpAddressCtrl* server,
+                   const char* secret) {
+    rows.Int(port, &AP_RADIUS_SETTINGS::port).Range(kRadiusPortMin, kRadiusPortMax);
+    rows.Custom({server}, [server](CDataExchange& dx, AP_RADIUS_SETTINGS& b, QString& text) {
+      if (dx.IsLoading()) return;
+      dx.SetCurrent(server);
+      text = server->text().trimmed();
+      SetField(b.server, text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+    }).Check([server](CDataExchange& dx, const QString&) { return ValidateAddressBox(dx, server); });
+    rows.Text(secret, &AP_RADIUS_SETTINGS::secret)
+        .Check([](CDataExchange& dx, const QString& text) {
+          return ValidateTrue(dx, !text.isEmpty(), kMsgSecretEmpty);
+        })
+        .Length(1, 64, kMsgPasswordLength);
+  };
+
+  // WPA-Personal: the WPA parameters, the pass phrase (the one read while
+  // the device changes the key periodically), the renewal interval.
+  personalRows_ = std::make_unique<CRecordBinder<AP_WPA_PERSONAL_SETTINGS>>(personal_);
+  CRecordBinder<AP_WPA_PERSONAL_SETTINGS>& personal = *personalRows_;
+  wpaParams(personal, wpaMode_, cipher_, "groupKeyInterval");
+  auto typed = [this] { return !PeriodicRenewal(); };
+  personal.Custom({passphraseBox_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& phrase) {
+    if (dx.IsLoading()) return;
+    if (PeriodicRenewal()) phrase = passphrase_;
+    else dx.Text(passphraseBox_, phrase);
+    SetField(p.passphrase, phrase);
+  })
+      .CheckWhen(typed)
+      .Check([this](CDataExchange& dx, const QString& phrase) {
+        return ValidateDeviceText(dx, phrase, FieldName(passphraseBox_));
+      })
+      .Length(8, 63, kMsgPassphraseLength)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank)
+      .Check([this](CDataExchange& dx, const QString& phrase) {
+        return ValidateMatch(dx, phrase, confirmPassphrase_->text(), kMsgPassphraseMismatch);
+      });
+  personal.Custom({renewHours_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& text) {
+    if (dx.IsLoading() || !PeriodicRenewal()) return;
+    int hours = 0;
+    dx.Int(renewHours_, hours);
+    if (!dx.Failed()) p.renewalHours = hours;
+    text = renewHours_->text().trimmed();
+  })
+      .CheckWhen([this] { return PeriodicRenewal(); })
+      .Range(kRenewIntervalMin, kRenewIntervalMax);
+
+  // WPA-Enterprise: the RADIUS server, then the WPA parameters.
+  enterpriseRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(enterprise_);
+  radius(*enterpriseRows_, "radiusPort", radiusServer_, "radiusSecret");
+  wpaParams(*enterpriseRows_, entWpaMode_, entCipher_, "entGroupKeyInterval");
+  enterpriseRows_->CheckBox("napEnable", &AP_RADIUS_SETTINGS::nap);
+
+  // 802.1x: the key update interval, then the RADIUS server.
+  dot1xRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(dot1x_);
+  dot1xRows_->Int("keyUpdateInterval", &AP_RADIUS_SETTINGS::keyInterval)
+      .Range(kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
+  radius(*dot1xRows_, "dot1xRadiusPort", dotServer_, "dot1xRadiusSecret");
 }
 
-bool CSecurityPanel::CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
-                                      int32_t& outMode, int32_t& outCipher, int32_t& outInterval) {
-  // Checked and written also while the box is disabled (modes 3 and 4): the
-  // value is the device's, never replaced by another.
-  int value = 0;
-  dx.Int(interval, value);
-  ValidateIntRange(dx, value, kGroupKeyIntervalMin, kGroupKeyIntervalMax);
-  if (dx.Failed()) return false;
-  outMode = kWpaMode.CodeOfText(wpaMode->currentText(), 0);
-  outCipher = kCipher.CodeOfText(cipher->currentText(), kCipherAuto);
-  outInterval = value;
-  return true;
-}
-
-bool CSecurityPanel::CollectRadius(CDataExchange& dx, CIpAddressCtrl* server, QLineEdit* port, QLineEdit* secret,
-                                   AP_RADIUS_SETTINGS& block) {
-  int portValue = 0;
-  dx.Int(port, portValue);
-  ValidateIntRange(dx, portValue, kRadiusPortMin, kRadiusPortMax);
-  QString address = server->text().trimmed();
-  QString secretText;
-  ValidateAddressBox(dx, server);
-  dx.Text(secret, secretText);
-  ValidateDeviceText(dx, secretText, FieldName(secret));
-  ValidateTrue(dx, !secretText.isEmpty(), kMsgSecretEmpty);
-  ValidateLengthRange(dx, secretText, 1, 64, kMsgPasswordLength);
-  if (dx.Failed()) return false;
-  if (address.isEmpty()) address = QStringLiteral("0.0.0.0");
-  SetField(block.server, sizeof block.server, address);
-  block.port = portValue;
-  SetField(block.secret, sizeof block.secret, secretText);
-  return true;
-}
+bool CSecurityPanel::PeriodicRenewal() const { return mode_ == kModeAccessPoint && periodical_->isChecked(); }
 
 bool CSecurityPanel::Collect(AP_SECURITY_DETAIL& detail, AP_SECURITY_REQUEST& request) {
   const QString text = auth_->currentText();
   const int code = AuthCodeOfText(text);
-  CDataExchange dx(this, true);
   void* block = nullptr;
   if (text == kOpen || text == kShared) {
-    if (!CollectWep(dx, detail.wep)) return dx.Finish();
+    if (!wepRows_->Save(detail.wep)) return false;
+    keyChanged_ = key_->text() != loadedKey_;
     block = &detail.wep;
   } else if (text == kPersonal) {
     AP_WPA_PERSONAL_SETTINGS& p = detail.wpaPersonal;
-    if (!CollectWpaParams(dx, wpaMode_, cipher_, groupInterval_, p.wpaMode, p.cipher, p.groupKeyInterval))
-      return dx.Finish();
-    const bool ap = mode_ == kModeAccessPoint;
-    const bool periodic = ap && periodical_->isChecked();
-    QString phrase = periodic ? passphrase_ : QString();
-    if (!periodic) {
-      QString confirm;
-      dx.Text(passphraseBox_, phrase);
-      ValidateDeviceText(dx, phrase, FieldName(passphraseBox_));
-      ValidateLengthRange(dx, phrase, 8, 63, kMsgPassphraseLength);
-      ValidateNoEdgeBlank(dx, phrase, kMsgEdgeBlank);
-      dx.Text(confirmPassphrase_, confirm);
-      dx.SetCurrent(passphraseBox_);
-      ValidateMatch(dx, phrase, confirm, kMsgPassphraseMismatch);
-      if (dx.Failed()) return dx.Finish();
-    }
-    SetField(p.passphrase, sizeof p.passphrase, phrase);
+    if (!personalRows_->Save(p)) return false;
     p.opMode = mode_;
-    if (ap) {
-      int hours = 0;
-      if (periodic) {
-        dx.Int(renewHours_, hours);
-        ValidateIntRange(dx, hours, kRenewIntervalMin, kRenewIntervalMax);
-        if (dx.Failed()) return dx.Finish();
-      }
+    if (mode_ == kModeAccessPoint) {
+      const bool periodic = PeriodicRenewal();
       p.keyRenewal = periodic ? 1 : 0;
       if (periodic) {
         p.renewalDay = kActivationDay.CodeAt(day_->currentIndex());
         SetField(p.renewalTime, sizeof p.renewalTime, hour_->currentText() + QLatin1Char(':') + minute_->currentText());
-        p.renewalHours = hours;
       }
     }
     block = &p;
   } else if (text == kEnterprise) {
-    AP_RADIUS_SETTINGS& r = detail.radius;
-    if (!CollectRadius(dx, radiusServer_, radiusPort_, radiusSecret_, r)) return dx.Finish();
-    if (!CollectWpaParams(dx, entWpaMode_, entCipher_, entInterval_, r.wpaMode, r.cipher, r.groupKeyInterval))
-      return dx.Finish();
-    r.nap = napOn_->isChecked() ? 1 : 0;
-    block = &r;
+    if (!enterpriseRows_->Save(detail.radius)) return false;
+    block = &detail.radius;
   } else if (text == kDot1x) {
     AP_RADIUS_SETTINGS& r = detail.radius;
-    int interval = 0;
-    dx.Int(keyUpdate_, interval);
-    ValidateIntRange(dx, interval, kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
-    if (dx.Failed()) return dx.Finish();
-    if (!CollectRadius(dx, dotServer_, dotPort_, dotSecret_, r)) return dx.Finish();
+    if (!dot1xRows_->Save(r)) return false;
     // Written at 12, where the library takes it, and at 16, where it is read.
-    r.groupKeyInterval = interval;
-    r.keyInterval = interval;
+    r.groupKeyInterval = r.keyInterval;
     block = &r;
   }
   request.authentication = code;

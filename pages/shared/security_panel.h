@@ -30,10 +30,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
 #include "KAV7420apHelp.h"
+#include "shell/binder.h"
 
 class CDataExchange;
 class CIpAddressCtrl;
@@ -103,11 +105,9 @@ class CSecurityPanel : public QWidget {
   void ApplyWepRules();
   void ApplyRenewalRules();
   void LimitKeyLength();
-  bool CollectWep(CDataExchange& dx, AP_WEP_SETTINGS& block);
-  bool CollectWpaParams(CDataExchange& dx, QComboBox* wpaMode, QComboBox* cipher, QLineEdit* interval,
-                        int32_t& outMode, int32_t& outCipher, int32_t& outInterval);
-  bool CollectRadius(CDataExchange& dx, CIpAddressCtrl* server, QLineEdit* port, QLineEdit* secret,
-                     AP_RADIUS_SETTINGS& block);
+  void DeclareRows();
+  // An access point whose WPA key the device changes periodically.
+  bool PeriodicRenewal() const;
   void NotifyWidth();
   QWidget* Password(QWidget* parent, const char* name);
 
@@ -166,4 +166,10 @@ class CSecurityPanel : public QWidget {
   CIpAddressCtrl* dotServer_;
   QLineEdit* dotPort_;
   QLineEdit* dotSecret_;
+
+  // Each sub-panel's rows, on its block of the detail record.
+  std::unique_ptr<CRecordBinder<AP_WEP_SETTINGS>> wepRows_;
+  std::unique_ptr<CRecordBinder<AP_WPA_PERSONAL_SETTINGS>> personalRows_;
+  std::unique_ptr<CRecordBinder<AP_RADIUS_SETTINGS>> enterpriseRows_;
+  std::unique_ptr<CRecordBinder<AP_RADIUS_SETTINGS>> dot1xRows_;
 };

@@ -4,13 +4,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/page_widgets.h"
@@ -28,6 +31,8 @@ constexpr int kScanBusyMs = 12000;
 constexpr int kWriteBusyMs = 5000;
 constexpr int kLongWriteBusyMs = 10000;
 constexpr int kListWidth = 650;
+constexpr int kListHeight = 300;
+constexpr int kSetAsWidth = 150;
 
 // Class codes, their texts and masks, in the order of the class table.
 struct ClassRow {
@@ -81,7 +86,7 @@ QPixmap DrawAccessPoint() {
 
 CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
     : CDevicePage(kIntrusionPageId, parent),
-      bandLabel_(PlacedLabel(this, "Wireless Band", QRect(20, 15, 110, 24))),
+      bandLabel_(new QLabel(QStringLiteral("Wireless Band"), this)),
       band_(Named<QComboBox>(this, "band")),
       detect_(Named<QPushButton>(this, "detect")),
       filter_(Named<QComboBox>(this, "classFilter")),
@@ -95,21 +100,13 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
       markRogue_(Named<QRadioButton>(this, "markRogue")),
       save_(Named<QPushButton>(this, "save")) {
   band_->addItems({QStringLiteral("2.4GHz"), QStringLiteral("5GHz")});
-  band_->setGeometry(140, 15, 100, 24);
   // One band in this model.
   bandLabel_->hide();
   band_->hide();
   detect_->setText(QStringLiteral("Detect"));
-  detect_->setGeometry(20, 15, 90, 26);
-
-  auto* group = new QGroupBox(QStringLiteral("AP List"), this);
-  group->setGeometry(10, 50, kListWidth + 20, 470);
-  group->lower();
   filter_->addItems({QStringLiteral("All"), QStringLiteral("Valid"), QStringLiteral("Neighborhood"),
                      QStringLiteral("Rogue"), QStringLiteral("New")});
-  filter_->setGeometry(20, 75, 130, 24);
   selectAll_->setText(QStringLiteral("Select All"));
-  selectAll_->setGeometry(170, 75, 120, 24);
 
   list_->SetCheckBoxes(true);
   list_->setIconSize(QSize(kImageSize, kImageSize));
@@ -117,7 +114,7 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
     list_->InsertColumn(c, QString::fromLatin1(kColumnRows[c].heading), kListWidth * kColumnRows[c].share / 100);
   if (QTableWidgetItem* heading = list_->horizontalHeaderItem(kType)) heading->setTextAlignment(Qt::AlignCenter);
   list_->setColumnHidden(kIndex, true);
-  list_->setGeometry(20, 105, kListWidth, 300);
+  list_->setFixedSize(kListWidth, kListHeight);
 
   const struct {
     QPushButton* button;
@@ -127,25 +124,53 @@ CIntrusionPage::CIntrusionPage(AP_HANDLE session, QWidget* parent)
                 {setNeighborhood_, "Set As NeighborHood", AP_CLASS_NEIGHBORHOOD},
                 {setRogue_, "Set As Rogue", AP_CLASS_ROGUE},
                 {setNew_, "Set As New", AP_CLASS_NEW}};
-  int x = 20;
+  auto* setAsRow = new QHBoxLayout;
   for (const auto& s : kSetAs) {
     s.button->setText(QString::fromLatin1(s.text));
-    s.button->setGeometry(x, 415, 150, 26);
-    x += 160;
+    s.button->setMinimumWidth(kSetAsWidth);
+    setAsRow->addWidget(s.button);
     const int code = s.code;
     connect(s.button, &QPushButton::clicked, this, [this, code] { OnSetAs(code); });
   }
+  setAsRow->addStretch();
   markValid_->setText(QStringLiteral("Mark All New Access Points as Valid Access Points "));
-  markValid_->setGeometry(20, 450, 500, 24);
   markRogue_->setText(QStringLiteral("Mark All New Access Points as Rogue Access Points "));
-  markRogue_->setGeometry(20, 478, 500, 24);
   auto* marks = new QButtonGroup(this);
   marks->addButton(markValid_);
   marks->addButton(markRogue_);
   markValid_->setChecked(true);
   save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(20, 530, 90, 28);
-  ScrollManager()->SetDisplaySize(group->geometry().right() + 11, save_->geometry().bottom() + 11);
+
+  // Detect (the hidden band list beside it); the AP List group: the class
+  // filter and Select All, the list, the set-as buttons, the two mark-all
+  // choices; Save under the group.
+  auto* top = new QHBoxLayout;
+  top->addWidget(bandLabel_);
+  top->addWidget(band_);
+  top->addWidget(detect_);
+  top->addStretch();
+  auto* filterRow = new QHBoxLayout;
+  filterRow->addWidget(filter_);
+  filterRow->addSpacing(20);
+  filterRow->addWidget(selectAll_);
+  filterRow->addStretch();
+  auto* group = new QGroupBox(QStringLiteral("AP List"), this);
+  auto* inGroup = new QVBoxLayout(group);
+  inGroup->addLayout(filterRow);
+  inGroup->addWidget(list_);
+  inGroup->addLayout(setAsRow);
+  inGroup->addWidget(markValid_);
+  inGroup->addWidget(markRogue_);
+  auto* page = new QVBoxLayout;
+  page->setContentsMargins(10, 15, 11, 11);
+  page->addLayout(top);
+  page->addWidget(group);
+  page->addWidget(save_, 0, Qt::AlignLeft);
+  QWidget* body = PageBody(this);
+  // The content is as large as its controls need, never squeezed to the view.
+  page->setSizeConstraint(QLayout::SetFixedSize);
+  body->setLayout(page);
+  FitBody(body, ScrollManager());
 
   connect(detect_, &QPushButton::clicked, this, &CIntrusionPage::OnDetect);
   connect(filter_, &QComboBox::currentIndexChanged, this, [this] { FillList(); });

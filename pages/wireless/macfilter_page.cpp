@@ -4,22 +4,29 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/mac_edit.h"
 #include "shell/message_catalogue.h"
 #include "shell/page_widgets.h"
+#include "shell/record_fields.h"
 #include "shell/scroll_manager.h"
 #include "shell/shell_ui.h"
 #include "shell/table_pair.h"
@@ -34,10 +41,10 @@ constexpr const char* kZeroMac = "000000000000";
 constexpr int kModeDisable = 3;      // ACL mode of "Disable" (index 2)
 constexpr int kOpModeClient = 4;     // operation modes numbered 1 to 5
 constexpr int kOpModeRepeater = 5;
-
-QString FieldText(const char* field, size_t width) {
-  return QString::fromLatin1(field, static_cast<int>(strnlen(field, width)));
-}
+constexpr int kMacWidth = 130;
+constexpr int kAclListWidth = 370, kAclListHeight = 120;
+constexpr int kClientListWidth = 460, kClientListHeight = 100;
+constexpr int kUploadPathWidth = 230;
 
 // The list shows an address the device returned without separators with
 // ":" after every two digits; one with separators as it came (inserting ":"
@@ -71,49 +78,52 @@ QString BandLetter(const QString& mode) {
   return mode;
 }
 
-QComboBox* BandList(QWidget* parent, const char* name, int x, int y) {
+QComboBox* BandList(QWidget* parent, const char* name) {
   auto* c = Named<QComboBox>(parent, name);
   c->addItems({QStringLiteral("2.4GHz"), QStringLiteral("5GHz")});
-  c->setGeometry(x, y, 120, 22);
   c->setEnabled(false);  // this model edits band 1
   return c;
+}
+
+QLabel* Text(const char* text) { return new QLabel(QString::fromLatin1(text)); }
+
+// A row of widgets from the left, the rest of the row empty.
+QHBoxLayout* LeftRow(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch();
+  return row;
 }
 
 
 }  // namespace
 
-CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kMacFilterPageId, parent) {
+CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kMacFilterPageId, parent), aclBinder_(this), partitionBinder_(this) {
   SetHandle(apAdvFilterOpen(session, 0));
   SetSecondHandle(apSysMonitorOpen(session, 0, 0));
   command_ = apSysCommandObjOpen(session, 0);
 
   tabs_ = Named<QTabWidget>(this, "tabs");
-  tabs_->setGeometry(10, 10, 580, 540);
   auto* acl = Named<QWidget>(tabs_, "aclTab");
   auto* part = Named<QWidget>(tabs_, "partitionTab");
   tabs_->addTab(acl, QStringLiteral("Wireless MAC ACL"));
   tabs_->addTab(part, QStringLiteral("WLAN Partition"));
 
   // ---- ACL panel ----
-  PlacedLabel(acl, "Wireless Band", QRect(20, 12, 130, 22));
-  aclBand_ = BandList(acl, "aclBand", 160, 12);
-  PlacedLabel(acl, "Access Control", QRect(20, 42, 130, 22));
+  aclBand_ = BandList(acl, "aclBand");
   aclMode_ = Named<QComboBox>(acl, "aclMode");
   aclMode_->addItems({QStringLiteral("Accept"), QStringLiteral("Reject"), QStringLiteral("Disable")});
-  aclMode_->setGeometry(160, 42, 120, 22);
-  PlacedLabel(acl, "MAC Address", QRect(20, 72, 130, 22));
   mac_ = Named<CMacEdit>(acl, "aclMac");
-  mac_->setGeometry(160, 72, 130, 22);
+  mac_->setMinimumWidth(kMacWidth);
   add_ = NamedButton(acl, "add", "Add");
-  add_->setGeometry(300, 70, 70, 26);
   aclList_ = Named<CGridListCtrl>(acl, "aclList");
   aclList_->InsertColumn(kColId, QStringLiteral("ID"), 80);
   aclList_->InsertColumn(kColMac, QStringLiteral("Mac Address"), 200);
   aclList_->InsertColumn(kColDelete, QStringLiteral("Delete"), 60);
   aclList_->SetActionColumns(kColDelete, -1);
-  aclList_->setGeometry(20, 104, 370, 120);
+  aclList_->setFixedSize(kAclListWidth, kAclListHeight);
 
-  PlacedLabel(acl, "Current Client Information ", QRect(20, 230, 200, 22));
   clients_ = Named<QTableWidget>(acl, "clientList");
   clients_->setColumnCount(5);
   clients_->setHorizontalHeaderLabels({QStringLiteral("Mac Address"), QStringLiteral("SSID"), QStringLiteral("Band"),
@@ -126,61 +136,146 @@ CMacFilterPage::CMacFilterPage(AP_HANDLE session, QWidget* parent) : CDevicePage
   clients_->setSelectionBehavior(QAbstractItemView::SelectRows);
   clients_->setSelectionMode(QAbstractItemView::SingleSelection);
   clients_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  clients_->setGeometry(20, 252, 460, 100);
+  clients_->setFixedSize(kClientListWidth, kClientListHeight);
 
   // ---- ACL file panel ----
-  SectionHeading(acl, "Upload ACL File", 362, 540);
-  PlacedLabel(acl, "Upload File :", QRect(30, 390, 100, 24));
   uploadPath_ = Named<QLineEdit>(acl, "uploadPath");
-  uploadPath_->setGeometry(130, 390, 230, 24);
+  uploadPath_->setMinimumWidth(kUploadPathWidth);
   browse_ = NamedButton(acl, "browse", "Browse");
-  browse_->setGeometry(370, 389, 80, 26);
   upload_ = NamedButton(acl, "upload", "Upload");
-  upload_->setGeometry(460, 389, 80, 26);
-  SectionHeading(acl, "Download ACL File", 424, 540);
-  PlacedLabel(acl, "Load ACL File to Local Hard Driver :", QRect(30, 452, 240, 24));
   download_ = NamedButton(acl, "download", "Download");
-  download_->setGeometry(280, 451, 80, 26);
   aclSave_ = NamedButton(acl, "aclSave", "Save");
-  aclSave_->setGeometry(460, 480, 80, 28);
+
+  // Band, access control and the address to add above the list; the
+  // clients; the file panels; Save at the bottom right.
+  auto* aclRows = new QGridLayout;
+  aclRows->addWidget(Text("Wireless Band"), 0, 0);
+  aclRows->addLayout(LeftRow({aclBand_}), 0, 1);
+  aclRows->addWidget(Text("Access Control"), 1, 0);
+  aclRows->addLayout(LeftRow({aclMode_}), 1, 1);
+  aclRows->addWidget(Text("MAC Address"), 2, 0);
+  aclRows->addLayout(LeftRow({mac_, add_}), 2, 1);
+  auto* files = new QGridLayout;
+  files->setContentsMargins(10, 0, 0, 0);
+  files->addWidget(Text("Upload File :"), 0, 0);
+  files->addWidget(uploadPath_, 0, 1);
+  files->addLayout(LeftRow({browse_, upload_}), 0, 2);
+  auto* aclPanel = new QVBoxLayout(acl);
+  aclPanel->addLayout(aclRows);
+  aclPanel->addWidget(aclList_);
+  aclPanel->addWidget(Text("Current Client Information "));
+  aclPanel->addWidget(clients_);
+  aclPanel->addWidget(HeadingBand(QStringLiteral("Upload ACL File"), acl));
+  aclPanel->addLayout(files);
+  aclPanel->addWidget(HeadingBand(QStringLiteral("Download ACL File"), acl));
+  auto* downloadRow = LeftRow({Text("Load ACL File to Local Hard Driver :"), download_});
+  downloadRow->setContentsMargins(10, 0, 0, 0);
+  aclPanel->addLayout(downloadRow);
+  aclPanel->addStretch();
+  aclPanel->addWidget(aclSave_, 0, Qt::AlignRight);
 
   // ---- partition options ----
-  PlacedLabel(part, "Wireless Band", QRect(20, 12, 160, 22));
-  partBand_ = BandList(part, "partitionBand", 190, 12);
-  PlacedLabel(part, "Link Integrity ", QRect(20, 42, 160, 22));
+  partBand_ = BandList(part, "partitionBand");
   linkIntegrity_ = Named<QCheckBox>(part, "linkIntegrity");
   linkIntegrity_->setText(QStringLiteral("Enable"));
-  linkIntegrity_->setGeometry(190, 42, 100, 22);
-  PlacedLabel(part, "Ethernet to WLAN Access", QRect(20, 72, 160, 22));
   ethToWlan_ = Named<QCheckBox>(part, "ethToWlan");
   ethToWlan_->setText(QStringLiteral("Enable"));
-  ethToWlan_->setGeometry(190, 72, 100, 22);
   internalStation_ = Named<QCheckBox>(part, "internalStation");
   internalStation_->setText(QStringLiteral("Internal Station Connection"));
-  internalStation_->setGeometry(20, 102, 200, 22);
   internalStation_->hide();
+  auto* partRows = new QGridLayout;
+  partRows->addWidget(Text("Wireless Band"), 0, 0);
+  partRows->addLayout(LeftRow({partBand_}), 0, 1, 1, 3);
+  partRows->addWidget(Text("Link Integrity "), 1, 0);
+  partRows->addWidget(linkIntegrity_, 1, 1, 1, 3);
+  partRows->addWidget(Text("Ethernet to WLAN Access"), 2, 0);
+  partRows->addWidget(ethToWlan_, 2, 1, 1, 3);
+  partRows->addWidget(internalStation_, 3, 0, 1, 4);
+  partRows->setRowMinimumHeight(4, 10);
 
   // ---- partition table ----
   static const char* const kRows[kSsidRows] = {"Primary SSID ", "Multi-SSID 1", "Multi-SSID 2", "Multi-SSID 3",
                                                "Multi-SSID 4", "Multi-SSID 5", "Multi-SSID 6", "Multi-SSID 7"};
   static const char* const kCodes[3] = {"Enable ", "Disable ", "Guest mode "};
   for (int r = 0; r < kSsidRows; ++r) {
-    const int y = 140 + 30 * r;
-    QLabel* label = PlacedLabel(part, kRows[r], QRect(20, y, 150, 22));
+    const int row = 5 + r;
+    QLabel* label = Text(kRows[r]);
+    partRows->addWidget(label, row, 0);
     auto* group = new QButtonGroup(part);
     for (int c = 0; c < 3; ++c) {
       auto* radio = Named<QRadioButton>(part, QStringLiteral("partition%1_%2").arg(r).arg(c));
       radio->setText(QString::fromLatin1(kCodes[c]));
-      radio->setGeometry(190 + 110 * c, y, 105, 22);
+      partRows->addWidget(radio, row, 1 + c);
       group->addButton(radio, c);
       if (r >= kShownSsidRows) radio->hide();
     }
     if (r >= kShownSsidRows) label->hide();
     partition_[static_cast<size_t>(r)] = group;
   }
+  partRows->setColumnStretch(4, 1);
   partSave_ = NamedButton(part, "partitionSave", "Save");
-  partSave_->setGeometry(460, 480, 80, 28);
-  ScrollManager()->SetDisplaySize(600, 560);
+  auto* partPanel = new QVBoxLayout(part);
+  partPanel->addLayout(partRows);
+  partPanel->addStretch();
+  partPanel->addWidget(partSave_, 0, Qt::AlignRight);
+
+  auto* page = new QVBoxLayout;
+  page->setContentsMargins(10, 10, 10, 10);
+  page->addWidget(tabs_);
+  QWidget* body = PageBody(this);
+  // The content is as large as its controls need, never squeezed to the view.
+  page->setSizeConstraint(QLayout::SetFixedSize);
+  body->setLayout(page);
+  FitBody(body, ScrollManager());
+
+  // Add's checks on the address, in order: a unicast, non-zero address, not
+  // listed yet (compared as digits: the device may return an address in
+  // another case or with other separators than the box shows), room in the
+  // list.
+  aclBinder_.Custom({mac_}, [this](CDataExchange& dx, AclAddition& entry, QString& compact) {
+    if (!dx.IsSaving()) return;
+    dx.SetCurrent(mac_);
+    compact = MacToCompact(mac_->text());
+    SetField(entry.mac, compact);
+  })
+      .Check([](CDataExchange& dx, const QString& compact) {
+        if (IsValidMac(compact) && compact != QLatin1String(kZeroMac)) return true;
+        dx.Fail(QString::fromLatin1(kInvalidMac), 0);
+        return false;
+      })
+      .Warn(
+          [this](const QString& compact) {
+            const QString key = SameMacKey(compact);
+            for (int r = 0; r < aclList_->rowCount(); ++r)
+              if (SameMacKey(aclList_->CellText(r, kColMac)) == key) return false;
+            return true;
+          },
+          QStringLiteral("Reject: The MAC already exists "))
+      .Check([this](CDataExchange& dx, const QString&) {
+        if (aclList_->rowCount() < kMaxAclEntries) return true;
+        CShellUi::Show(this, QStringLiteral("Maximum number of Access Country List is 256!"), QMessageBox::Warning);
+        dx.FailShown();
+        return false;
+      });
+
+  // The partition options and each SSID's choice.  A code outside the
+  // choices shows the first; an SSID with no choice checked keeps its code.
+  partitionBinder_.CheckBox("linkIntegrity", &PartitionSettings::linkIntegrity);
+  partitionBinder_.CheckBox("ethToWlan", &PartitionSettings::ethToWlan);
+  for (int r = 0; r < kSsidRows; ++r) {
+    QButtonGroup* group = partition_[static_cast<size_t>(r)];
+    std::vector<QWidget*> radios;
+    for (QAbstractButton* b : group->buttons()) radios.push_back(b);
+    partitionBinder_.Custom(radios, [group, r](CDataExchange& dx, PartitionSettings& p, QString& text) {
+      int32_t& code = p.codes[static_cast<size_t>(r)];
+      if (dx.IsLoading()) {
+        if (QAbstractButton* b = group->button(code >= 0 && code <= 2 ? code : 0)) b->setChecked(true);
+      } else if (group->checkedId() >= 0) {
+        code = group->checkedId();
+      }
+      text = QString::number(code);
+    });
+  }
 
   connect(aclMode_, &QComboBox::activated, this, &CMacFilterPage::OnAccessControlChanged);
   connect(add_, &QPushButton::clicked, this, &CMacFilterPage::OnAdd);
@@ -337,16 +432,13 @@ void CMacFilterPage::LoadBand(int band) {
 
   // Partition options and table.
   const bool limited = opMode == kOpModeClient || opMode == kOpModeRepeater;
-  linkIntegrity_->setChecked(link != 0);
-  ethToWlan_->setChecked(eth != 0);
+  partitionRead_ = PartitionSettings{link, eth, codes_};
+  partitionBinder_.Load(partitionRead_);
   linkIntegrity_->setEnabled(!limited);
   ethToWlan_->setEnabled(!limited);
   for (int r = 0; r < kSsidRows; ++r) {
-    QButtonGroup* group = partition_[static_cast<size_t>(r)];
-    const int code = codes_[static_cast<size_t>(r)];
-    if (QAbstractButton* b = group->button(code >= 0 && code <= 2 ? code : 0)) b->setChecked(true);
     const bool on = !limited && (r == 0 || multi != 0);
-    for (QAbstractButton* b : group->buttons()) b->setEnabled(on);
+    for (QAbstractButton* b : partition_[static_cast<size_t>(r)]->buttons()) b->setEnabled(on);
   }
 }
 
@@ -395,33 +487,12 @@ int CMacFilterPage::SetBandAndMode() {
 }
 
 void CMacFilterPage::OnAdd() {
-  const QString compact = MacToCompact(mac_->text());
-  if (!IsValidMac(compact) || compact == QLatin1String(kZeroMac)) {
-    CDataExchange dx(this, true);
-    dx.SetCurrent(mac_);
-    dx.Fail(QString::fromLatin1(kInvalidMac), 0);
-    dx.Finish();
-    return;
-  }
-  // Compared as digits: the device may return an address in another case
-  // or with other separators than the box shows.
-  const QString key = SameMacKey(compact);
-  for (int r = 0; r < aclList_->rowCount(); ++r) {
-    if (SameMacKey(aclList_->CellText(r, kColMac)) != key) continue;
-    CShellUi::Current().Message(this, QStringLiteral("Reject: The MAC already exists "), QStringLiteral("Warning"),
-                                QMessageBox::Warning, 0, QMessageBox::Ok);
-    mac_->setFocus();
-    return;
-  }
-  if (aclList_->rowCount() >= kMaxAclEntries) {
-    CShellUi::Show(this, QStringLiteral("Maximum number of Access Country List is 256!"), QMessageBox::Warning);
-    return;
-  }
+  AclAddition entry{};
+  if (!aclBinder_.Save(entry)) return;
   const int band = SetBandAndMode();
   if (!band) return;
   char buffer[1024] = {};
-  const QByteArray text = compact.toLatin1();
-  std::memcpy(buffer, text.constData(), static_cast<size_t>(text.size()));
+  std::memcpy(buffer, entry.mac, sizeof entry.mac);
   if (!CheckResult(apAdvFilterACLAdd(Handle(), band, 0, buffer))) return;
   StartWrite();
 }
@@ -469,15 +540,11 @@ void CMacFilterPage::OnEthToWlanToggled(bool checked) {
 
 void CMacFilterPage::OnSavePartition() {
   const int band = partBand_->currentIndex() == 1 ? 2 : 1;
-  std::array<int32_t, kSsidRows> codes = codes_;
-  for (int r = 0; r < kSsidRows; ++r) {
-    const int checked = partition_[static_cast<size_t>(r)]->checkedId();
-    if (checked >= 0) codes[static_cast<size_t>(r)] = checked;
-  }
+  PartitionSettings settings = partitionRead_;
+  if (!partitionBinder_.Save(settings)) return;
   if (!CheckResult(apFilterBandSet(Handle(), band))) return;
-  AP_TABLE_PAIR pair{kSsidRows, codes.data()};
-  if (!CheckResult(apAdvFilterWLANPartitionSet(Handle(), band, linkIntegrity_->isChecked() ? 1 : 0,
-                                               ethToWlan_->isChecked() ? 1 : 0, &pair)))
+  AP_TABLE_PAIR pair{kSsidRows, settings.codes.data()};
+  if (!CheckResult(apAdvFilterWLANPartitionSet(Handle(), band, settings.linkIntegrity, settings.ethToWlan, &pair)))
     return;
   StartWrite();
 }

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -92,6 +93,17 @@ class CMacFilterPage : public CDevicePage {
   using CDevicePage::WaitDialog;
 
  private:
+  // The address Add sends, as 12 digits.
+  struct AclAddition {
+    char mac[13];
+  };
+  // The partition tab's settings of one band.
+  struct PartitionSettings {
+    int32_t linkIntegrity;
+    int32_t ethToWlan;
+    std::array<int32_t, kSsidRows> codes;  // per SSID: 0 enable, 1 disable, 2 guest mode
+  };
+
   void Read(uint32_t mask);
   void StartWrite();
   void ShowWait();
@@ -132,4 +144,7 @@ class CMacFilterPage : public CDevicePage {
   QCheckBox* internalStation_;
   std::array<QButtonGroup*, kSsidRows> partition_{};
   QPushButton* partSave_;
+  PartitionSettings partitionRead_{};  // as last read
+  CRecordBinder<AclAddition> aclBinder_;
+  CRecordBinder<PartitionSettings> partitionBinder_;
 };

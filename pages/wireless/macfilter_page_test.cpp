@@ -202,10 +202,12 @@ TEST_F(MacFilter, AddRefusesWhatTheChecksRefuseAndWritesTheRest) {
     SCOPED_TRACE(c.box.toStdString());
     CShellUiRecorder ui;
     mac->SetMac(c.box);
+    page->findChild<QPushButton*>("add")->setFocus();
     page->OnAdd();
     ASSERT_EQ(Messages(ui), QStringList{c.message});
     EXPECT_EQ(ui.Calls()[0].caption, c.caption);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(page->focusWidget(), mac) << "the address box takes the focus";
     EXPECT_FALSE(Waiting(page));
     EXPECT_EQ(AclOf(*sim_, kOffice), before);
   }

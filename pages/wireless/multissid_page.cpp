@@ -2,9 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "pages/shared/security_panel.h"
@@ -27,7 +32,9 @@ namespace {
 constexpr int kMsgBlank = 61446;
 constexpr int kMsgInvalidChars = 61451;
 constexpr int kMsgEdgeBlank = 61452;
-constexpr int kPageWidth = 600;
+constexpr int kListWidth = 560;
+constexpr int kListHeight = 140;
+constexpr int kFieldWidth = 180;
 constexpr const char* kNewSsid = "vorna";
 constexpr const char* kKeyShared = "Key value is used by SSID!\r\nTo Change Key value affects other SSID settings.";
 constexpr const char* kApModeNote = "If you enable Multi-SSID, AP Mode will be set to \"Access Point\"!";
@@ -70,13 +77,11 @@ CMultiSsidPage::CMultiSsidPage(AP_HANDLE session, QWidget* parent)
       securityBox_(Named<QComboBox>(ssidPanel_, "security")),
       priorityBox_(Named<QComboBox>(ssidPanel_, "priority")),
       wmm_(Named<QComboBox>(ssidPanel_, "wmm")),
-      security_(new CSecurityPanel(CSecurityPanel::Host::kMultiSsid, this)) {
+      security_(new CSecurityPanel(CSecurityPanel::Host::kMultiSsid, this)),
+      binder_(this) {
   enable_->setText(QStringLiteral("Enable Multi-SSID          "));
-  enable_->setGeometry(30, 8, 220, 22);
   priority_->setText(QStringLiteral("Enable Priority "));
-  priority_->setGeometry(30, 34, 220, 22);
   add_->setText(QStringLiteral("Add"));
-  add_->setGeometry(kPageWidth - 130, 32, 90, 26);
 
   const struct {
     const char* text;
@@ -84,34 +89,70 @@ CMultiSsidPage::CMultiSsidPage(AP_HANDLE session, QWidget* parent)
   } kColumns[] = {{"Index", 90}, {"SSID", 80}, {"Band", 60}, {"Encryption", 140}, {"Edit", 50}, {"Delete", 50}};
   for (int i = 0; i < 6; ++i) list_->InsertColumn(i, QString::fromLatin1(kColumns[i].text), kColumns[i].width);
   list_->SetActionColumns(kEditColumn, kDeleteColumn);
-  list_->setGeometry(20, 66, kPageWidth - 40, 140);
+  list_->setFixedHeight(kListHeight);
   save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(kPageWidth - 130, 214, 90, 28);
 
   // The SSID panel.
+  ssidPanel_->setTitle(QStringLiteral("Wireless Settings"));
+  kBand.Fill(bandBox_);
+  bandBox_->setEnabled(false);  // this model works on the current band only
+  for (int i = 0; i < kShownSsids; ++i) index_->addItem(SsidText(i));
+  ssid_->setMaxLength(kSsidMaxLength);
+  ssid_->setText(QString::fromLatin1(kNewSsid));
+  kDisableEnable.Fill(visibility_);
+  for (int i = 0; i <= 7; ++i) priorityBox_->addItem(QString::number(i));
+  kDisableEnable.Fill(wmm_);
   {
-    ssidPanel_->setTitle(QStringLiteral("Wireless Settings"));
-    CFormRows::Layout layout;
-    layout.labelWidth = 170;  // room for "WMM (Wi-Fi Multimedia)"
-    layout.fieldX = 210;
-    CFormRows rows(ssidPanel_, layout);
-    kBand.Fill(bandBox_);
-    bandBox_->setEnabled(false);  // this model works on the current band only
-    rows.Row(QStringLiteral("Band"), bandBox_);
-    for (int i = 0; i < kShownSsids; ++i) index_->addItem(SsidText(i));
-    rows.Row(QStringLiteral("Index"), index_);
-    ssid_->setMaxLength(kSsidMaxLength);
-    ssid_->setText(QString::fromLatin1(kNewSsid));
-    rows.Row(QStringLiteral("SSID"), ssid_);
-    kDisableEnable.Fill(visibility_);
-    rows.Row(QStringLiteral("SSID Visibility"), visibility_);
-    rows.Row(QStringLiteral("Security "), securityBox_);
-    for (int i = 0; i <= 7; ++i) priorityBox_->addItem(QString::number(i));
-    rows.Row(QStringLiteral("Priority"), priorityBox_);
-    kDisableEnable.Fill(wmm_);
-    rows.Row(QStringLiteral("WMM (Wi-Fi Multimedia)"), wmm_);
-    ssidPanel_->resize(kPageWidth - 40, rows.Bottom() + 12);
+    auto* rows = new QFormLayout(ssidPanel_);
+    rows->setLabelAlignment(Qt::AlignLeft);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    const struct {
+      const char* label;
+      QWidget* control;
+    } kRows[] = {{"Band", bandBox_},         {"Index", index_},  {"SSID", ssid_},
+                 {"SSID Visibility", visibility_}, {"Security ", securityBox_}, {"Priority", priorityBox_},
+                 {"WMM (Wi-Fi Multimedia)", wmm_}};
+    for (const auto& r : kRows) {
+      r.control->setMinimumWidth(kFieldWidth);
+      rows->addRow(FieldLabel(QString::fromLatin1(r.label), r.control), r.control);
+    }
   }
+
+  // The two switches with Add, the list with Save under it, the SSID panel
+  // and the security panel of the SSID chosen.
+  auto* switches = new QGridLayout;
+  switches->addWidget(enable_, 0, 0);
+  switches->addWidget(priority_, 1, 0);
+  switches->addWidget(add_, 1, 1, Qt::AlignRight);
+  switches->setContentsMargins(10, 0, 20, 0);
+  auto* page = new QVBoxLayout;
+  page->setContentsMargins(20, 8, 20, 10);
+  page->addLayout(switches);
+  page->addWidget(list_);
+  auto* saveRow = new QHBoxLayout;
+  saveRow->setContentsMargins(0, 0, 20, 0);
+  saveRow->addStretch();
+  saveRow->addWidget(save_);
+  page->addLayout(saveRow);
+  page->addWidget(ssidPanel_);
+  page->addWidget(security_);
+  security_->setMinimumWidth(kListWidth);
+  content_ = PageBody(this);
+  // The content is as large as its controls need, never squeezed to the view.
+  page->setSizeConstraint(QLayout::SetFixedSize);
+  content_->setLayout(page);
+  FitBody(content_, ScrollManager());
+  list_->setFixedWidth(kListWidth);
+
+  // What Add takes of the SSID panel, with the SSID's checks in order.
+  binder_.Text("ssid", &SsidSettings::ssid)
+      .NoDeviceTextCheck()
+      .Check(ValidateSevenBit, kMsgInvalidChars)
+      .Check(ValidateNotBlank, kMsgBlank)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank);
+  binder_.Combo("ssidVisibility", &SsidSettings::visible, kDisableEnable);
+  binder_.ComboIndex("priority", &SsidSettings::priority);
+  binder_.Combo("wmm", &SsidSettings::wmm, kDisableEnable);
 
   security_->SetRestack([this] { Restack(); });
   connect(enable_, &QCheckBox::clicked, this, [this] { ApplyEnablingRule(true); });
@@ -227,10 +268,12 @@ void CMultiSsidPage::LoadSsid(int index) {
   apWirelessGetSecurity(h, band_, index, &auth, &request);
   security_->SetOpMode(mode_);
   security_->Load(request.authentication, *detail);
-  ssid_->setText(FieldText(ssid, sizeof ssid));
-  visibility_->setCurrentIndex(kDisableEnable.IndexOf(visible != 0 ? 1 : 0));
-  wmm_->setCurrentIndex(kDisableEnable.IndexOf(wmm != 0 ? 1 : 0));
-  priorityBox_->setCurrentIndex(priority >= 0 && priority <= 7 ? priority : 0);
+  SsidSettings settings{};
+  SetField(settings.ssid, FieldText(ssid, sizeof ssid));
+  settings.visible = visible != 0 ? 1 : 0;
+  settings.wmm = wmm != 0 ? 1 : 0;
+  settings.priority = priority >= 0 && priority <= 7 ? priority : 0;
+  binder_.Load(settings);
   const int k = SecurityIndexOf(request.authentication);
   securityBox_->setCurrentIndex(k < securityBox_->count() ? k : 0);
   security_->ShowFor(securityBox_->currentText());
@@ -259,34 +302,16 @@ void CMultiSsidPage::ApplyEnablingRule(bool userToggled) {
   Restack();
 }
 
-void CMultiSsidPage::Restack() {
-  // Places are taken from Save as it stands, so they follow a scrolled page;
-  // the height is the content's, however far it is scrolled.
-  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
-  int y = save_->geometry().bottom() + 8;
-  ssidPanel_->move(20 - scrolled.x(), y);
-  y += ssidPanel_->height() + 6;
-  security_->move(-scrolled.x(), y);
-  if (!security_->isHidden()) y += security_->height() + 6;
-  const int height = y + 10 + scrolled.y();
-  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
-}
+void CMultiSsidPage::Restack() { FitBody(content_, ScrollManager()); }
 
 void CMultiSsidPage::OnAdd() {
   const int index = index_->currentIndex();
-  QString ssid;
-  {
-    CDataExchange dx(this, true);
-    dx.Text(ssid_, ssid);
-    ValidateSevenBit(dx, ssid, kMsgInvalidChars);
-    ValidateNotBlank(dx, ssid, kMsgBlank);
-    ValidateNoEdgeBlank(dx, ssid, kMsgEdgeBlank);
-    if (!dx.Finish()) return;
-  }
+  SsidSettings settings{};
+  if (!binder_.Save(settings)) return;
   AP_HANDLE h = Handle();
   const int b = bandBox_->currentIndex() + 1;
-  const int wmm = kDisableEnable.CodeAt(wmm_->currentIndex());
-  const int priority = priorityBox_->currentIndex();
+  const int wmm = settings.wmm;
+  const int priority = settings.priority;
   bool ok = true;
   if (index == 0) {
     ok = CheckResult(apWirelessSetMultiParamiter(h, b, 0, wmm, priority));
@@ -304,9 +329,9 @@ void CMultiSsidPage::OnAdd() {
           break;
         }
     }
-    const QByteArray bytes = DeviceBytes(ssid);
-    ok = CheckResult(apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                       kDisableEnable.CodeAt(visibility_->currentIndex()))) &&
+    const QByteArray bytes = DeviceBytes(FieldText(settings.ssid));
+    ok = CheckResult(
+             apWirelessSetSSID(h, b, index, bytes.constData(), static_cast<int>(bytes.size()), settings.visible)) &&
          CheckResult(apWirelessSetMultiParamiter(h, b, index, wmm, priority)) &&
          CheckResult(apWirelessSetSecurity(h, b, index, auth, &request)) &&
          CheckResult(apWirelessSetMssIndividualState(h, b, index, 1));

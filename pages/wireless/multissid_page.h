@@ -23,6 +23,7 @@
 
 #include <array>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -57,10 +58,19 @@ class CMultiSsidPage : public CDevicePage {
   int OpMode() const { return mode_; }
 
  private:
+  // What Add takes of the SSID panel besides the security.
+  struct SsidSettings {
+    char ssid[256];
+    int32_t visible;   // 1 broadcast, 0 hidden
+    int32_t priority;  // 0 to 7
+    int32_t wmm;       // 1 on, 0 off
+  };
+
   void FillList();
   void LoadSsid(int index);
   void FillSecurityList();
   void ApplyEnablingRule(bool userToggled);
+  // Lays the page out again after the security panel changed its height.
   void Restack();
 
   int band_ = 1;
@@ -86,4 +96,6 @@ class CMultiSsidPage : public CDevicePage {
   QComboBox* priorityBox_;
   QComboBox* wmm_;
   CSecurityPanel* security_;
+  QWidget* content_ = nullptr;  // what the scroll manager moves
+  CRecordBinder<SsidSettings> binder_;
 };

@@ -3,18 +3,22 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
 #include "shell/action_icons.h"
 #include "shell/data_exchange.h"
+#include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/message_catalogue.h"
 #include "shell/page_widgets.h"
@@ -28,6 +32,9 @@
 namespace {
 
 constexpr int kWaitMs = 500;
+constexpr int kTimeBoxWidth = 32;
+constexpr int kListWidth = 640;
+constexpr int kListHeight = 180;
 constexpr int kMsgNameBlank = 61755;
 constexpr int kMsgInvalidChars = 61451;
 constexpr int kMsgSelectDays = 61756;
@@ -41,14 +48,10 @@ constexpr const char* kAllDays = "All Day(s)";
 constexpr const char* kDayBoxes[] = {"Sun ", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat "};
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-QLabel* Text(QWidget* parent, const char* text, int x, int y, int w = 110) {
-  return PlacedLabel(parent, text, QRect(x, y, w, 22));
-}
-
-QLineEdit* TimeBox(QWidget* parent, const char* name, int x, int y) {
+QLineEdit* TimeBox(QWidget* parent, const char* name) {
   auto* e = Named<QLineEdit>(parent, name);
   e->setMaxLength(2);
-  e->setGeometry(x, y, 32, 22);
+  e->setFixedWidth(kTimeBoxWidth);
   return e;
 }
 
@@ -65,64 +68,42 @@ QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char
 
 }  // namespace
 
-CSchedulePage::CSchedulePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kSchedulePageId, parent) {
+CSchedulePage::CSchedulePage(AP_HANDLE session, QWidget* parent)
+    : CDevicePage(kSchedulePageId, parent), binder_(this) {
   SetHandle(apAdvScheduleListOpen(session, 0));
 
-  Text(this, "Wireless Schedule", 30, 16, 140);
   state_ = Named<QComboBox>(this, "scheduleState");
   state_->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-  state_->setGeometry(180, 16, 120, 22);
 
   editor_ = Named<QGroupBox>(this, "ruleEditor");
   editor_->setTitle(QStringLiteral("Add Schedule Rule"));
-  editor_->setGeometry(20, 50, 640, 236);
-  Text(editor_, "Name", 15, 26);
   name_ = Named<QLineEdit>(editor_, "ruleName");
   name_->setMaxLength(32);
-  name_->setGeometry(130, 26, 200, 22);
-  Text(editor_, "Index", 15, 56);
   index_ = Named<QComboBox>(editor_, "ssidIndex");
   index_->addItems(QString::fromLatin1(kIndexEntries).split(u','));
-  index_->setGeometry(130, 56, 140, 22);
-  Text(editor_, "SSID", 300, 56, 50);
   ssid_ = Named<QLineEdit>(editor_, "ssid");
   ssid_->setReadOnly(true);
-  ssid_->setGeometry(350, 56, 200, 22);
-  Text(editor_, "Day(s)", 15, 86);
   allWeek_ = Named<QRadioButton>(editor_, "allWeek");
   allWeek_->setText(QStringLiteral("All Week "));
-  allWeek_->setGeometry(130, 86, 100, 22);
   selectDays_ = Named<QRadioButton>(editor_, "selectDays");
   selectDays_->setText(QStringLiteral("Select Day(s) "));
-  selectDays_->setGeometry(240, 86, 130, 22);
   auto* daysGroup = new QButtonGroup(this);
   daysGroup->addButton(allWeek_);
   daysGroup->addButton(selectDays_);
   for (int d = 0; d < 7; ++d) {
     days_[static_cast<size_t>(d)] = Named<QCheckBox>(editor_, QStringLiteral("day%1").arg(d));
     days_[static_cast<size_t>(d)]->setText(QString::fromLatin1(kDayBoxes[d]));
-    days_[static_cast<size_t>(d)]->setGeometry(130 + d * 64, 112, 62, 22);
   }
-  Text(editor_, "All Day(s)", 15, 142);
   allDay_ = Named<QCheckBox>(editor_, "allDay");
-  allDay_->setGeometry(130, 142, 22, 22);
-  Text(editor_, "Start Time", 15, 170);
-  startHour_ = TimeBox(editor_, "startHour", 130, 170);
-  Text(editor_, ":", 165, 170, 8);
-  startMinute_ = TimeBox(editor_, "startMinute", 175, 170);
-  Text(editor_, "End Time", 15, 198);
-  endHour_ = TimeBox(editor_, "endHour", 130, 198);
-  Text(editor_, ":", 165, 198, 8);
-  endMinute_ = TimeBox(editor_, "endMinute", 175, 198);
-  Text(editor_, "(hour:minute, 24 hour time) ", 220, 184, 200);
+  startHour_ = TimeBox(editor_, "startHour");
+  startMinute_ = TimeBox(editor_, "startMinute");
+  endHour_ = TimeBox(editor_, "endHour");
+  endMinute_ = TimeBox(editor_, "endMinute");
   add_ = Named<QPushButton>(editor_, "add");
   add_->setText(QStringLiteral("Add"));
-  add_->setGeometry(440, 170, 80, 26);
   clear_ = Named<QPushButton>(editor_, "clear");
   clear_->setText(QStringLiteral("Clear"));
-  clear_->setGeometry(530, 170, 80, 26);
 
-  SectionHeading(this, "Schedule Rule List", 296, 640);
   list_ = Named<CGridListCtrl>(this, "ruleList");
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   const struct {
@@ -133,12 +114,109 @@ CSchedulePage::CSchedulePage(AP_HANDLE session, QWidget* parent) : CDevicePage(k
   for (int c = 0; c < 8; ++c) list_->InsertColumn(c, QString::fromLatin1(kColumns[c].heading), kColumns[c].width);
   list_->SetCheckBoxes(true);
   list_->SetActionColumns(kColEdit, kColDelete);
-  list_->setGeometry(20, 324, 640, 180);
+  list_->setFixedSize(kListWidth, kListHeight);
 
   save_ = Named<QPushButton>(this, "save");
   save_->setText(QStringLiteral("Save"));
-  save_->setGeometry(570, 514, 90, 28);
-  ScrollManager()->SetDisplaySize(680, 550);
+
+  // "Wireless Schedule" and its state; the rule editor: name, SSID index
+  // with the SSID it names, the days, all day or the time frame with Add and
+  // Clear beside it; the rule list under its heading; Save at the right.
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Wireless Schedule")));
+  top->addWidget(state_);
+  top->addStretch();
+
+  auto* rules = new QGridLayout(editor_);
+  enum { kLabels, kFields };
+  auto text = [](const char* t) { return new QLabel(QString::fromLatin1(t)); };
+  rules->addWidget(text("Name"), 0, kLabels);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(name_);
+  nameRow->addStretch();
+  rules->addLayout(nameRow, 0, kFields);
+  rules->addWidget(text("Index"), 1, kLabels);
+  auto* indexRow = new QHBoxLayout;
+  indexRow->addWidget(index_);
+  indexRow->addSpacing(20);
+  indexRow->addWidget(text("SSID"));
+  indexRow->addWidget(ssid_);
+  indexRow->addStretch();
+  rules->addLayout(indexRow, 1, kFields);
+  rules->addWidget(text("Day(s)"), 2, kLabels);
+  auto* choice = new QHBoxLayout;
+  choice->addWidget(allWeek_);
+  choice->addWidget(selectDays_);
+  choice->addStretch();
+  rules->addLayout(choice, 2, kFields);
+  auto* dayRow = new QHBoxLayout;
+  for (QCheckBox* d : days_) dayRow->addWidget(d);
+  dayRow->addStretch();
+  rules->addLayout(dayRow, 3, kFields);
+  rules->addWidget(text("All Day(s)"), 4, kLabels);
+  rules->addWidget(allDay_, 4, kFields);
+  auto* times = new QGridLayout;
+  const struct {
+    const char* label;
+    QLineEdit* hour;
+    QLineEdit* minute;
+  } kTimes[] = {{"Start Time", startHour_, startMinute_}, {"End Time", endHour_, endMinute_}};
+  for (int i = 0; i < 2; ++i) {
+    rules->addWidget(text(kTimes[i].label), 5 + i, kLabels);
+    times->addWidget(kTimes[i].hour, i, 0);
+    times->addWidget(text(":"), i, 1);
+    times->addWidget(kTimes[i].minute, i, 2);
+  }
+  times->addWidget(text("(hour:minute, 24 hour time) "), 0, 3, 2, 1);
+  times->addWidget(add_, 0, 4);
+  times->addWidget(clear_, 0, 5);
+  times->setColumnStretch(3, 1);
+  rules->addLayout(times, 5, kFields, 2, 1);
+
+  auto* page = new QVBoxLayout;
+  page->setContentsMargins(20, 16, 20, 8);
+  page->addLayout(top);
+  page->addWidget(editor_);
+  page->addWidget(HeadingBand(QStringLiteral("Schedule Rule List"), this));
+  page->addWidget(list_);
+  page->addWidget(save_, 0, Qt::AlignRight);
+  QWidget* body = PageBody(this);
+  // The content is as large as its controls need, never squeezed to the view.
+  page->setSizeConstraint(QLayout::SetFixedSize);
+  body->setLayout(page);
+  FitBody(body, ScrollManager());
+
+  // What Add checks, in order: the name, the days, each time box, then the
+  // time frame; a name that begins with a blank is refused last, with a
+  // warning of its own.
+  binder_.Text("ruleName", &AP_SCHEDULE_RULE::name)
+      .NoDeviceTextCheck()
+      .Check(ValidateNotBlank, kMsgNameBlank)
+      .Check(ValidateSevenBit, kMsgInvalidChars);
+  binder_.CheckOnly(days_[0], [this] {
+    bool anyDay = false;
+    for (QCheckBox* d : days_) anyDay = anyDay || d->isChecked();
+    return anyDay ? QStringLiteral("1") : QString();
+  }).Check([](CDataExchange& dx, const QString& anyDay) {
+    return ValidateTrue(dx, !anyDay.isEmpty(), kMsgSelectDays);
+  });
+  auto timed = [this] { return !allDay_->isChecked(); };
+  auto inRange = [](int max, int msg) {
+    return [max, msg](CDataExchange& dx, const QString& text) {
+      return ValidateTrue(dx, TimeValue(text, max) >= 0, msg);
+    };
+  };
+  binder_.CheckOnly("startHour").CheckWhen(timed).Check(inRange(23, kMsgHour));
+  binder_.CheckOnly("startMinute").CheckWhen(timed).Check(inRange(59, kMsgMinute));
+  binder_.CheckOnly("endHour").CheckWhen(timed).Check(inRange(23, kMsgHour));
+  binder_.CheckOnly("endMinute").CheckWhen(timed).Check(inRange(59, kMsgMinute));
+  binder_.CheckOnly(endMinute_, [this] { return EndsAfterStart() ? QStringLiteral("1") : QString(); })
+      .CheckWhen(timed)
+      .Check([](CDataExchange& dx, const QString& ordered) {
+        return ValidateTrue(dx, !ordered.isEmpty(), kMsgTimeFrame);
+      });
+  binder_.CheckOnly("ruleName").Warn([](const QString& name) { return !name.startsWith(u' '); },
+                                     QStringLiteral("The first character can't be blank!"));
 
   connect(state_, &QComboBox::currentIndexChanged, this, &CSchedulePage::OnStateChanged);
   connect(allWeek_, &QRadioButton::toggled, this, &CSchedulePage::OnDaysChoice);
@@ -328,52 +406,22 @@ void CSchedulePage::OnAdd() {
     }
   }
 
-  QString name, hours[2], minutes[2];
-  int hour[2] = {0, 0}, minute[2] = {0, 0};
-  const bool allDay = allDay_->isChecked();
-  {
-    CDataExchange dx(this, true);
-    dx.Text(name_, name);
-    ValidateNotBlank(dx, name, kMsgNameBlank);
-    ValidateSevenBit(dx, name, kMsgInvalidChars);
-    bool anyDay = false;
-    for (QCheckBox* d : days_) anyDay = anyDay || d->isChecked();
-    dx.SetCurrent(days_[0]);
-    ValidateTrue(dx, anyDay, kMsgSelectDays);
-    if (!allDay) {
-      QLineEdit* boxes[2][2] = {{startHour_, startMinute_}, {endHour_, endMinute_}};
-      for (int i = 0; i < 2; ++i) {
-        dx.Text(boxes[i][0], hours[i]);
-        hour[i] = TimeValue(hours[i], 23);
-        ValidateTrue(dx, hour[i] >= 0, kMsgHour);
-        dx.Text(boxes[i][1], minutes[i]);
-        minute[i] = TimeValue(minutes[i], 59);
-        ValidateTrue(dx, minute[i] >= 0, kMsgMinute);
-      }
-      ValidateTrue(dx, hour[1] > hour[0] || (hour[1] == hour[0] && minute[1] > minute[0]), kMsgTimeFrame);
-    }
-    if (!dx.Finish()) return;
-  }
-  if (name.startsWith(u' ')) {
-    CShellUi::Current().Message(this, QStringLiteral("The first character can't be blank!"), QStringLiteral("Warning"),
-                                QMessageBox::Warning, 0, QMessageBox::Ok);
-    name_->setFocus();
-    return;
-  }
-
   AP_SCHEDULE_RULE rule{};
-  SetField(rule.name, name);
+  if (!binder_.Save(rule)) return;
   int mask = 0;
   if (!allWeek_->isChecked())
     for (int d = 0; d < 7; ++d)
       if (days_[static_cast<size_t>(d)]->isChecked()) mask |= 1 << d;
   rule.dayMask = mask;
-  if (allDay) {
+  if (allDay_->isChecked()) {
     SetField(rule.timeFrame, QStringLiteral("allday"));
     rule.allDay = 1;
   } else {
-    const QString start = TwoDigits(hour[0]) + u':' + TwoDigits(minute[0]);
-    const QString end = TwoDigits(hour[1]) + u':' + TwoDigits(minute[1]);
+    auto time = [](QLineEdit* hour, QLineEdit* minute) {
+      return TwoDigits(TimeValue(hour->text(), 23)) + u':' + TwoDigits(TimeValue(minute->text(), 59));
+    };
+    const QString start = time(startHour_, startMinute_);
+    const QString end = time(endHour_, endMinute_);
     SetField(rule.timeFrame, start + u'-' + end);
     SetField(rule.start, start);
     SetField(rule.end, end);
@@ -393,6 +441,12 @@ void CSchedulePage::OnAdd() {
   if (!CheckResult(rc)) return;
   if (!CheckResult(apAdvScheduleSetState(Handle(), state_->currentIndex(), nullptr))) return;
   WriteToDevice(true);
+}
+
+bool CSchedulePage::EndsAfterStart() const {
+  const int start = TimeValue(startHour_->text(), 23) * 60 + TimeValue(startMinute_->text(), 59);
+  const int end = TimeValue(endHour_->text(), 23) * 60 + TimeValue(endMinute_->text(), 59);
+  return end > start;
 }
 
 void CSchedulePage::OnSave() {

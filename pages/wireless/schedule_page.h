@@ -21,6 +21,7 @@
 #include <array>
 #include <vector>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -66,6 +67,8 @@ class CSchedulePage : public CDevicePage {
   void BeginWait();
   // The "SSID Index" text of an SSID index.
   QString IndexText(int ssidIndex) const;
+  // The end time is later than the start time (both boxes hold valid times).
+  bool EndsAfterStart() const;
   void OnItemChanged(QTableWidgetItem* item);
 
   QComboBox* state_;
@@ -93,4 +96,5 @@ class CSchedulePage : public CDevicePage {
   int editRow_ = kNoRow;
   bool clientMode_ = false;
   bool filling_ = false;  // the page itself is changing the list
+  CRecordBinder<AP_SCHEDULE_RULE> binder_;  // the rule editor's checks and its name
 };

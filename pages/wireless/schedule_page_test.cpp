@@ -109,7 +109,8 @@ class Schedule : public ::testing::Test {
 };
 SimProcess* Schedule::sim_ = nullptr;
 
-// Each check of "Add" in its order with its text; none writes anything.
+// Each check of "Add" in its order with its text and the box it sends the
+// focus to; none writes anything.
 TEST_F(Schedule, AddChecksWriteNothing) {
   WindowFixture w(*sim_, 0);
   P* page = Open(w);
@@ -120,18 +121,22 @@ TEST_F(Schedule, AddChecksWriteNothing) {
     const char *sh, *sm, *eh, *em;
     const char* message;
     const char* caption;
+    const char* focus;
   } cases[] = {
-      {"", true, "8", "0", "9", "0", "The Name field can not be blank.", "KAV-7420"},
-      {"   ", true, "8", "0", "9", "0", "The Name field can not be blank.", "KAV-7420"},
-      {"Caf\xe9", true, "8", "0", "9", "0", "There are some invalid characters !", "KAV-7420"},
-      {"Office", false, "8", "0", "9", "0", "Please Select Day(s) !", "KAV-7420"},
-      {"Office", true, "", "0", "9", "0", "Invalid Hour !", "KAV-7420"},
-      {"Office", true, "24", "0", "9", "0", "Invalid Hour !", "KAV-7420"},
-      {"Office", true, "8", "x", "9", "0", "Invalid Minute !", "KAV-7420"},
-      {"Office", true, "8", "0", "9", "60", "Invalid Minute !", "KAV-7420"},
-      {"Office", true, "08", "30", "8", "30", "Invalid Time Frame!", "KAV-7420"},
-      {"Office", true, "9", "0", "8", "59", "Invalid Time Frame!", "KAV-7420"},
-      {" Office", true, "8", "0", "9", "0", "The first character can't be blank!", "Warning"},
+      {"", true, "8", "0", "9", "0", "The Name field can not be blank.", "KAV-7420", "ruleName"},
+      {"   ", true, "8", "0", "9", "0", "The Name field can not be blank.", "KAV-7420", "ruleName"},
+      {"Caf\xe9", true, "8", "0", "9", "0", "There are some invalid characters !", "KAV-7420", "ruleName"},
+      {"Office", false, "8", "0", "9", "0", "Please Select Day(s) !", "KAV-7420", "day0"},
+      {"Office", true, "", "0", "9", "0", "Invalid Hour !", "KAV-7420", "startHour"},
+      {"Office", true, "24", "0", "9", "0", "Invalid Hour !", "KAV-7420", "startHour"},
+      {"Office", true, "8", "x", "9", "0", "Invalid Minute !", "KAV-7420", "startMinute"},
+      {"Office", true, "8", "0", "x", "0", "Invalid Hour !", "KAV-7420", "endHour"},
+      {"Office", true, "8", "0", "9", "60", "Invalid Minute !", "KAV-7420", "endMinute"},
+      {"Office", true, "08", "30", "8", "30", "Invalid Time Frame!", "KAV-7420", "endMinute"},
+      {"Office", true, "9", "0", "8", "59", "Invalid Time Frame!", "KAV-7420", "endMinute"},
+      {" Office", true, "8", "0", "9", "0", "The first character can't be blank!", "Warning", "ruleName"},
+      // A bad time with a blank first character: the time's message only.
+      {" Office", true, "8", "0", "9", "75", "Invalid Minute !", "KAV-7420", "endMinute"},
   };
   const std::string before = ScheduleXml(*sim_, 0);
   CShellUiRecorder ui;
@@ -147,6 +152,8 @@ TEST_F(Schedule, AddChecksWriteNothing) {
     EXPECT_EQ(ui.Calls()[0].text, c.message);
     EXPECT_EQ(ui.Calls()[0].caption, c.caption);
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    ASSERT_NE(page->focusWidget(), nullptr);
+    EXPECT_EQ(page->focusWidget()->objectName(), c.focus);
     EXPECT_FALSE(page->PendingContext());
   }
   EXPECT_EQ(ScheduleXml(*sim_, 0), before);

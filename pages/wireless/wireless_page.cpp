@@ -2,22 +2,27 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <initializer_list>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "pages/shared/security_panel.h"
 #include "pages/wireless/value_sets.h"
+#include "shell/form_rows.h"
 #include "shell/page_widgets.h"
 #include "shell/data_exchange.h"
 #include "shell/device_text.h"
-#include "shell/form_rows.h"
 #include "shell/mac_edit.h"
 #include "shell/main_frame.h"
 #include "shell/record_fields.h"
@@ -39,6 +44,13 @@ constexpr const char* kInputMac = "Please input Mac Address!";
 constexpr const char* kSameMac = "The same MAC address has been added!";
 constexpr const char* kZeroMac = "000000000000";
 constexpr int kPageWidth = 600;
+constexpr int kPanelIndent = 20;
+constexpr int kPanelWidth = kPageWidth - 2 * kPanelIndent;
+constexpr int kFieldWidth = 180;
+constexpr int kApplicationWidth = 360;
+constexpr int kPeerWidth = 150;
+constexpr int kListHeight = 150;
+constexpr int kCloneListHeight = 120;
 
 QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings, const std::vector<int>& widths) {
   auto* l = Named<QTreeWidget>(parent, name);
@@ -98,59 +110,64 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
       cloneList_(nullptr),
       save_(Named<QPushButton>(this, "save")) {
   appLabel_->setObjectName(QStringLiteral("label_application"));
-  appLabel_->setGeometry(30, 8, 140, 22);
-  app_->setGeometry(180, 8, 360, 24);
+  app_->setFixedWidth(kApplicationWidth);
 
   // General settings.
   {
-    CFormRows rows(general_);
+    auto* rows = new QFormLayout(general_);
+    rows->setLabelAlignment(Qt::AlignLeft);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     kBand.Fill(band_);
-    rows.Row(QStringLiteral("Wireless Band"), band_);
-    rows.Row(QStringLiteral("Mode"), mode_);
     ssid_->setMaxLength(kSsidMaxLength);
-    rows.Row(QStringLiteral("Network Name (SSID)"), ssid_);
     kSsidBroadcast.Fill(visibility_);
-    rows.Row(QStringLiteral("SSID Visibility"), visibility_);
     kAutoChannel.Fill(autoChannel_);
-    rows.Row(QStringLiteral("Auto Channel Selection"), autoChannel_);
-    rows.Row(QStringLiteral("Channel"), channel_);
     kChannelWidth.Fill(width_);
-    rows.Row(QStringLiteral("Channel Width"), width_);
-    general_->resize(kPageWidth - 40, rows.Bottom() + 12);
+    const struct {
+      const char* label;
+      QWidget* control;
+    } kRows[] = {{"Wireless Band", band_},        {"Mode", mode_},          {"Network Name (SSID)", ssid_},
+                 {"SSID Visibility", visibility_}, {"Auto Channel Selection", autoChannel_},
+                 {"Channel", channel_},            {"Channel Width", width_}};
+    for (const auto& r : kRows) {
+      r.control->setFixedWidth(kFieldWidth);
+      rows->addRow(FieldLabel(QString::fromLatin1(r.label), r.control), r.control);
+    }
   }
 
   // WDS peers: the dialog's eight boxes, the last four hidden.
   {
     wds_->setTitle(QStringLiteral("WDS"));
-    auto* label = new QLabel(QStringLiteral("Remote AP MAC Address"), wds_);
-    label->setGeometry(30, 24, 200, 22);
+    auto* grid = new QGridLayout(wds_);
+    grid->addWidget(new QLabel(QStringLiteral("Remote AP MAC Address")), 0, 0, 1, 5);
     for (int i = 0; i < 8; ++i) {
       auto* number = new QLabel(QString::number(i + 1), wds_);
       number->setObjectName(QStringLiteral("label_wdsPeer%1").arg(i + 1));
       auto* box = new CMacEdit(wds_);
       box->setObjectName(QStringLiteral("wdsPeer%1").arg(i + 1));
-      const int y = 52 + (i % 4) * 30;
-      const int x = i < 4 ? 30 : 300;
-      number->setGeometry(x, y, 20, 22);
-      box->setGeometry(x + 24, y, 150, 22);
+      box->setMinimumWidth(kPeerWidth);
+      const int column = i < 4 ? 0 : 3;
+      grid->addWidget(number, 1 + i % 4, column);
+      grid->addWidget(box, 1 + i % 4, column + 1);
       peerBoxes_[static_cast<size_t>(i)] = box;
       if (i >= 4) {
         number->hide();
         box->hide();
       }
     }
-    wds_->resize(kPageWidth - 40, 52 + 4 * 30 + 8);
+    grid->setColumnMinimumWidth(2, 40);
+    grid->setColumnStretch(5, 1);
   }
 
   // Site survey.
   {
     survey_->setTitle(QStringLiteral("Site Survey"));
     surveyList_ = List(survey_, "surveyList", {"CH", "Signal", "BSSID", "Security", "SSID"}, {60, 60, 120, 60, 60});
-    surveyList_->setGeometry(20, 24, kPageWidth - 80, 150);
+    surveyList_->setFixedHeight(kListHeight);
     surveyScan_ = Named<QPushButton>(survey_, "surveyScan");
     surveyScan_->setText(QStringLiteral("Scan"));
-    surveyScan_->setGeometry(kPageWidth - 150, 182, 90, 26);
-    survey_->resize(kPageWidth - 40, 218);
+    auto* column = new QVBoxLayout(survey_);
+    column->addWidget(surveyList_);
+    column->addWidget(surveyScan_, 0, Qt::AlignRight);
     connect(surveyScan_, &QPushButton::clicked, this, [this] {
       const int m = SelectedMode();
       if (m == kModeWdsWithAp || m == kModeWds)
@@ -164,23 +181,29 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
   // Wireless MAC clone.
   {
     clone_->setTitle(QStringLiteral("Wireless MAC Clone"));
-    CFormRows rows(clone_);
     cloneEnable_ = Named<QCheckBox>(clone_, "cloneEnable");
     cloneEnable_->setText(QStringLiteral("Enable"));
-    rows.Field(cloneEnable_);
     cloneSource_ = Named<QComboBox>(clone_, "cloneSource");
     cloneSource_->addItems({QStringLiteral("Auto"), QStringLiteral("Manual")});
-    rows.Row(QStringLiteral("MAC Source"), cloneSource_);
+    cloneSource_->setFixedWidth(kFieldWidth);
     cloneMac_ = Named<QLineEdit>(clone_, "cloneMac");
     cloneMac_->setMaxLength(12);
-    rows.Row(QStringLiteral("MAC Address"), cloneMac_);
+    cloneMac_->setFixedWidth(kFieldWidth);
     cloneScan_ = Named<QPushButton>(clone_, "cloneScan");
     cloneScan_->setText(QStringLiteral("Scan"));
-    rows.Field(cloneScan_, 90, 26);
     const int listWidth = kPageWidth - 80;
     cloneList_ = List(clone_, "cloneList", {"Index", "MAC Address"}, {listWidth / 4, listWidth / 3});
-    cloneList_->setGeometry(20, rows.Y(), listWidth, 120);
-    clone_->resize(kPageWidth - 40, rows.Y() + 130);
+    cloneList_->setFixedHeight(kCloneListHeight);
+    auto* rows = new QFormLayout;
+    rows->setLabelAlignment(Qt::AlignLeft);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    rows->addRow(new QLabel, cloneEnable_);
+    rows->addRow(FieldLabel(QStringLiteral("MAC Source"), cloneSource_), cloneSource_);
+    rows->addRow(FieldLabel(QStringLiteral("MAC Address"), cloneMac_), cloneMac_);
+    rows->addRow(new QLabel, cloneScan_);
+    auto* column = new QVBoxLayout(clone_);
+    column->addLayout(rows);
+    column->addWidget(cloneList_);
     connect(cloneEnable_, &QCheckBox::toggled, this, [this] { ApplyCloneRules(); });
     connect(cloneSource_, &QComboBox::currentIndexChanged, this, [this] { ApplyCloneRules(); });
     connect(cloneScan_, &QPushButton::clicked, this, [this] { StartScan(macScan_, 8); });
@@ -188,6 +211,45 @@ CWirelessPage::CWirelessPage(AP_HANDLE session, QWidget* parent)
             [this](QTreeWidgetItem* item) { cloneMac_->setText(item->text(1)); });
   }
 
+  // The panels in the one order every mode shows them in (Restack shows
+  // those of the mode), Save at the right under the last.
+  {
+    auto* appRow = new QHBoxLayout;
+    appRow->setContentsMargins(10, 0, 0, 0);
+    appRow->addWidget(appLabel_);
+    appRow->addSpacing(10);
+    appRow->addWidget(app_);
+    appRow->addStretch();
+    auto* page = new QVBoxLayout;
+    page->setContentsMargins(0, 8, 0, 12);
+    page->addLayout(appRow);
+    // The security panel keeps its own margins; the other panels sit
+    // indented by as much.
+    auto indented = [page](QWidget* w, Qt::Alignment align) {
+      auto* row = new QHBoxLayout;
+      row->setContentsMargins(kPanelIndent, 0, kPanelIndent, 0);
+      if (align == Qt::AlignRight) row->addStretch();
+      row->addWidget(w);
+      if (align == Qt::AlignLeft) row->addStretch();
+      page->addLayout(row);
+    };
+    for (QWidget* panel : std::initializer_list<QWidget*>{general_, wds_, survey_}) {
+      panel->setFixedWidth(kPanelWidth);
+      indented(panel, Qt::AlignLeft);
+    }
+    page->addWidget(security_);
+    clone_->setFixedWidth(kPanelWidth);
+    indented(clone_, Qt::AlignLeft);
+    page->addSpacing(6);
+    indented(save_, Qt::AlignRight);
+    content_ = PageBody(this);
+    // The content is as large as its controls need, never squeezed to the view.
+    page->setSizeConstraint(QLayout::SetFixedSize);
+    content_->setLayout(page);
+    FitBody(content_, ScrollManager());
+  }
+
+  DeclareRows();
   save_->setText(QStringLiteral("Save"));
   security_->SetRestack([this] {
     if (!filling_) Restack();
@@ -308,14 +370,16 @@ void CWirelessPage::LoadBand(int b) {
   CheckResult(apWirelessGetSSID(h, b, 0, ssid, &unused, &visible));
   int32_t channel = 0, automatic = 0, width = 1;
   CheckResult(apWirelessGetChannel(h, b, 0, &channel, &automatic, &width));
-  ssid_->setText(FieldText(ssid, sizeof ssid));
-  visibility_->setCurrentIndex(kSsidBroadcast.IndexOf(visible != 0 ? 1 : 0));
-  autoChannel_->setCurrentIndex(kAutoChannel.IndexOf(automatic != 0 ? 1 : 0));
-  width_->setCurrentIndex(kChannelWidth.IndexOf(width));
+  GeneralSettings general{};
+  SetField(general.ssid, FieldText(ssid, sizeof ssid));
+  general.visible = visible != 0 ? 1 : 0;
+  general.automatic = automatic != 0 ? 1 : 0;
+  general.channel = channel;
+  general.width = width;
+  generalRows_->Load(general);
   readVisibility_ = visibility_->currentText();
   readAutoChannel_ = autoChannel_->currentText();
   readWidth_ = width_->currentText();
-  channel_->setCurrentIndex(ChannelIndexIn(Entries(channel_), channel));
 
   // Security of the primary SSID: the authentication first, then the detail.
   int32_t auth = 0;
@@ -337,10 +401,12 @@ void CWirelessPage::LoadBand(int b) {
   int32_t enable = 0, source = 0;
   char mac[20] = {};
   CheckResult(apWirelessGetMacClone(h, b, &enable, &source, mac, 0));
-  cloneEnable_->setChecked(enable != 0);
-  cloneSource_->setCurrentIndex(source == 2 ? 1 : 0);
+  CloneSettings clone{};
+  clone.enable = enable != 0 ? 1 : 0;
+  clone.source = source == 2 ? 2 : 1;
   const QString macText = FieldText(mac, sizeof mac);
-  cloneMac_->setText(macText == QLatin1String(kZeroMac) ? QString() : macText);
+  SetField(clone.mac, macText == QLatin1String(kZeroMac) ? QString() : macText);
+  cloneRows_->Load(clone);
   ApplyCloneRules();
 
   int32_t multi = 0;
@@ -493,31 +559,14 @@ void CWirelessPage::ApplyControlRules() {
 
 void CWirelessPage::Restack() {
   const int m = SelectedMode();
-  std::vector<QWidget*> order;
-  const bool jp = HasApplicationChoice(country_);
-  int y = jp ? 40 : 8;
-  order.push_back(general_);
-  if (m == kModeWdsWithAp || m == kModeWds) {
-    order.insert(order.end(), {wds_, survey_, security_});
-  } else if (m == kModeClient) {
-    order.insert(order.end(), {survey_, security_, clone_});
-  } else if (m == kModeRepeater) {
-    order.insert(order.end(), {survey_, security_});
-  } else {
-    order.push_back(security_);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{wds_, survey_, clone_}) w->hide();
-  // The page keeps the view's size and scrolls: panels go to their places
-  // in the content, shifted by how far it is scrolled.
-  const QPoint scrolled = ScrollManager() ? ScrollManager()->Position() : QPoint();
-  for (QWidget* w : order) {
-    w->move((w == security_ ? 0 : 20) - scrolled.x(), y - scrolled.y());
-    w->show();
-    y += w->height() + 6;
-  }
-  save_->setGeometry(kPageWidth - 130 - scrolled.x(), y + 6 - scrolled.y(), 90, 28);
-  const int height = y + 46;
-  if (ScrollManager()) ScrollManager()->SetDisplaySize(kPageWidth, height);
+  const bool wds = m == kModeWdsWithAp || m == kModeWds;
+  const bool client = m == kModeClient || m == kModeRepeater;
+  wds_->setVisible(wds);
+  survey_->setVisible(wds || client);
+  clone_->setVisible(m == kModeClient);
+  general_->show();
+  security_->show();
+  FitBody(content_, ScrollManager());
 }
 
 QStringList CWirelessPage::ShownPanels() const {
@@ -536,49 +585,99 @@ void CWirelessPage::ShowPeers(const QStringList& peers) {
     peerBoxes_[static_cast<size_t>(i)]->SetMac(i < peers.size() ? peers[i] : QString::fromLatin1(kZeroMac));
 }
 
-bool CWirelessPage::CollectPeers(QString& text) {
-  CDataExchange dx(this, true);
-  QStringList list;
+void CWirelessPage::DeclareRows() {
+  // General settings: the SSID's checks.  Loading selects the channel in
+  // the list of the mode.
+  generalRows_ = std::make_unique<CRecordBinder<GeneralSettings>>(general_);
+  CRecordBinder<GeneralSettings>& general = *generalRows_;
+  general.Text("ssid", &GeneralSettings::ssid)
+      .NoDeviceTextCheck()
+      .Check(ValidateNotBlank, kMsgBlank)
+      .Check(ValidateSevenBit, kMsgInvalidChars)
+      .Check(ValidateNoEdgeBlank, kMsgEdgeBlank);
+  general.Combo("ssidVisibility", &GeneralSettings::visible, kSsidBroadcast);
+  general.Combo("autoChannel", &GeneralSettings::automatic, kAutoChannel);
+  general.Combo("channelWidth", &GeneralSettings::width, kChannelWidth);
+  general.Custom({channel_}, [this](CDataExchange& dx, GeneralSettings& g, QString& text) {
+    if (dx.IsLoading()) {
+      channel_->setCurrentIndex(ChannelIndexIn(Entries(channel_), g.channel));
+      return;
+    }
+    text = channel_->currentText();
+    g.channel = text.toInt();
+  });
+
+  // WDS peers: each box an address (empty: none), then no address twice
+  // and at least one.
+  peerRows_ = std::make_unique<CRecordBinder<WdsPeers>>(wds_);
   for (int i = 0; i < 4; ++i) {
     CMacEdit* box = peerBoxes_[static_cast<size_t>(i)];
-    QString mac = box->text().isEmpty() ? QString::fromLatin1(kZeroMac) : MacToCompact(box->text());
-    dx.SetCurrent(box);
-    if (!IsValidMac(mac)) {
+    peerRows_->CheckOnly(box, [box] {
+      return box->text().isEmpty() ? QString::fromLatin1(kZeroMac) : MacToCompact(box->text());
+    }).Check([](CDataExchange& dx, const QString& mac) {
+      if (IsValidMac(mac)) return true;
       dx.Fail(QString::fromLatin1(kInvalidMac), 0);
-      return dx.Finish();
-    }
-    list << mac;
+      return false;
+    });
   }
-  QStringList nonZero;
-  for (const QString& mac : list)
-    if (mac != QLatin1String(kZeroMac)) {
-      if (nonZero.contains(mac, Qt::CaseInsensitive)) {
-        Warn(QString::fromLatin1(kSameMac), true);
+  peerRows_->Custom({}, [this](CDataExchange& dx, WdsPeers& peers, QString& text) {
+    if (dx.IsLoading()) return;
+    QStringList list;
+    for (int i = 0; i < 4; ++i) {
+      CMacEdit* box = peerBoxes_[static_cast<size_t>(i)];
+      list << (box->text().isEmpty() ? QString::fromLatin1(kZeroMac) : MacToCompact(box->text()));
+    }
+    text = list.join(QLatin1Char(' '));
+    SetField(peers.list, text);
+  })
+      .Check([this](CDataExchange& dx, const QString& text) {
+        QStringList nonZero;
+        for (const QString& mac : text.split(QLatin1Char(' ')))
+          if (mac != QLatin1String(kZeroMac)) {
+            if (nonZero.contains(mac, Qt::CaseInsensitive)) {
+              Warn(QString::fromLatin1(kSameMac), true);
+              dx.FailShown();
+              return false;
+            }
+            nonZero << mac;
+          }
+        if (!nonZero.isEmpty()) return true;
+        CShellUi::Show(this, QString::fromLatin1(kInputMac), QMessageBox::Warning);
+        dx.FailShown();
         return false;
-      }
-      nonZero << mac;
-    }
-  if (nonZero.isEmpty()) {
-    CShellUi::Show(this, QString::fromLatin1(kInputMac), QMessageBox::Warning);
-    return false;
-  }
-  text = list.join(QLatin1Char(' '));
-  return true;
+      });
+
+  // The MAC clone: source 1 automatic, 2 manual; a manual address must be
+  // a unicast, non-zero one.
+  cloneRows_ = std::make_unique<CRecordBinder<CloneSettings>>(clone_);
+  cloneRows_->CheckBox("cloneEnable", &CloneSettings::enable);
+  cloneRows_->Custom({cloneSource_}, [this](CDataExchange& dx, CloneSettings& c, QString& text) {
+    int index = c.source == 2 ? 1 : 0;
+    dx.ComboIndex(cloneSource_, index);
+    if (dx.IsSaving()) c.source = index + 1;
+    text = QString::number(c.source);
+  });
+  cloneRows_->Custom({cloneMac_}, [this](CDataExchange& dx, CloneSettings& c, QString& text) {
+    if (dx.IsLoading()) text = FieldText(c.mac);
+    dx.Text(cloneMac_, text);
+    if (dx.IsLoading()) return;
+    text = text.trimmed();
+    SetField(c.mac, text);
+  })
+      .CheckWhen([this] { return cloneMac_->isEnabled(); })
+      .Check([](CDataExchange& dx, const QString& mac) {
+        if (IsValidMac(mac) && mac != QLatin1String(kZeroMac)) return true;
+        dx.Fail(QString::fromLatin1(kInvalidMac), 0);
+        return false;
+      });
 }
 
 void CWirelessPage::OnSave() {
   const int b = CurrentBand();
   const int m = SelectedMode();
   // General settings: the SSID's checks.
-  QString ssid;
-  {
-    CDataExchange dx(this, true);
-    dx.Text(ssid_, ssid);
-    ValidateNotBlank(dx, ssid, kMsgBlank);
-    ValidateSevenBit(dx, ssid, kMsgInvalidChars);
-    ValidateNoEdgeBlank(dx, ssid, kMsgEdgeBlank);
-    if (!dx.Finish()) return;
-  }
+  GeneralSettings general{};
+  if (!generalRows_->Save(general)) return;
   // The frame's mode texts: this band with the mode chosen, the other as
   // read (a band the device lacks has none).
   if (CMainFrame* frame = Frame()) {
@@ -595,39 +694,25 @@ void CWirelessPage::OnSave() {
     Warn(QStringLiteral("Two bands will share the same time range of Periodical Key Change!"));
   WarnOtherBandNap(b);
 
-  QString peers;
-  if ((m == kModeWdsWithAp || m == kModeWds) && !CollectPeers(peers)) return;
-  QString cloneMac;
-  if (m == kModeClient) {
-    cloneMac = cloneMac_->text().trimmed();
-    if (cloneMac_->isEnabled() && (!IsValidMac(cloneMac) || cloneMac == QLatin1String(kZeroMac))) {
-      CDataExchange dx(this, true);
-      dx.SetCurrent(cloneMac_);
-      dx.Fail(QString::fromLatin1(kInvalidMac), 0);
-      dx.Finish();
-      return;
-    }
-  }
+  WdsPeers peers{};
+  if ((m == kModeWdsWithAp || m == kModeWds) && !peerRows_->Save(peers)) return;
+  CloneSettings clone{};
+  if (m == kModeClient && !cloneRows_->Save(clone)) return;
 
   AP_HANDLE h = Handle();
   if (HasApplicationChoice(country_) && !CheckResult(apWirelessSetApplication(h, b, ApplicationToWrite(b, app_->currentIndex()))))
     return;
-  const QByteArray ssidBytes = DeviceBytes(ssid);
-  const int automatic = kAutoChannel.CodeAt(autoChannel_->currentIndex());
-  const int visible = kSsidBroadcast.CodeAt(visibility_->currentIndex());
+  const QByteArray ssidBytes = DeviceBytes(FieldText(general.ssid));
   bool ok = CheckResult(apWirelessSetCurBand(h, b)) &&
-            CheckResult(apWirelessSetSSID(h, b, 0, ssidBytes.constData(), static_cast<int>(ssidBytes.size()), visible)) &&
+            CheckResult(apWirelessSetSSID(h, b, 0, ssidBytes.constData(), static_cast<int>(ssidBytes.size()),
+                                          general.visible)) &&
             CheckResult(apWirelessSetApMode(h, b, 0, m)) &&
-            CheckResult(apWirelessSetChannel(h, b, 0, channel_->currentText().toInt(), automatic,
-                                             kChannelWidth.CodeAt(width_->currentIndex()))) &&
+            CheckResult(apWirelessSetChannel(h, b, 0, general.channel, general.automatic, general.width)) &&
             CheckResult(apWirelessSetSecurity(h, b, 0, request.authentication, &request));
   if (ok && (m == kModeWdsWithAp || m == kModeWds)) {
-    const QByteArray text = peers.toLatin1();
-    ok = CheckResult(apWirelessSetWDSList(h, b, 0, 4, text.constData()));
+    ok = CheckResult(apWirelessSetWDSList(h, b, 0, 4, peers.list));
   } else if (ok && m == kModeClient) {
-    const QByteArray text = cloneMac.toLatin1();
-    ok = CheckResult(apWirelessSetMacClone(h, b, cloneEnable_->isChecked() ? 1 : 0, cloneSource_->currentIndex() + 1,
-                                           text.constData()));
+    ok = CheckResult(apWirelessSetMacClone(h, b, clone.enable, clone.source, clone.mac));
   }
   if (ok) ok = WriteMultiSsidAuthRule(b, m);
   if (!ok) return;

@@ -30,7 +30,9 @@
 
 #include <QStringList>
 #include <array>
+#include <memory>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CMacEdit;
@@ -68,6 +70,25 @@ class CWirelessPage : public CDevicePage {
   int SelectedMode() const;
 
  private:
+  // What Save takes of the general settings, the WDS peers and the MAC
+  // clone.
+  struct GeneralSettings {
+    char ssid[256];
+    int32_t visible;    // kSsidBroadcast
+    int32_t automatic;  // kAutoChannel
+    int32_t channel;
+    int32_t width;  // kChannelWidth
+  };
+  struct WdsPeers {
+    char list[64];  // four compact addresses, blank-separated, zeros for none
+  };
+  struct CloneSettings {
+    int32_t enable;
+    int32_t source;  // 1 automatic, 2 manual
+    char mac[13];
+  };
+
+  void DeclareRows();
   void LoadBand(int band);
   void FillModeList(int keepMode);
   void FillApplicationRow();
@@ -76,7 +97,6 @@ class CWirelessPage : public CDevicePage {
   void ApplyControlRules();
   void Restack();
   void ShowPeers(const QStringList& peers);
-  bool CollectPeers(QString& text);
   void StartScan(AP_HANDLE monitor, int kind);
   void FillSurvey(AP_HANDLE monitor, int kind);
   void FillMacScan();
@@ -138,6 +158,10 @@ class CWirelessPage : public CDevicePage {
   QPushButton* cloneScan_;
   QTreeWidget* cloneList_;
   QPushButton* save_;
+  QWidget* content_ = nullptr;  // what the scroll manager moves
+  std::unique_ptr<CRecordBinder<GeneralSettings>> generalRows_;
+  std::unique_ptr<CRecordBinder<WdsPeers>> peerRows_;
+  std::unique_ptr<CRecordBinder<CloneSettings>> cloneRows_;
   int scanning_ = 0;  // the monitor kind a scan is waiting for, 0 none
   int builtMode_ = -1;     // the mode and multiple-SSID state the
   bool builtMulti_ = false;  // security lists were last built for

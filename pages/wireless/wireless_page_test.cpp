@@ -142,7 +142,9 @@ TEST_F(Wireless, SsidSavedReachesTheDeviceAndSurvivesARead) {
   EXPECT_EQ(W<QLineEdit>(page, "ssid")->text(), "Garden Net");
 }
 
-// Checks that stop a Save: message with the exclamation icon, nothing written.
+// Checks that stop a Save: message with the exclamation icon, the focus on
+// the box at fault (or where it was, for the peers as a whole), nothing
+// written.
 TEST_F(Wireless, SaveChecks) {
   WindowFixture w(*sim_, 1);
   CWirelessPage* page = Open(w);
@@ -152,12 +154,14 @@ TEST_F(Wireless, SaveChecks) {
     const char* ssid;
     const char *peer1, *peer2;
     const char* message;
+    const char* focus;
   } cases[] = {
-      {"", "00:11:AA:BB:CC:DD", "", "The filed can not be blank"},
-      {" net", "00:11:AA:BB:CC:DD", "", "The first character and last character can't be blank."},
-      {"net", "01:11:AA:BB:CC:DD", "", "Invalid Mac Address!"},
-      {"net", "", "", "Please input Mac Address!"},
-      {"net", "00:11:AA:BB:CC:DD", "00:11:AA:BB:CC:DD", "The same MAC address has been added!"},
+      {"", "00:11:AA:BB:CC:DD", "", "The filed can not be blank", "ssid"},
+      {" net", "00:11:AA:BB:CC:DD", "", "The first character and last character can't be blank.", "ssid"},
+      {"net", "01:11:AA:BB:CC:DD", "", "Invalid Mac Address!", "wdsPeer1"},
+      {"net", "00:11:AA:BB:CC:DD", "01:11:AA:BB:CC:DD", "Invalid Mac Address!", "wdsPeer2"},
+      {"net", "", "", "Please input Mac Address!", "save"},
+      {"net", "00:11:AA:BB:CC:DD", "00:11:AA:BB:CC:DD", "The same MAC address has been added!", "save"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -165,10 +169,13 @@ TEST_F(Wireless, SaveChecks) {
     W<QLineEdit>(page, "ssid")->setText(c.ssid);
     W<CMacEdit>(page, "wdsPeer1")->SetMac(c.peer1);
     W<CMacEdit>(page, "wdsPeer2")->SetMac(c.peer2);
+    W<QPushButton>(page, "save")->setFocus();
     Save(w, page, false);
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].text, QString::fromLatin1(c.message));
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
+    ASSERT_NE(page->focusWidget(), nullptr);
+    EXPECT_EQ(page->focusWidget()->objectName(), c.focus);
     EXPECT_EQ(w.frame()->StatusText(), "idle");
   }
   EXPECT_EQ(sim_->configXml(1), before);
