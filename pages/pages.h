@@ -10,8 +10,8 @@
 // the model):
 //   - CDevicePage(kXxxPageId, parent): identifier and title from the page
 //     table; SetHandle(apXxxOpen(session, 0)) in the constructor.
-//   - Controls carry the object names their rows use; CFormRows places them
-//     as label + control rows (shell/form_rows.h).
+//   - Controls carry the object names their rows use; CFormGrid lays them
+//     out as label + control rows in the page's column (shell/form_rows.h).
 //   - CRecordBinder<AP_XXX> ties each name to a record field, in the order
 //     the checks run, with its checks, message numbers and enabling rule;
 //     value-set combo boxes bind by code (pages/wireless/value_sets.h).

@@ -13,18 +13,6 @@
 #include "shell/page_widgets.h"
 #include "shell/scroll_manager.h"
 
-CFormRows::CFormRows(QWidget* page) : CFormRows(page, Layout{}) {}
-
-CFormRows::CFormRows(QWidget* page, const Layout& layout) : page_(page), layout_(layout), y_(layout.top) {}
-
-void CFormRows::Place(QWidget* control, int x, int width, int height) {
-  const int h = height > 0 ? height : layout_.height;
-  control->setGeometry(x, y_, width > 0 ? width : layout_.fieldWidth, h);
-  bottom_ = std::max(bottom_, y_ + h);
-  // A taller control pushes the next row down by the same spacing.
-  y_ += std::max(layout_.step, h + (layout_.step - layout_.height));
-}
-
 QLabel* FieldLabel(const QString& text, QWidget* control, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(QStringLiteral("label_") + control->objectName());
@@ -32,17 +20,6 @@ QLabel* FieldLabel(const QString& text, QWidget* control, QWidget* parent) {
   l->setBuddy(control);
   return l;
 }
-
-QLabel* CFormRows::Row(const QString& label, QWidget* control, int width, int height) {
-  QLabel* l = FieldLabel(label, control, page_);
-  l->setGeometry(layout_.left, y_, layout_.labelWidth, std::min(layout_.height, 22));
-  Place(control, layout_.fieldX, width, height);
-  return l;
-}
-
-void CFormRows::Field(QWidget* control, int width, int height) { Place(control, layout_.fieldX, width, height); }
-
-void CFormRows::Wide(QWidget* control, int width, int height) { Place(control, layout_.left, width, height); }
 
 CPageContent::CPageContent(QWidget* page, CScrollManager* scroll) : QWidget(page), page_(page), scroll_(scroll) {
   setObjectName(QStringLiteral("content"));

@@ -1,8 +1,6 @@
-// Two ways to place a page's controls in rows of a label on the left and
-// its control on the right.
-//
-// Laid out by Qt (texts take the room their fonts need; the page scrolls
-// when the rows need more room than the view has):
+// Places a page's controls in rows of a label on the left and its control
+// on the right, laid out by Qt: texts take the room their fonts need, and
+// the page scrolls when the rows need more room than the view has.
 //
 //   QVBoxLayout* column = PageColumn(this, ScrollManager());
 //   CFormGrid rows(column);
@@ -12,19 +10,9 @@
 //   rows.Skip(12);
 //   rows.Field(save_);                          // in the control column
 //
-// At fixed pixel positions (CFormRows, for pages not laid out by Qt yet):
-//
-//   CFormRows rows(this);                       // defaults below
-//   rows.Row("Get IP From", getIpFrom_);        // label + control
-//   rows.Row("IP Address", ipAddress_);
-//   rows.Skip(12);
-//   rows.Field(save_, 90, 28);                  // under the controls, no label
-//   ScrollManager()->SetDisplaySize(600, rows.Bottom());
-//
-// Every row starts `step` pixels below the previous one (or its height plus
-// `spacing`, when taller).  A label is a QLabel named "label_" + the
-// control's object name, so tests and binders find it, and has the control
-// as its buddy, so messages about the control name the field by it.
+// A label is a QLabel named "label_" + the control's object name, so tests
+// and binders find it, and has the control as its buddy, so messages about
+// the control name the field by it.
 #pragma once
 
 #include <QString>
@@ -39,45 +27,6 @@ class QLabel;
 // The label of a row: named "label_" + the control's object name, with the
 // control as its buddy (see above).  For rows a page lays out itself.
 QLabel* FieldLabel(const QString& text, QWidget* control, QWidget* parent = nullptr);
-
-class CFormRows {
- public:
-  struct Layout {
-    int left = 30;         // x of the labels
-    int top = 30;          // y of the first row
-    int labelWidth = 140;
-    int fieldX = 180;      // x of the controls
-    int fieldWidth = 180;
-    int height = 24;       // of a control
-    int step = 36;         // from the top of one row to the next
-  };
-
-  explicit CFormRows(QWidget* page);
-  CFormRows(QWidget* page, const Layout& layout);
-
-  // A label and its control on one row; returns the label.  `width` and
-  // `height` 0 take the layout's.
-  QLabel* Row(const QString& label, QWidget* control, int width = 0, int height = 0);
-  // A control in the control column without a label.
-  void Field(QWidget* control, int width = 0, int height = 0);
-  // A control over the whole row from the label column.
-  void Wide(QWidget* control, int width, int height = 0);
-  // Moves the next row down by `pixels` more.
-  void Skip(int pixels) { y_ += pixels; }
-
-  int Y() const { return y_; }
-  // The lowest edge placed so far.
-  int Bottom() const { return bottom_; }
-  const Layout& layout() const { return layout_; }
-
- private:
-  void Place(QWidget* control, int x, int width, int height);
-
-  QWidget* page_;
-  Layout layout_;
-  int y_;
-  int bottom_ = 0;
-};
 
 // The one child of a page that holds its controls, laid out by its layout.
 // It sits at the page's top left as large as the layout asks, and the
