@@ -156,7 +156,8 @@ std::vector<std::string> servedOids(int bands, int clients, int neighbours) {
     if (t == "dot11IntrusionTable") rows = neighbours;
     // An empty access control list offers its row for a new address.
     if (t == "dot11AclTable") rows = 1;
-    // Additional SSIDs 1 to 7 of each radio
+    // Seven additional SSIDs on the first radio, and on the second only
+    // when the device has two bands.
     if (t == "dot11Mss1Table" || t == "dot11Mss2Table") rows = t == "dot11Mss1Table" || bands == 2 ? 7 : 0;
     for (int r = 1; r <= rows; ++r) all.push_back(model::instanceOid(o, static_cast<uint32_t>(r)));
   }
