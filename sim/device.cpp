@@ -252,8 +252,11 @@ int Device::check(const Instance& in, const netsnmp_variable_list& vb, Value* ou
 }
 
 int Device::apply(const std::vector<Assignment>& assignments, std::string* error) {
-  const ConfigDoc before = config_;
-  const std::string beforeText = before.text();
+  // The text as last saved (the document keeps it until it changes) tells
+  // whether the request changed anything to save; most requests change
+  // nothing of the configuration (a transfer, a command) and copy nothing.
+  const std::string beforeText = config_.text();
+  config_.keepUndo();
   Requests pending;
   pending.scanBand = scanBand;
   auto valueText = [](const Value& v) {
@@ -284,10 +287,10 @@ int Device::apply(const std::vector<Assignment>& assignments, std::string* error
     if (effect->remember) remembered.push_back({{def.where, row}, a.value});
   }
   for (const auto& [f, at] : followUps) f->apply(*this, at.first, at.second);
-  if (config_.text() != beforeText && !saveConfig(error)) {
-    config_ = before;
-    return SNMP_ERR_COMMITFAILED;
-  }
+  const bool saved = config_.text() == beforeText || saveConfig(error);
+  if (!saved) config_.undo();
+  config_.dropUndo();
+  if (!saved) return SNMP_ERR_COMMITFAILED;
   for (auto& [key, value] : remembered) written_[key] = std::move(value);
   if (pending.refreshClients) rereadClients();
   if (pending.scan) {
@@ -307,7 +310,7 @@ void Device::runCommand(long command) {
     case 1: {  // factory defaults: the default document for this hardware
       ConfigDoc fresh = ConfigDoc::defaults(config_.rootName(), settings_.bandCount);
       setOwnLanAddress(fresh);
-      replaceConfig(fresh, nullptr);
+      replaceConfig(std::move(fresh), nullptr);
       restart();
       break;
     }
@@ -341,11 +344,10 @@ void Device::rereadNeighbours() {
 
 bool Device::saveConfig(std::string* error) { return config_.saveAtomic(configPath(), error); }
 
-bool Device::replaceConfig(const ConfigDoc& doc, std::string* error) {
-  ConfigDoc before = config_;
-  config_ = doc;
+bool Device::replaceConfig(ConfigDoc doc, std::string* error) {
+  std::swap(config_, doc);
   if (!saveConfig(error)) {
-    config_ = before;
+    std::swap(config_, doc);
     return false;
   }
   return true;
@@ -475,7 +477,7 @@ void Device::commitTransfer(TransferOutcome o) {
     for (const std::string& path : settings_.keptSettings) {
       if (auto kept = config_.get(path)) o.config->set(path, *kept);
     }
-    if (!replaceConfig(*o.config, nullptr)) fail("cannot save the configuration");
+    if (!replaceConfig(std::move(*o.config), nullptr)) fail("cannot save the configuration");
   }
   if (o.status == kTransferDone && o.config && settings_.loseConfigReport) fail("the transfer's report was lost");
   if (o.status == kTransferDone && o.acl) {
@@ -483,7 +485,7 @@ void Device::commitTransfer(TransferOutcome o) {
     changed.removeChildren(kAclPath, "mac");
     for (size_t i = 0; i < o.acl->size(); ++i)
       changed.set(std::string(kAclPath) + "/mac[id=" + std::to_string(i + 1) + "]", macColonText((*o.acl)[i]));
-    if (!replaceConfig(changed, nullptr)) fail("cannot save the configuration");
+    if (!replaceConfig(std::move(changed), nullptr)) fail("cannot save the configuration");
   }
   if (o.status == kTransferDone && o.writtenVersion) {
     if (writeFileAtomic(statePath(kWrittenFirmwareFile), *o.writtenVersion + "\n", nullptr))

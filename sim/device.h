@@ -108,7 +108,7 @@ class Device : private DeviceState {
 
   // Replaces the whole configuration (factory defaults, a restored backup)
   // and saves it.
-  bool replaceConfig(const ConfigDoc& doc, std::string* error = nullptr);
+  bool replaceConfig(ConfigDoc doc, std::string* error = nullptr);
   // Goes silent for restart_seconds; the up time starts again afterwards.
   // A firmware image written by a transfer runs from now on; a transfer
   // under way is abandoned.

@@ -238,6 +238,42 @@ TEST_F(DeviceTest, FactoryDefaultsKeepRootAndRadios) {
   EXPECT_EQ(onDisk.text(), device_->config().text());
 }
 
+// A request is saved whole or not taken at all: when the configuration
+// cannot be written, every value of the request stays as it was, and what
+// the device serves and would save next matches what it holds.
+TEST_F(DeviceTest, AWriteThatCannotBeSavedChangesNothing) {
+  open("restart_seconds = 0\n");
+  ASSERT_EQ(setText("devSystemName", "before"), SNMP_ERR_NOERROR);
+  const std::string saved = device_->config().text();
+  auto instance = [&](const char* name) {
+    auto oid = device::instanceOid(*device::findByName(name), 0);
+    std::vector<oid_t> name_(oid.begin(), oid.end());
+    return device_->find(name_.data(), name_.size());
+  };
+  Value name, address;
+  name.type = address.type = ASN_OCTET_STR;
+  name.bytes = "after";
+  address.bytes = "10.0.0.9";
+  // The device's folder is gone: the save cannot even start.
+  std::filesystem::rename(dir_ + "/dev", dir_ + "/away");
+  std::string error;
+  EXPECT_EQ(device_->apply({{instance("devSystemName"), name}, {instance("lanIpAddress"), address}}, &error),
+            SNMP_ERR_COMMITFAILED);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(text("devSystemName", 0), "before");
+  EXPECT_EQ(text("lanIpAddress", 0), "127.0.1.5");
+  EXPECT_EQ(device_->config().text(), saved);
+  // Back in place, the same request is taken and saved as served.
+  std::filesystem::rename(dir_ + "/away", dir_ + "/dev");
+  EXPECT_EQ(device_->apply({{instance("devSystemName"), name}, {instance("lanIpAddress"), address}}),
+            SNMP_ERR_NOERROR);
+  EXPECT_EQ(text("devSystemName", 0), "after");
+  kav::sim::ConfigDoc onDisk;
+  ASSERT_TRUE(onDisk.load(device_->configPath(), nullptr));
+  EXPECT_EQ(onDisk.text(), device_->config().text());
+  EXPECT_EQ(onDisk.get("sys/name"), "after");
+}
+
 TEST_F(DeviceTest, NewConfigurationHoldsTheAddressTheDeviceIsReachedOn) {
   open("restart_seconds = 0\n");
   EXPECT_EQ(text("lanIpAddress", 0), "127.0.1.5");

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "sim/default_config.h"
@@ -103,7 +104,56 @@ TiXmlText* firstText(TiXmlNode* e) {
 
 bool validXmlPath(std::string_view path) { return parsePath(path, 1).has_value(); }
 
-ConfigDoc::ConfigDoc() = default;
+ConfigDoc::ConfigDoc() : doc_(std::make_unique<TiXmlDocument>()) {}
+
+ConfigDoc::~ConfigDoc() = default;
+
+ConfigDoc::ConfigDoc(const ConfigDoc& other)
+    : doc_(std::make_unique<TiXmlDocument>(*other.doc_)), text_(other.text_) {}
+
+ConfigDoc& ConfigDoc::operator=(const ConfigDoc& other) {
+  if (this == &other) return *this;
+  changing();
+  *doc_ = *other.doc_;
+  text_ = other.text_;
+  return *this;
+}
+
+ConfigDoc::ConfigDoc(ConfigDoc&& other)
+    : doc_(std::exchange(other.doc_, std::make_unique<TiXmlDocument>())), text_(std::move(other.text_)) {
+  other.text_.reset();
+}
+
+ConfigDoc& ConfigDoc::operator=(ConfigDoc&& other) {
+  if (this == &other) return *this;
+  changing();
+  // other takes this document's old tree: no tree is copied either way.
+  std::swap(doc_, other.doc_);
+  std::swap(text_, other.text_);
+  return *this;
+}
+
+void ConfigDoc::changing() {
+  text_.reset();
+  if (keepUndo_ && !undo_) undo_ = std::make_unique<TiXmlDocument>(*doc_);
+}
+
+void ConfigDoc::keepUndo() {
+  keepUndo_ = true;
+  undo_.reset();
+}
+
+void ConfigDoc::undo() {
+  if (undo_) {
+    doc_ = std::move(undo_);
+    text_.reset();
+  }
+}
+
+void ConfigDoc::dropUndo() {
+  keepUndo_ = false;
+  undo_.reset();
+}
 
 ConfigDoc ConfigDoc::defaults(const std::string& rootName, int bandCount) {
   ConfigDoc d;
@@ -122,7 +172,8 @@ bool ConfigDoc::parse(const std::string& text, std::string* error) {
     if (error) *error = "XML error: the text is not UTF-8";
     return false;
   }
-  TiXmlDocument doc;
+  auto parsedDoc = std::make_unique<TiXmlDocument>();
+  TiXmlDocument& doc = *parsedDoc;
   // The guarded parse the template code uses too: TinyXML would read past
   // the end of a text that stops inside a UTF-8 character.
   const bool parsed = tmpl::ParseXmlText(doc, text, TIXML_ENCODING_UTF8);
@@ -148,7 +199,8 @@ bool ConfigDoc::parse(const std::string& text, std::string* error) {
     node = doc.ReplaceChild(node, TiXmlDeclaration("1.0", "UTF-8", ""));
     if (!node) return false;
   }
-  doc_ = doc;
+  changing();
+  doc_ = std::move(parsedDoc);
   return true;
 }
 
@@ -165,15 +217,17 @@ bool ConfigDoc::load(const std::string& path, std::string* error) {
   return true;
 }
 
-std::string ConfigDoc::text() const {
+const std::string& ConfigDoc::text() const {
+  if (text_) return *text_;
   TiXmlPrinter printer;
   printer.SetIndent("  ");
   printer.SetLineBreak("\n");
-  doc_.Accept(&printer);
+  doc_->Accept(&printer);
   std::string out = printer.Str();
-  if (!doc_.FirstChild() || !doc_.FirstChild()->ToDeclaration())
+  if (!doc_->FirstChild() || !doc_->FirstChild()->ToDeclaration())
     out = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + out;
-  return out;
+  text_ = std::move(out);
+  return *text_;
 }
 
 bool ConfigDoc::saveAtomic(const std::string& path, std::string* error) const {
@@ -181,17 +235,19 @@ bool ConfigDoc::saveAtomic(const std::string& path, std::string* error) const {
 }
 
 std::string ConfigDoc::rootName() const {
-  const TiXmlElement* root = doc_.RootElement();
+  const TiXmlElement* root = doc_->RootElement();
   return root ? root->Value() : "";
 }
 
 void ConfigDoc::setRootName(const std::string& name) {
-  if (TiXmlElement* root = doc_.RootElement()) root->SetValue(name);
+  changing();
+  if (TiXmlElement* root = doc_->RootElement()) root->SetValue(name);
 }
 
 bool ConfigDoc::ensureRadios(int bandCount) {
   if (bandCount < 2 || get("wlan/inf[id=2]")) return false;
-  TiXmlElement* root = doc_.RootElement();
+  changing();
+  TiXmlElement* root = doc_->RootElement();
   TiXmlElement* wlan = root ? root->FirstChildElement("wlan") : nullptr;
   if (!wlan) {
     set("wlan/inf[id=2]/wlmode", "9");
@@ -211,7 +267,7 @@ bool ConfigDoc::ensureRadios(int bandCount) {
 std::optional<std::string> ConfigDoc::get(std::string_view path, uint32_t row) const {
   auto segs = parsePath(path, row);
   if (!segs) return std::nullopt;
-  TiXmlNode* node = const_cast<TiXmlElement*>(doc_.RootElement());
+  TiXmlNode* node = const_cast<TiXmlElement*>(doc_->RootElement());
   if (!node) return std::nullopt;
   for (const Segment& s : *segs) {
     node = child(node, s);
@@ -224,8 +280,9 @@ std::optional<std::string> ConfigDoc::get(std::string_view path, uint32_t row) c
 bool ConfigDoc::set(std::string_view path, std::string_view value, uint32_t row) {
   auto segs = parsePath(path, row);
   if (!segs) return false;
-  TiXmlNode* node = doc_.RootElement();
-  if (!node) return false;
+  if (!doc_->RootElement()) return false;
+  changing();
+  TiXmlNode* node = doc_->RootElement();
   for (const Segment& s : *segs) {
     TiXmlElement* next = child(node, s);
     if (!next) {
@@ -252,7 +309,7 @@ bool ConfigDoc::set(std::string_view path, std::string_view value, uint32_t row)
 
 std::vector<std::string> ConfigDoc::childTexts(std::string_view path, std::string_view name) const {
   std::vector<std::string> out;
-  TiXmlElement* parent = element(doc_, path);
+  TiXmlElement* parent = element(*doc_, path);
   if (!parent) return out;
   const std::string n(name);
   for (TiXmlElement* e = parent->FirstChildElement(n); e; e = e->NextSiblingElement(n)) {
@@ -263,8 +320,9 @@ std::vector<std::string> ConfigDoc::childTexts(std::string_view path, std::strin
 }
 
 void ConfigDoc::removeChildren(std::string_view path, std::string_view name) {
-  TiXmlElement* parent = element(doc_, path);
-  if (!parent) return;
+  if (!element(*doc_, path)) return;
+  changing();
+  TiXmlElement* parent = element(*doc_, path);
   const std::string n(name);
   while (TiXmlElement* e = parent->FirstChildElement(n)) parent->RemoveChild(e);
 }
@@ -273,10 +331,11 @@ bool ConfigDoc::removeRow(std::string_view rowPath, uint32_t row) {
   if (!rowPath.ends_with("=$]")) return false;
   auto segs = parsePath(rowPath, row);
   if (!segs) return false;
-  TiXmlElement* parent = doc_.RootElement();
+  TiXmlElement* parent = doc_->RootElement();
   for (size_t i = 0; parent && i + 1 < segs->size(); ++i) parent = child(parent, (*segs)[i]);
   TiXmlElement* gone = parent ? child(parent, segs->back()) : nullptr;
   if (!gone) return false;
+  changing();
   parent->RemoveChild(gone);
   for (uint32_t next = row + 1;; ++next) {
     TiXmlElement* e = child(parent, parsePath(rowPath, next)->back());

@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ bool validXmlPath(std::string_view path);
 class ConfigDoc {
  public:
   ConfigDoc();
+  ~ConfigDoc();
+  ConfigDoc(const ConfigDoc& other);
+  ConfigDoc& operator=(const ConfigDoc& other);
+  // Moving hands the tree over without copying it.
+  ConfigDoc(ConfigDoc&& other);
+  ConfigDoc& operator=(ConfigDoc&& other);
 
   // The default document with the given root name, holding one radio
   // (<wlan><inf id="1">) or, for a dual-band device, also the 5 GHz radio.
@@ -33,8 +40,17 @@ class ConfigDoc {
   // text whatever happens: a temporary file in the same folder, flushed to
   // disk, then renamed over the old one.
   bool saveAtomic(const std::string& path, std::string* error) const;
-  // The document as text, LF line endings, with its XML declaration.
-  std::string text() const;
+  // The document as text, LF line endings, with its XML declaration.  The
+  // text is kept until the document changes: asking again costs nothing.
+  const std::string& text() const;
+
+  // A change of several steps that can be taken back as a whole: after
+  // keepUndo(), the first step keeps a copy of the document as it was;
+  // undo() puts that copy back, and dropUndo() forgets it.  A change that
+  // touches nothing copies nothing.
+  void keepUndo();
+  void undo();
+  void dropUndo();
 
   std::string rootName() const;
   void setRootName(const std::string& name);
@@ -61,7 +77,14 @@ class ConfigDoc {
   bool removeRow(std::string_view rowPath, uint32_t row);
 
  private:
-  TiXmlDocument doc_;
+  // Every change of the document starts here.
+  void changing();
+
+  // By pointer, so that a document moves without copying its tree.
+  std::unique_ptr<TiXmlDocument> doc_;
+  mutable std::optional<std::string> text_;
+  bool keepUndo_ = false;
+  std::unique_ptr<TiXmlDocument> undo_;
 };
 
 }  // namespace kav::sim

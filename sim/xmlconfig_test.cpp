@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "sim/files.h"
 
@@ -125,6 +126,81 @@ TEST(ConfigDoc, DefaultsForEachHardware) {
   const std::string text = dual.text();
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<KAV-7420b>", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// The text is kept between changes: every kind of change must show in it,
+// copies and moved documents must not share it, and undo must give back the
+// document as it was before the first step.
+TEST(ConfigDoc, TheKeptTextFollowsEveryChange) {
+  const std::string source =
+      R"(<R><sys><name>old</name></sys><acl><mac id="1">a</mac></acl><qos><rules><rule id="1"><n>r1</n></rule>)"
+      R"(<rule id="2"><n>r2</n></rule></rules></qos><wlan><inf id="1"><wlmode>6</wlmode></inf></wlan></R>)";
+  struct Case {
+    const char* what;
+    std::function<void(ConfigDoc&)> change;
+    const char* gone;   // text the change removes, if any
+    const char* shown;  // text the change brings
+  };
+  const Case cases[] = {
+      {"set", [](ConfigDoc& d) { d.set("sys/name", "new"); }, "<name>old</name>", "<name>new</name>"},
+      {"set creating elements", [](ConfigDoc& d) { d.set("sys/location/room", "7"); },
+       "<name>old</name>\n  </sys>", "<room>7</room>"},
+      {"removeChildren", [](ConfigDoc& d) { d.removeChildren("acl", "mac"); }, "<mac", "<acl />"},
+      {"removeRow", [](ConfigDoc& d) { d.removeRow("qos/rules/rule[id=$]", 1); }, "<n>r1</n>", "<n>r2</n>"},
+      {"setRootName", [](ConfigDoc& d) { d.setRootName("S"); }, "<R>", "<S>"},
+      {"ensureRadios", [](ConfigDoc& d) { d.ensureRadios(2); }, nullptr, "<inf id=\"2\">"},
+      {"parse", [](ConfigDoc& d) { d.parse("<R><sys><name>parsed</name></sys></R>", nullptr); }, "<name>old",
+       "<name>parsed"},
+      {"copy", [](ConfigDoc& d) {
+         ConfigDoc other;
+         other.parse("<R><sys><name>copied</name></sys></R>", nullptr);
+         d = other;
+       }, "<name>old", "<name>copied"},
+      {"move", [](ConfigDoc& d) {
+         ConfigDoc other;
+         other.parse("<R><sys><name>moved</name></sys></R>", nullptr);
+         d = std::move(other);
+       }, "<name>old", "<name>moved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigDoc doc;
+    ASSERT_TRUE(doc.parse(source, nullptr));
+    const std::string before = doc.text();
+    if (c.gone) ASSERT_NE(before.find(c.gone), std::string::npos) << before;
+    const ConfigDoc copy = doc;
+    doc.keepUndo();
+    c.change(doc);
+    if (c.gone) EXPECT_EQ(doc.text().find(c.gone), std::string::npos) << doc.text();
+    EXPECT_NE(doc.text().find(c.shown), std::string::npos) << doc.text();
+    EXPECT_EQ(copy.text(), before);  // a copy keeps its own tree and text
+    doc.undo();
+    doc.dropUndo();
+    EXPECT_EQ(doc.text(), before);
+    EXPECT_EQ(doc.get("sys/name"), "old");
+  }
+
+  // A document moved from stays usable; one moved to holds the tree.
+  ConfigDoc from;
+  ASSERT_TRUE(from.parse(source, nullptr));
+  const std::string text = from.text();
+  ConfigDoc to(std::move(from));
+  EXPECT_EQ(to.text(), text);
+  EXPECT_TRUE(from.parse("<R><a>1</a></R>", nullptr));
+  EXPECT_EQ(from.get("a"), "1");
+  EXPECT_EQ(to.get("sys/name"), "old");
+
+  // Steps after the first are undone with it; without keepUndo nothing is kept.
+  to.keepUndo();
+  to.set("sys/name", "one");
+  to.set("sys/name", "two");
+  to.removeChildren("acl", "mac");
+  to.undo();
+  to.dropUndo();
+  EXPECT_EQ(to.text(), text);
+  to.set("sys/name", "kept");
+  to.undo();
+  EXPECT_EQ(to.get("sys/name"), "kept");
 }
 
 TEST(ConfigDoc, SaveReplacesTheFileWhole) {
