@@ -16,9 +16,12 @@ QString jobFileDevice(const QString& fileName) {
 }
 
 JobFileSweeper::JobFileSweeper(QString folder) : folder_(std::move(folder)) {
-  // One sweep at a time: each lists the folder once for every device
-  // handed over meanwhile.
-  pool_.setMaxThreadCount(1);
+  // Removing a file that reached the disk waits for it (milliseconds a file
+  // where freed blocks are discarded at once), and such waits overlap: a
+  // few sweeps run at once.  Each lists the folder once for every device
+  // handed over meanwhile and removes only those devices' files, so no two
+  // sweeps remove the same file.
+  pool_.setMaxThreadCount(kSweeps);
 }
 
 JobFileSweeper::~JobFileSweeper() { wait(); }

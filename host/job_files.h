@@ -34,6 +34,7 @@ class JobFileSweeper {
   void wait();
 
  private:
+  static constexpr int kSweeps = 4;
   void sweep();
 
   QString folder_;
