@@ -14,7 +14,7 @@ namespace kav::device {
 namespace {
 
 // Bump when the module changes (objects added or changed).
-constexpr const char* kLastUpdated = "202612110000Z";
+constexpr const char* kLastUpdated = "202612140000Z";
 
 // The registration chain above the device's subtree.
 struct ChainNode {
@@ -112,6 +112,7 @@ std::string generateMib() {
     names[entry] = t.entry;
   }
   for (const ObjectDef& o : objects()) names[below(o.oid)] = o.name;
+  for (const NotificationDef& n : notifications()) names[below(n.oid)] = n.name;
   // The index column is column 1 unless the table's first value sits there
   // (the refresh table's only column is its column 1); then it takes the
   // first free column.  It is not-accessible, so it is never served anyway.
@@ -202,6 +203,19 @@ std::string generateMib() {
     text += std::string("    MAX-ACCESS  ") + (o.access == Access::ReadWrite ? "read-write" : "read-only") + "\n";
     text += "    STATUS      current\n    DESCRIPTION\n";
     text += quoted(o.description, "        ") + "\n";
+    text += "    ::= " + parentRef(oid) + "\n";
+    defs[oid] = text;
+  }
+  for (const NotificationDef& n : notifications()) {
+    Oid oid = below(n.oid);
+    smi.insert("NOTIFICATION-TYPE");
+    std::string text = std::string(n.name) + " NOTIFICATION-TYPE\n";
+    std::string carried;
+    for (const char* o : n.objects)
+      if (o) carried += (carried.empty() ? "" : ", ") + std::string(o);
+    if (!carried.empty()) text += "    OBJECTS     { " + carried + " }\n";
+    text += "    STATUS      current\n    DESCRIPTION\n";
+    text += quoted(n.description, "        ") + "\n";
     text += "    ::= " + parentRef(oid) + "\n";
     defs[oid] = text;
   }

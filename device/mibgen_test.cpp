@@ -100,6 +100,7 @@ TEST(Mib, EveryNameTranslatesToItsOid) {
     for (uint32_t v : parseOid(n.oid)) oid.push_back(v);
     add(n.name, oid);
   }
+  for (const NotificationDef& n : notifications()) add(n.name, oidOf(n));
   for (const TableDef& t : tables()) {
     auto oid = parseOid(kEnterpriseOid);
     for (uint32_t v : parseOid(t.oid)) oid.push_back(v);

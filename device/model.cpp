@@ -55,12 +55,18 @@ const std::vector<NodeDef>& allNodes() {
   return all;
 }
 
+const std::vector<NotificationDef>& allNotifications() {
+  static const std::vector<NotificationDef> all = joined(&Family::notifications);
+  return all;
+}
+
 }  // namespace
 
 std::span<const ListedFamily> families() { return kFamilies; }
 std::span<const ObjectDef> objects() { return allObjects(); }
 std::span<const TableDef> tables() { return allTables(); }
 std::span<const NodeDef> nodes() { return allNodes(); }
+std::span<const NotificationDef> notifications() { return allNotifications(); }
 
 const ObjectDef* findByName(std::string_view name) {
   // Every field of every record the library fills or takes is looked up by
@@ -78,6 +84,12 @@ const ObjectDef* findByName(std::string_view name) {
 const TableDef* findTable(std::string_view name) {
   for (const auto& t : allTables())
     if (name == t.name) return &t;
+  return nullptr;
+}
+
+const NotificationDef* findNotification(std::string_view name) {
+  for (const auto& n : allNotifications())
+    if (name == n.name) return &n;
   return nullptr;
 }
 
@@ -107,6 +119,13 @@ std::string oidText(std::span<const uint32_t> oid) {
 }
 
 std::vector<uint32_t> oidOf(const ObjectDef& def) {
+  auto base = parseOid(kEnterpriseOid);
+  auto tail = parseOid(def.oid);
+  base.insert(base.end(), tail.begin(), tail.end());
+  return base;
+}
+
+std::vector<uint32_t> oidOf(const NotificationDef& def) {
   auto base = parseOid(kEnterpriseOid);
   auto tail = parseOid(def.oid);
   base.insert(base.end(), tail.begin(), tail.end());

@@ -94,6 +94,15 @@ struct NodeDef {
   const char* oid;  // below kEnterpriseOid
 };
 
+// A notification the device sends, with the objects whose values it
+// carries (by name; unused slots are null).
+struct NotificationDef {
+  const char* name;
+  const char* oid;  // below kEnterpriseOid
+  const char* objects[4] = {};
+  const char* description = "";
+};
+
 // A conceptual table: its MIB names and the row numbers it may have.
 struct TableDef {
   const char* name;    // e.g. "dot11RadioTable"
@@ -107,12 +116,15 @@ struct TableDef {
 std::span<const ObjectDef> objects();
 std::span<const TableDef> tables();
 std::span<const NodeDef> nodes();
+std::span<const NotificationDef> notifications();
 
 const ObjectDef* findByName(std::string_view name);
 const TableDef* findTable(std::string_view name);
+const NotificationDef* findNotification(std::string_view name);
 
 // Full numeric OID of an object without its instance.
 std::vector<uint32_t> oidOf(const ObjectDef& def);
+std::vector<uint32_t> oidOf(const NotificationDef& def);
 // Full numeric OID with the instance: ".0" for a scalar, ".row" for a column.
 std::vector<uint32_t> instanceOid(const ObjectDef& def, uint32_t row = 0);
 std::vector<uint32_t> parseOid(std::string_view dotted);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -302,6 +303,39 @@ size_t encodedSize(netsnmp_session* session, netsnmp_pdu* pdu) {
   int rc = snmp_build(&buf, &len, &offset, session, pdu);
   std::free(buf);
   return rc == 0 ? offset : SIZE_MAX;
+}
+
+netsnmp_pdu* transferEndedNotice(Device& device, const std::string& to) {
+  PduPtr pdu(snmp_pdu_create(SNMP_MSG_TRAP2));
+  pdu->version = SNMP_VERSION_2c;
+  const std::string community = device.readCommunity();
+  pdu->community = static_cast<u_char*>(netsnmp_memdup(community.data(), community.size() + 1));
+  pdu->community_len = community.size();
+  pdu->transport_data = netsnmp_memdup(to.data(), to.size());
+  pdu->transport_data_length = static_cast<int>(to.size());
+  // sysUpTime.0 and snmpTrapOID.0 first, then the objects the
+  // notification carries, as the device serves them now.
+  const oid upTime[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+  const oid trapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+  auto add = [&](const oid* name, size_t len, const Value& v) {
+    netsnmp_variable_list* vb = snmp_add_null_var(pdu.get(), name, len);
+    if (vb) setValue(vb, v);
+  };
+  if (auto v = lookup(device, upTime, std::size(upTime))) add(upTime, std::size(upTime), *v);
+  const device::NotificationDef* def = device::findNotification("transferEnded");
+  const std::vector<uint32_t> id = device::oidOf(*def);
+  const std::vector<oid> idOid(id.begin(), id.end());
+  Value trap;
+  trap.type = ASN_OBJECT_ID;
+  trap.bytes.assign(reinterpret_cast<const char*>(idOid.data()), idOid.size() * sizeof(oid));
+  add(trapOid, std::size(trapOid), trap);
+  for (const char* name : def->objects) {
+    if (!name) continue;
+    const auto instance = device::instanceOid(*device::findByName(name));
+    const std::vector<oid> n(instance.begin(), instance.end());
+    if (auto v = lookup(device, n.data(), n.size())) add(n.data(), n.size(), *v);
+  }
+  return pdu.release();
 }
 
 netsnmp_pdu* answerRequest(Device& device, netsnmp_session* session, netsnmp_pdu* request) {

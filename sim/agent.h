@@ -5,6 +5,8 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <string>
+
 #include "sim/device.h"
 
 namespace kav::sim {
@@ -14,6 +16,12 @@ namespace kav::sim {
 // `session` is used only to measure encoded sizes against the device's
 // largest message.  The caller owns the returned PDU.
 netsnmp_pdu* answerRequest(Device& device, netsnmp_session* session, netsnmp_pdu* request);
+
+// The notification that the device's last transfer has ended (transferEnded,
+// SNMPv2c, with the device's read community), addressed to `to`: net-snmp's
+// transport data of the request that started the transfer.  The caller
+// owns the returned PDU.
+netsnmp_pdu* transferEndedNotice(Device& device, const std::string& to);
 
 // Parses a datagram into pdu (net-snmp's parse hook of a device session).
 // Only SNMPv1 and SNMPv2c messages are parsed; anything else is refused

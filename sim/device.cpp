@@ -457,6 +457,7 @@ void Device::startTransfer() {
     job.upload = aclFileText(macs);
   }
   setTransferResult(kTransferRunning, "running");
+  ++transfersStarted_;
   transfer_.start(std::move(job), wake_);
 }
 
@@ -496,6 +497,7 @@ void Device::commitTransfer(TransferOutcome o) {
   if (!o.download.empty()) ::unlink(o.download.c_str());
   if (o.status == kTransferDone && o.restart) restartAt_ = Clock::now() + kRestartAfterTransfer;
   setTransferResult(o.status, std::move(o.message));
+  ++transfersEnded_;
 }
 
 }  // namespace kav::sim

@@ -124,6 +124,11 @@ class Device : private DeviceState {
   // Called from a transfer worker's thread when its outcome is ready.
   void setWakeup(std::function<void()> wake) { wake_ = std::move(wake); }
 
+  // Transfers that went to a worker, and those of them that have ended
+  // (their outcome taken): whoever started one may be told when it ends.
+  uint64_t transfersStarted() const { return transfersStarted_; }
+  uint64_t transfersEnded() const { return transfersEnded_; }
+
   Stats stats;
 
   // Whether the device has a source for a runtime or derived object's
@@ -163,6 +168,8 @@ class Device : private DeviceState {
   std::string writtenFirmware_;
   std::optional<Clock::time_point> restartAt_;
   std::function<void()> wake_;
+  uint64_t transfersStarted_ = 0;
+  uint64_t transfersEnded_ = 0;
   std::vector<Instance> instances_;
   std::mt19937 random_;
 };

@@ -152,6 +152,9 @@ const SettingKey kSettingKeys[] = {
        d.sysObjectId = std::move(id);
        return "";
      }},
+    {"transfer_notices", [](DeviceSettings& d, std::string_view v) -> std::string {
+       return parseBool(v, d.transferNotices) ? "" : "must be 0 or 1";
+     }},
     {"write_community", [](DeviceSettings& d, std::string_view v) -> std::string {
        return validCommunity(v) ? (d.writeCommunity = v, "") : "1..64 printable characters";
      }},

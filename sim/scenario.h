@@ -117,6 +117,8 @@ struct DeviceSettings {
   bool ignoreConfig = false;
   std::vector<std::string> keptSettings;
   bool loseConfigReport = false;
+  // A transfer that ran on its own is announced to whoever started it.
+  bool transferNotices = true;
   std::string country = "US";
   // System group: the object identifier a device of another kind reports
   // (empty: this model's), and the contact it reports.

@@ -42,6 +42,8 @@ constexpr ScenarioKey kKeys[] = {
     {"lose_config_report", "1: a configuration file it is given is taken, but the transfer is\n\treported failed (its "
                            "report lost)  [0]",
      "1"},
+    {"transfer_notices", "0: no notification to the manager when a transfer ends (a device\n\tthat must be asked)  [1]",
+     "0"},
     {"root", "root element of a new configuration  [KAV-7420]", "KAV-7420"},
     {"read_community", "read community of a new configuration  [public]", "public"},
     {"write_community", "write community of a new configuration  [private]", "private"},

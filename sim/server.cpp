@@ -62,6 +62,11 @@ struct Endpoint {
   Server* server;
   Device* device;
   void* handle = nullptr;
+  // The sender of the write that started the device's transfer (net-snmp's
+  // transport data of that request), told when the transfer has ended, and
+  // the transfers ended so far that have been dealt with.
+  std::string noticeTo;
+  uint64_t endsTold = 0;
 };
 
 class Server {
@@ -82,6 +87,8 @@ class Server {
   bool loadScenario(std::string* error);
   DeviceSettings settingsFor(uint32_t address) const;
   void send(void* handle, netsnmp_pdu* pdu, Device& device);
+  // Tells whoever started the device's transfer that it has ended.
+  void tellTransferEnded(Endpoint& ep, Clock::time_point now);
   void sendDue(Clock::time_point now);
   void reload();
   void tickDevices(Clock::time_point now);
@@ -145,8 +152,13 @@ void Server::handle(Endpoint& ep, netsnmp_session* session, netsnmp_pdu* request
   Device& device = *ep.device;
   const auto now = Clock::now();
   device.tick(now);  // a poll sees a transfer that has just ended
+  tellTransferEnded(ep, now);
   if (device.silent(now) || device.dropThisOne()) return;
+  const uint64_t started = device.transfersStarted();
   netsnmp_pdu* response = answerRequest(device, session, request);
+  if (device.transfersStarted() != started && request->transport_data)
+    ep.noticeTo.assign(static_cast<const char*>(request->transport_data),
+                       static_cast<size_t>(request->transport_data_length));
   if (!response) return;
   const uint32_t delay = device.settings().delayMs;
   if (delay == 0) {
@@ -171,6 +183,24 @@ void Server::send(void* handle, netsnmp_pdu* pdu, Device& device) {
     return;
   }
   device.stats.answered++;
+}
+
+void Server::tellTransferEnded(Endpoint& ep, Clock::time_point now) {
+  Device& device = *ep.device;
+  if (device.transfersEnded() == ep.endsTold) return;
+  ep.endsTold = device.transfersEnded();
+  // A device that is restarting says nothing.
+  if (ep.noticeTo.empty() || !device.settings().transferNotices || device.silent(now)) return;
+  netsnmp_pdu* notice = transferEndedNotice(device, ep.noticeTo);
+  // Not an answer: the statistics count answers only.
+  netsnmp_session* session = snmp_sess_session(ep.handle);
+  session->s_snmp_errno = 0;
+  if (snmp_sess_send(ep.handle, notice) == 0 && session->s_snmp_errno != 0) {
+    if (opts_.verbose)
+      std::fprintf(stderr, "%s: cannot send a notification: %s\n", device.addressText().c_str(),
+                   snmp_api_errstring(session->s_snmp_errno));
+    snmp_free_pdu(notice);
+  }
 }
 
 void Server::sendDue(Clock::time_point now) {
@@ -203,7 +233,10 @@ void Server::reload() {
 // second.
 void Server::tickDevices(Clock::time_point now) {
   lastTick_ = now;
-  for (auto& d : devices_) d->tick(now);
+  for (auto& ep : endpoints_) {
+    ep->device->tick(now);
+    tellTransferEnded(*ep, now);
+  }
 }
 
 bool Server::writeStats(std::string* error) const {

@@ -24,6 +24,7 @@ struct Family {
   std::span<const ObjectDef> objects;
   std::span<const TableDef> tables = {};
   std::span<const NodeDef> nodes = {};
+  std::span<const NotificationDef> notifications = {};
 };
 
 // Each family file defines one, kNameFamily as device/families/list.h names it.

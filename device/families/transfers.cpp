@@ -38,10 +38,21 @@ const ObjectDef kRows[] = {
 
 const NodeDef kNodes[] = {
     {"kavTransfer", "2.1.5.2"},
+    {"kavTransferNotifications", "2.1.5.2.0"},
+};
+
+const NotificationDef kNotifications[] = {
+    {.name = "transferEnded", .oid = "2.1.5.2.0.1", .objects = {"transferStatus", "transferMessage"},
+     .description = "Sent when a transfer that runs on its own (transferStatus 1 when started) has ended, to "
+                    "the address and port the write of transferStart came from, with the community that "
+                    "reads the device: the manager need not keep asking transferStatus meanwhile.  Carries "
+                    "transferStatus and transferMessage as they are at that moment.  A notification may be "
+                    "lost on the way: transferStatus stays the authority."},
 };
 
 }  // namespace
 
-extern const Family kTransfersFamily = {.name = "transfers", .objects = kRows, .nodes = kNodes};
+extern const Family kTransfersFamily = {
+    .name = "transfers", .objects = kRows, .nodes = kNodes, .notifications = kNotifications};
 
 }  // namespace kav::device

@@ -324,6 +324,16 @@ void SnmpEngine::defer(std::function<void()> work) {
 int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, void* magic) {
   auto* channel = static_cast<Channel*>(magic);
   SnmpEngine* self = channel->engine;
+  if (op == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu && pdu->command == SNMP_MSG_TRAP2) {
+    // A device's notification, not an answer: it takes no request's room.
+    const auto* from = static_cast<const netsnmp_indexed_addr_pair*>(pdu->transport_data);
+    char text[INET_ADDRSTRLEN] = {};
+    if (self->notice_ && from && pdu->transport_data_length >= static_cast<int>(sizeof(*from)) &&
+        from->remote_addr.sa.sa_family == AF_INET &&
+        inet_ntop(AF_INET, &from->remote_addr.sin.sin_addr, text, sizeof text))
+      self->notice_(text, pdu);
+    return 1;
+  }
   // net-snmp is done with this request, ours or cancelled: its room on the
   // socket is free again.
   if (channel->onWire > 0) --channel->onWire;

@@ -72,6 +72,13 @@ class SnmpEngine : public QObject {
   // receives it and the caller frees it with snmp_free_pdu.
   int sendSync(const Target& target, const std::string& community, snmp_pdu* pdu, snmp_pdu** answer);
 
+  // Notifications that devices send to the sockets of asynchronous requests
+  // (a device telling whoever started a transfer that it has ended): the
+  // handler runs from the event loop with the sender's address and the
+  // notification, which lives only during the call.
+  using Notice = std::function<void(const std::string& address, snmp_pdu* notice)>;
+  void setNoticeHandler(Notice handler) { notice_ = std::move(handler); }
+
   // Work queued to run from the event loop after the current processing,
   // such as completions of requests that failed before anything was sent.
   void defer(std::function<void()> work);
@@ -149,6 +156,7 @@ class SnmpEngine : public QObject {
   std::deque<long> waiting_;                     // numbers not yet sent, in order
   long nextRequest_ = 1;
   std::vector<std::function<void()>> deferred_;
+  Notice notice_;
   bool draining_ = false;
   bool drainPosted_ = false;
   bool lookPosted_ = false;

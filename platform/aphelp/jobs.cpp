@@ -4,10 +4,14 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "device/model.h"
 #include "platform/aphelp/handles.h"
 
 namespace kav::aphelp {
@@ -21,6 +25,10 @@ struct Job {
   JobDone onDone;
   long request = 0;  // the engine's number of the request in flight
   bool cancelled = false;
+  // Waiting for the device's transfer; each wait has its own number, so
+  // that the timer of a wait that ended early fires for nothing.
+  bool waiting = false;
+  long wait = 0;
 };
 
 // Jobs by number.  Never destroyed, for the same reason as the registry of
@@ -28,6 +36,16 @@ struct Job {
 // exit hook.
 std::unordered_map<long, std::shared_ptr<Job>>& gJobs = *new std::unordered_map<long, std::shared_ptr<Job>>;
 long gNextJob = 1;
+
+// A job waiting for its device's transfer asks again as soon as the device
+// says the transfer has ended, and at the latest after this long (a device
+// that says nothing, a notification lost on the way).
+constexpr int kAskAgainMs = 1000;
+// Jobs waiting for a device's transfer, by device address.  Never
+// destroyed, like gJobs.
+std::unordered_multimap<std::string, std::weak_ptr<Job>>& gWaiting =
+    *new std::unordered_multimap<std::string, std::weak_ptr<Job>>;
+SnmpEngine* gNoticeEngine = nullptr;
 
 Target targetFor(const Job& job, int timeoutMs) {
   Target t = job.target;
@@ -55,6 +73,61 @@ constexpr int kStarted = 1;
 // the error of a request that could not be sent.
 int advance(const std::shared_ptr<Job>& job);
 
+void stopWaiting(const std::shared_ptr<Job>& job) {
+  job->waiting = false;
+  ++job->wait;
+  auto [first, last] = gWaiting.equal_range(job->target.address);
+  for (auto it = first; it != last;) {
+    auto waiting = it->second.lock();
+    it = !waiting || waiting == job ? gWaiting.erase(it) : std::next(it);
+  }
+}
+
+// The wait is over: the job asks the device again.
+void resume(const std::shared_ptr<Job>& job) {
+  stopWaiting(job);
+  if (job->cancelled) return;
+  int status = advance(job);
+  if (status != kStarted) finish(job, status);
+}
+
+// Whether a notification says that the sender's transfer has ended.
+bool endsTransfer(const snmp_pdu* notice) {
+  static const std::vector<uint32_t> ended = device::oidOf(*device::findNotification("transferEnded"));
+  static const oid trapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+  for (const netsnmp_variable_list* v = notice->variables; v; v = v->next_variable) {
+    if (snmp_oid_compare(v->name, v->name_length, trapOid, std::size(trapOid)) != 0) continue;
+    return v->type == ASN_OBJECT_ID && v->val.objid && v->val_len == ended.size() * sizeof(oid) &&
+           std::equal(ended.begin(), ended.end(), v->val.objid);
+  }
+  return false;
+}
+
+void onNotice(const std::string& address, snmp_pdu* notice) {
+  if (!endsTransfer(notice)) return;
+  // What the device holds decides, not the notification: the jobs waiting
+  // for it only ask now instead of later.
+  std::vector<std::shared_ptr<Job>> woken;
+  auto [first, last] = gWaiting.equal_range(address);
+  for (auto it = first; it != last; ++it)
+    if (auto job = it->second.lock(); job && job->waiting) woken.push_back(std::move(job));
+  for (const auto& job : woken) resume(job);
+}
+
+// A wait for the device's transfer, ended by its notification or the timer.
+void waitForDevice(const std::shared_ptr<Job>& job, int delayMs) {
+  if (gNoticeEngine != SnmpEngine::instance()) {
+    gNoticeEngine = SnmpEngine::instance();
+    gNoticeEngine->setNoticeHandler(&onNotice);
+  }
+  job->waiting = true;
+  const long wait = ++job->wait;
+  gWaiting.emplace(job->target.address, job);
+  QTimer::singleShot(std::max(delayMs, kAskAgainMs), SnmpEngine::instance(), [job, wait] {
+    if (job->waiting && job->wait == wait) resume(job);
+  });
+}
+
 void onAnswer(const std::shared_ptr<Job>& job, int status, snmp_pdu* answer) {
   if (job->cancelled) return;
   if (status == AP_OK) status = job->transfer->take(answer);
@@ -67,11 +140,7 @@ void onAnswer(const std::shared_ptr<Job>& job, int status, snmp_pdu* answer) {
 
 int advance(const std::shared_ptr<Job>& job) {
   if (int delay = job->transfer->takeDelay(); delay > 0) {
-    QTimer::singleShot(delay, SnmpEngine::instance(), [job] {
-      if (job->cancelled) return;
-      int status = advance(job);
-      if (status != kStarted) finish(job, status);
-    });
+    waitForDevice(job, delay);
     return kStarted;
   }
   bool write = false;
@@ -129,6 +198,7 @@ void cancelJob(long id) {
   if (it == gJobs.end()) return;
   std::shared_ptr<Job> job = it->second;
   job->cancelled = true;
+  if (job->waiting) stopWaiting(job);
   if (job->request && SnmpEngine::instance()) SnmpEngine::instance()->cancel(job->request);
   gJobs.erase(it);
 }

@@ -14,6 +14,10 @@ namespace kav::aphelp {
 // Runs transfer to its end; returns AP_OK or the error that ended it.
 int runSync(Transfer& transfer, const Target& target);
 
+// A job's pause between two questions about a device's transfer ends when
+// the device's notification (transferEnded, from the device's address)
+// arrives, or a second later at the latest.
+//
 // Starts transfer for feature handle owner.  onDone(status, transfer) runs
 // later from the event loop when the transfer has ended, unless the job was
 // cancelled (its handle closed).  Returns AP_OK, or the error code of a first

@@ -41,8 +41,11 @@ class Transfer {
   void writeFirst(const device::ObjectDef* def, uint32_t row, int64_t value, int timeoutMs = 0);
 
   // A file transfer the device runs: one write of its description and the
-  // start, then, when wait is set, questions about its progress every
-  // 200 ms until it has ended or timeoutMs have passed.
+  // start, then, when wait is set, questions about its progress until it
+  // has ended or timeoutMs have passed.  Between two questions the
+  // transfer waits (takeDelay): a synchronous run sleeps 200 ms, a job
+  // asks again when the device's notification says the transfer has ended
+  // (jobs.h).
   struct FileTransfer {
     int kind = 0;
     std::string server, user, password, fileName;
