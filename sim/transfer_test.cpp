@@ -1,6 +1,7 @@
 // File transfers of the simulated device, end to end: the host's real FTP
 // server, kav7420-sim, and net-snmp's C API driving the transfer objects the
-// way the device access library does (one SET, then a poll every 200 ms).
+// way the device access library does (one SET, then polls, and the
+// notification that a transfer has ended).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <net-snmp/net-snmp-config.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -216,6 +218,167 @@ TEST(TransferStore, ConfigurationFileIsTheDevicesOwnDcf) {
   EXPECT_EQ(r.vbs[1].bytes, "");
   EXPECT_EQ(r.vbs[2].integer, 0);
   EXPECT_EQ(r.vbs[3].integer, 5);
+}
+
+// ---- the notification that a transfer has ended ----
+
+// A manager on one socket of its own: the SET that starts a transfer goes
+// out from it, and the device's notification comes back to it.
+class NoticeListener {
+ public:
+  struct Notice {
+    std::string community;
+    std::vector<Vb> vbs;  // object identifier values as dotted text in bytes
+  };
+
+  explicit NoticeListener(const std::string& peer) : peer_(peer) {
+    netsnmp_session s;
+    snmp_sess_init(&s);
+    s.peername = const_cast<char*>(peer_.c_str());
+    s.version = SNMP_VERSION_2c;
+    s.community = reinterpret_cast<u_char*>(const_cast<char*>("private"));
+    s.community_len = 7;
+    s.timeout = 2000000;
+    s.retries = 0;
+    s.callback = &NoticeListener::onPdu;
+    s.callback_magic = this;
+    handle_ = snmp_sess_open(&s);
+  }
+  ~NoticeListener() {
+    if (handle_) snmp_sess_close(handle_);
+  }
+
+  // Sends the SET that starts t; its error status once answered.
+  long start(const Transfer& t) {
+    netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_SET);
+    auto add = [&](const char* name, u_char type, const void* value, size_t len) {
+      auto o = model::instanceOid(*model::findByName(name));
+      std::vector<oid> n(o.begin(), o.end());
+      snmp_pdu_add_variable(pdu, n.data(), n.size(), type, value, len);
+    };
+    long one = 1;
+    add("transferKind", ASN_INTEGER, &t.kind, sizeof t.kind);
+    add("transferServer", ASN_OCTET_STR, t.server.data(), t.server.size());
+    add("transferUser", ASN_OCTET_STR, t.user.data(), t.user.size());
+    add("transferPassword", ASN_OCTET_STR, t.password.data(), t.password.size());
+    add("transferFileName", ASN_OCTET_STR, t.file.data(), t.file.size());
+    add("transferStart", ASN_INTEGER, &one, sizeof one);
+    answer_ = -1;
+    if (!snmp_sess_send(handle_, pdu)) {
+      snmp_free_pdu(pdu);
+      return -1;
+    }
+    runUntil([this] { return answer_ >= 0; }, std::chrono::seconds(3));
+    return answer_;
+  }
+  // Reads the socket until a notification has come or `limit` has passed.
+  std::optional<Notice> notice(std::chrono::milliseconds limit) {
+    runUntil([this] { return !notices_.empty(); }, limit);
+    if (notices_.empty()) return std::nullopt;
+    Notice n = notices_.front();
+    notices_.erase(notices_.begin());
+    return n;
+  }
+
+ private:
+  template <typename Done>
+  void runUntil(Done done, Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done() && Clock::now() < deadline) {
+      int fds = 0, block = 0;
+      fd_set set;
+      FD_ZERO(&set);
+      timeval tv{0, 20000};
+      snmp_sess_select_info(handle_, &fds, &set, &tv, &block);
+      tv = {0, 20000};
+      if (select(fds, &set, nullptr, nullptr, &tv) > 0)
+        snmp_sess_read(handle_, &set);
+      else
+        snmp_sess_timeout(handle_);
+    }
+  }
+  static int onPdu(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
+    auto* self = static_cast<NoticeListener*>(magic);
+    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu) return 1;
+    if (pdu->command == SNMP_MSG_RESPONSE) {
+      self->answer_ = pdu->errstat;
+      return 1;
+    }
+    if (pdu->command != SNMP_MSG_TRAP2) return 1;
+    Notice n;
+    n.community.assign(reinterpret_cast<const char*>(pdu->community), pdu->community_len);
+    for (netsnmp_variable_list* v = pdu->variables; v; v = v->next_variable) {
+      Vb vb;
+      vb.oid = model::oidText(std::vector<uint32_t>(v->name, v->name + v->name_length));
+      vb.type = v->type;
+      if (v->type == ASN_INTEGER || v->type == ASN_TIMETICKS) vb.integer = static_cast<long>(*v->val.integer);
+      if (v->type == ASN_OCTET_STR) vb.bytes.assign(reinterpret_cast<const char*>(v->val.string), v->val_len);
+      if (v->type == ASN_OBJECT_ID)
+        vb.bytes = model::oidText(std::vector<uint32_t>(v->val.objid, v->val.objid + v->val_len / sizeof(oid)));
+      n.vbs.push_back(vb);
+    }
+    self->notices_.push_back(n);
+    return 1;
+  }
+
+  std::string peer_;
+  void* handle_ = nullptr;
+  long answer_ = -1;
+  std::vector<Notice> notices_;
+};
+
+// A transfer that runs on its own tells whoever started it that it has
+// ended, with what transferStatus and transferMessage then say; one that
+// ends at once, or a device told to keep quiet, says nothing.
+TEST(TransferNotices, AnEndedTransferIsAnnouncedToWhoeverStartedIt) {
+  FtpProcess ftp;
+  const uint16_t closed = closedPort();
+  SimProcess sim(withFtp(ftp, 3,
+                         "[${1}]\nftp_port = " + std::to_string(closed) + "\n[${2}]\ntransfer_notices = 0\n"));
+  const std::string ended = model::oidText(model::oidOf(*model::findNotification("transferEnded")));
+  struct Case {
+    const char* what;
+    size_t device;
+    Transfer transfer;
+    bool announced;
+    long status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"stored", 0, {5, ftp.address(), ftp.user(), ftp.password(), "a.dcf"}, true, 2, "configuration stored as a.dcf"},
+      {"failed", 1, {5, ftp.address(), ftp.user(), ftp.password(), "b.dcf"}, true, 3,
+       "cannot connect to FTP server " + ftp.address() + ":" + std::to_string(closed)},
+      {"ended at once", 0, {13, ftp.address(), ftp.user(), ftp.password(), "c.dcf"}, false, 2,
+       "configuration saved for transfer"},
+      {"refused at once", 0, {9, ftp.address(), ftp.user(), ftp.password(), "d.dcf"}, false, 3,
+       "unsupported transfer kind 9"},
+      {"device keeps quiet", 2, {5, ftp.address(), ftp.user(), ftp.password(), "e.dcf"}, false, 2,
+       "configuration stored as e.dcf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NoticeListener manager(sim.peer(c.device));
+    ASSERT_EQ(manager.start(c.transfer), SNMP_ERR_NOERROR);
+    // Asked by someone else meanwhile, the device still tells the manager.
+    const Result polled = wait(sim.peer(c.device));
+    EXPECT_EQ(polled.status, c.status);
+    EXPECT_EQ(polled.message, c.message);
+    auto notice = manager.notice(std::chrono::milliseconds(c.announced ? 5000 : 600));
+    ASSERT_EQ(notice.has_value(), c.announced);
+    if (!notice) continue;
+    EXPECT_EQ(notice->community, "public");  // the community that reads the device
+    ASSERT_EQ(notice->vbs.size(), 4u);
+    EXPECT_EQ(notice->vbs[0].oid, "1.3.6.1.2.1.1.3.0");
+    EXPECT_EQ(notice->vbs[0].type, ASN_TIMETICKS);
+    EXPECT_EQ(notice->vbs[1].oid, "1.3.6.1.6.3.1.1.4.1.0");
+    EXPECT_EQ(notice->vbs[1].bytes, ended);
+    EXPECT_EQ(notice->vbs[2].oid, oidOf("transferStatus"));
+    EXPECT_EQ(notice->vbs[2].integer, c.status);
+    EXPECT_EQ(notice->vbs[3].oid, oidOf("transferMessage"));
+    EXPECT_EQ(notice->vbs[3].bytes, c.message);
+    // One notification for one transfer.
+    EXPECT_FALSE(manager.notice(std::chrono::milliseconds(300)));
+  }
 }
 
 // ---- firmware ----
