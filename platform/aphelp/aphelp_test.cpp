@@ -7,12 +7,14 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "KAV7420apHelp.h"
 #include "platform/testing/qt_wait.h"
+#include "sim/testing/ftp_process.h"
 #include "sim/testing/sim_process.h"
 
 namespace {
@@ -302,6 +304,45 @@ TEST_F(ApHelp, ATransferStillRunningAtItsTimeOutSaysSo) {
   EXPECT_EQ(done.message, errorText(AP_E_TRANSFER) + " It was still running after 2 s.");
   apHandleClose(h);
   ::close(listener);
+}
+
+// A job waiting for a device's transfer asks again as soon as the device
+// says the transfer has ended; a device that says nothing is asked again
+// only a second after the first question, so it finishes last.
+TEST_F(ApHelp, ATransferJobEndsWhenTheDeviceSaysSo) {
+  kav::sim::testing::FtpProcess ftp;
+  SimProcess sim({.devices = 2,
+                  .scenario = "[${1}]\ntransfer_notices = 0\n",
+                  .extraArgs = {"--ftp-port", std::to_string(ftp.port())}});
+  AP_HANDLE told = apSysCommandObjOpen(session(sim, 0), 0);
+  AP_HANDLE silent = apSysCommandObjOpen(session(sim, 1), 0);
+  Completion toldDone, silentDone;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point toldAt{}, silentAt{};
+  const auto t0 = Clock::now();
+  // Kind 3: the device stores its configuration file on the server, which
+  // takes the host's server a while to accept.
+  ASSERT_EQ(apPlugSysUpGradeFTPEx(told, 3, ftp.address().c_str(), ftp.user().c_str(), ftp.password().c_str(),
+                                  "told.dcf", 20000, record, &toldDone, AP_MODE_ASYNC),
+            AP_OK);
+  ASSERT_EQ(apPlugSysUpGradeFTPEx(silent, 3, ftp.address().c_str(), ftp.user().c_str(), ftp.password().c_str(),
+                                  "silent.dcf", 20000, record, &silentDone, AP_MODE_ASYNC),
+            AP_OK);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        if (toldDone.called && toldAt == Clock::time_point{}) toldAt = Clock::now();
+        if (silentDone.called && silentAt == Clock::time_point{}) silentAt = Clock::now();
+        return toldDone.called && silentDone.called;
+      },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(toldDone.status, AP_OK) << toldDone.message;
+  EXPECT_EQ(silentDone.status, AP_OK) << silentDone.message;
+  EXPECT_TRUE(ftp.read("told.dcf"));
+  EXPECT_TRUE(ftp.read("silent.dcf"));
+  EXPECT_LT(toldAt, silentAt);
+  EXPECT_GE(silentAt - t0, std::chrono::milliseconds(1000));
+  apHandleClose(told);
+  apHandleClose(silent);
 }
 
 TEST_F(ApHelp, ClosingAHandleCancelsItsCompletion) {

@@ -114,7 +114,8 @@ void onNotice(const std::string& address, snmp_pdu* notice) {
   for (const auto& job : woken) resume(job);
 }
 
-// A wait for the device's transfer, ended by its notification or the timer.
+// A wait for the device's transfer, ended by its notification or the timer
+// (at the transfer's time-out at the latest).
 void waitForDevice(const std::shared_ptr<Job>& job, int delayMs) {
   if (gNoticeEngine != SnmpEngine::instance()) {
     gNoticeEngine = SnmpEngine::instance();
@@ -123,7 +124,9 @@ void waitForDevice(const std::shared_ptr<Job>& job, int delayMs) {
   job->waiting = true;
   const long wait = ++job->wait;
   gWaiting.emplace(job->target.address, job);
-  QTimer::singleShot(std::max(delayMs, kAskAgainMs), SnmpEngine::instance(), [job, wait] {
+  int ms = std::max(delayMs, kAskAgainMs);
+  if (int left = job->transfer->timeLeftMs(); left > 0) ms = std::min(ms, std::max(left, delayMs));
+  QTimer::singleShot(ms, SnmpEngine::instance(), [job, wait] {
     if (job->waiting && job->wait == wait) resume(job);
   });
 }

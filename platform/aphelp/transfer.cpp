@@ -256,6 +256,9 @@ int Transfer::takePoll(Step& step, const snmp_pdu* answer, bool* finished) {
       return AP_E_TRANSFER;
     }
     delayMs_ = 200;
+    if (step.timeoutMs > 0)
+      leftMs_ = static_cast<int>(step.timeoutMs -
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()) + 1;
     return AP_OK;
   }
   message_ = said;

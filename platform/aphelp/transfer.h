@@ -56,6 +56,9 @@ class Transfer {
 
   // How long to pause before the next request (used up by reading it).
   int takeDelay() { return std::exchange(delayMs_, 0); }
+  // During such a pause: the time left before the transfer's time-out
+  // (0: none), after which the next question ends it.
+  int timeLeftMs() const { return leftMs_; }
   // A message of the device's own for the completion, or empty.
   const std::string& message() const { return message_; }
 
@@ -106,6 +109,7 @@ class Transfer {
   std::vector<const device::ObjectDef*> walkedColumns_;  // replaced as a whole on commit
   std::vector<LocalCopy::Key> absent_;                    // rows the device does not have
   int delayMs_ = 0;
+  int leftMs_ = 0;
   std::string message_;
 };
 
