@@ -74,7 +74,10 @@ File transfers (kavTransfer):
   transferMessage says what happened ("cannot connect to FTP server
   1.2.3.4:21", "FTP login refused", "file not found on server: x.bin",
   "image is for model X", "image checksum mismatch", ...).  A start while a
-  transfer runs is refused (inconsistentValue; badValue in SNMPv1).
+  transfer runs is refused (inconsistentValue; badValue in SNMPv1).  A
+  transfer that ran on its own ends with the notification transferEnded to
+  the address and port the starting SET came from (transfer_notices = 0:
+  none).
   transferPassword reads as an empty text.  A failed transfer changes
   nothing.  5 s to connect; an FTP server silent for ftp_timeout_seconds ends
   the transfer; none takes longer than 10 minutes.
