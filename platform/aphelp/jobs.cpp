@@ -45,7 +45,6 @@ constexpr int kAskAgainMs = 1000;
 // destroyed, like gJobs.
 std::unordered_multimap<std::string, std::weak_ptr<Job>>& gWaiting =
     *new std::unordered_multimap<std::string, std::weak_ptr<Job>>;
-SnmpEngine* gNoticeEngine = nullptr;
 
 Target targetFor(const Job& job, int timeoutMs) {
   Target t = job.target;
@@ -117,10 +116,8 @@ void onNotice(const std::string& address, snmp_pdu* notice) {
 // A wait for the device's transfer, ended by its notification or the timer
 // (at the transfer's time-out at the latest).
 void waitForDevice(const std::shared_ptr<Job>& job, int delayMs) {
-  if (gNoticeEngine != SnmpEngine::instance()) {
-    gNoticeEngine = SnmpEngine::instance();
-    gNoticeEngine->setNoticeHandler(&onNotice);
-  }
+  // Each time: the engine may have been stopped and started again since.
+  SnmpEngine::instance()->setNoticeHandler(&onNotice);
   job->waiting = true;
   const long wait = ++job->wait;
   gWaiting.emplace(job->target.address, job);
