@@ -117,7 +117,8 @@ TEST(DeviceModel, BindingTablesFitTheirRecordsAndObjects) {
 }
 
 // The library's own code names objects too (accessors, transforms): every
-// name-shaped text in its sources must be an object or a table of the model.
+// name-shaped text in its sources must be an object, a table or a
+// notification of the model.
 TEST(DeviceModel, ObjectNamesInTheLibrarysCodeResolve) {
   namespace fs = std::filesystem;
   const std::regex kName(R"re("([a-z][a-z0-9]*[A-Z][A-Za-z0-9]*)")re");
@@ -132,7 +133,7 @@ TEST(DeviceModel, ObjectNamesInTheLibrarysCodeResolve) {
     for (std::sregex_iterator m(source.begin(), source.end(), kName), end; m != end; ++m) {
       const std::string name = (*m)[1];
       ++seen;
-      EXPECT_TRUE(findByName(name) || findTable(name)) << name << " in " << path;
+      EXPECT_TRUE(findByName(name) || findTable(name) || findNotification(name)) << name << " in " << path;
     }
   }
   EXPECT_GT(seen, 50u);
