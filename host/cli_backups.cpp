@@ -1,5 +1,6 @@
 // The command line's versioned backups: backup (without --to), backups,
 // diff and restore.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,10 @@
 
 namespace kav::host {
 namespace {
+
+// The longest a device that has taken a restored file is waited for to
+// restart (it reports the file taken first, then goes away).
+constexpr qint64 kRestartLimitMs = 10000;
 
 Store* openStore() {
   QString notice;
@@ -186,8 +191,16 @@ bool restoreVersion(ModuleApi& api, HostMessageWindow& host, const TransferOptio
   if (!probeDevices(api, {device}, waitMs)[0]) return finish(false, noAnswerText(o.params));
   if (!sendBackup(b, device, deviceMask(api, device.toLatin1()), o.params, &error)) return finish(false, error);
   if (progress) progress("version " + b.version + " sent; the device restarts with it");
-  // The device restarts: it is asked until it answers again, then backed
-  // up, and that backup must hold the version's settings.
+  // The device restarts a moment after it has reported the file taken: it
+  // is asked until it stops answering (a backup taken before would be cut
+  // short by the restart, or hold what the device ran before), then until
+  // it answers again, then backed up, and that backup must hold the
+  // version's settings.  A device that restarts too quickly to be seen
+  // away is waited for kRestartLimitMs.
+  QElapsedTimer sinceSent;
+  sinceSent.start();
+  while (sinceSent.elapsed() < kRestartLimitMs && !fleetsStopped() && probeDevices(api, {device}, waitMs)[0])
+    QThread::msleep(200);
   bool back = false;
   for (int i = 0; i < 60 && !back && !fleetsStopped(); ++i) {
     back = probeDevices(api, {device}, waitMs)[0];
