@@ -400,7 +400,9 @@ TEST_F(Binder, ChecksWithThePagesOwnTexts) {
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
     EXPECT_EQ(page.focusWidget(), c.focus);
-    if (c.focus == name && !c.help && QString(c.caption) == "Warning") EXPECT_FALSE(name->hasSelectedText());
+    if (c.focus == name && !c.help && QString(c.caption) == "Warning") {
+      EXPECT_FALSE(name->hasSelectedText());
+    }
   }
 }
 
