@@ -331,7 +331,7 @@ int SnmpEngine::onPacket(int op, netsnmp_session*, int reqid, netsnmp_pdu* pdu, 
     if (self->notice_ && from && pdu->transport_data_length >= static_cast<int>(sizeof(*from)) &&
         from->remote_addr.sa.sa_family == AF_INET &&
         inet_ntop(AF_INET, &from->remote_addr.sin.sin_addr, text, sizeof text))
-      self->notice_(text, pdu);
+      self->notice_(text, ntohs(from->remote_addr.sin.sin_port), pdu);
     return 1;
   }
   // net-snmp is done with this request, ours or cancelled: its room on the

@@ -74,9 +74,9 @@ class SnmpEngine : public QObject {
 
   // Notifications that devices send to the sockets of asynchronous requests
   // (a device telling whoever started a transfer that it has ended): the
-  // handler runs from the event loop with the sender's address and the
-  // notification, which lives only during the call.
-  using Notice = std::function<void(const std::string& address, snmp_pdu* notice)>;
+  // handler runs from the event loop with the sender's address and port and
+  // the notification, which lives only during the call.
+  using Notice = std::function<void(const std::string& address, int port, snmp_pdu* notice)>;
   void setNoticeHandler(Notice handler) { notice_ = std::move(handler); }
 
   // Work queued to run from the event loop after the current processing,

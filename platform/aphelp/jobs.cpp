@@ -90,26 +90,14 @@ void resume(const std::shared_ptr<Job>& job) {
   if (status != kStarted) finish(job, status);
 }
 
-// Whether a notification says that the sender's transfer has ended.
-bool endsTransfer(const snmp_pdu* notice) {
-  static const std::vector<uint32_t> ended = device::oidOf(*device::findNotification("transferEnded"));
-  static const oid trapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
-  for (const netsnmp_variable_list* v = notice->variables; v; v = v->next_variable) {
-    if (snmp_oid_compare(v->name, v->name_length, trapOid, std::size(trapOid)) != 0) continue;
-    return v->type == ASN_OBJECT_ID && v->val.objid && v->val_len == ended.size() * sizeof(oid) &&
-           std::equal(ended.begin(), ended.end(), v->val.objid);
-  }
-  return false;
-}
-
-void onNotice(const std::string& address, snmp_pdu* notice) {
-  if (!endsTransfer(notice)) return;
+void onNotice(const std::string& address, int port, snmp_pdu* notice) {
   // What the device holds decides, not the notification: the jobs waiting
   // for it only ask now instead of later.
   std::vector<std::shared_ptr<Job>> woken;
   auto [first, last] = gWaiting.equal_range(address);
   for (auto it = first; it != last; ++it)
-    if (auto job = it->second.lock(); job && job->waiting) woken.push_back(std::move(job));
+    if (auto job = it->second.lock(); job && job->waiting && endsTransferOf(job->target, address, port, *notice))
+      woken.push_back(std::move(job));
   for (const auto& job : woken) resume(job);
 }
 
@@ -157,6 +145,23 @@ int advance(const std::shared_ptr<Job>& job) {
 }
 
 }  // namespace
+
+bool endsTransferOf(const Target& target, const std::string& address, int port, const snmp_pdu& notice) {
+  if (address != target.address || port != target.port || notice.command != SNMP_MSG_TRAP2) return false;
+  const std::string& community = target.readCommunity;
+  if (!notice.community || notice.community_len != community.size() ||
+      !std::equal(community.begin(), community.end(), notice.community))
+    return false;
+  // The notification's identity is the value of snmpTrapOID.0.
+  static const std::vector<uint32_t> ended = device::oidOf(*device::findNotification("transferEnded"));
+  static const oid trapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+  for (const netsnmp_variable_list* v = notice.variables; v; v = v->next_variable) {
+    if (snmp_oid_compare(v->name, v->name_length, trapOid, std::size(trapOid)) != 0) continue;
+    return v->type == ASN_OBJECT_ID && v->val.objid && v->val_len == ended.size() * sizeof(oid) &&
+           std::equal(ended.begin(), ended.end(), v->val.objid);
+  }
+  return false;
+}
 
 int runSync(Transfer& transfer, const Target& base) {
   for (;;) {

@@ -15,9 +15,13 @@ namespace kav::aphelp {
 int runSync(Transfer& transfer, const Target& target);
 
 // A job's pause between two questions about a device's transfer ends when
-// the device's notification (transferEnded, from the device's address)
-// arrives, or a second later at the latest.
-//
+// the device's notification arrives, or a second later at the latest.
+// endsTransferOf says whether a notification that came from address:port
+// is that notification for a job asking target: transferEnded, sent from
+// the target's address and agent port with the community the job reads
+// with.  Anything else on the socket wakes no job.
+bool endsTransferOf(const Target& target, const std::string& address, int port, const snmp_pdu& notice);
+
 // Starts transfer for feature handle owner.  onDone(status, transfer) runs
 // later from the event loop when the transfer has ended, unless the job was
 // cancelled (its handle closed).  Returns AP_OK, or the error code of a first
