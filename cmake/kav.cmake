@@ -114,8 +114,9 @@ endfunction()
 #
 # Test code compiles without optimisation: it waits on simulators and timers,
 # the code it tests keeps the build's flags, and GCC takes about a third of
-# the time on a GoogleTest source at -O0.
-set(KAV_TEST_COMPILE_OPTIONS -O0)
+# the time on a GoogleTest source at -O0.  It keeps full debug information
+# (a failing test is looked at in a debugger) where the build has any.
+set(KAV_TEST_COMPILE_OPTIONS -O0 $<$<CONFIG:RelWithDebInfo,Debug>:-g>)
 if(KAV_PCH_ON)
   foreach(set test_qt test_core test_plain)
     target_compile_options(kav_pch_${set} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
