@@ -16,6 +16,8 @@
 # BUSY=1 runs the whole measure with one core kept busy by a process of its
 # own (a shell loop, started before and stopped after); the time goal is then
 # ratio <= 2.  The load average before the run is printed first.
+# bench/pages_profile.sh counts the same switches in instructions with
+# callgrind, which a busy machine does not disturb.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_build pages-bench kav7420-sim

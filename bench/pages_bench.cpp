@@ -46,6 +46,15 @@
 #include "shell/page_table.h"
 #include "shell/placeholder_page.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KAV_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define KAV_BENCH_TOGGLE_COLLECT() \
+  do {                             \
+  } while (0)
+#endif
+
 namespace {
 
 using kav::bench::openPlain;
@@ -94,6 +103,17 @@ void settle() {
   }
 }
 
+// What callgrind counts when it runs the benchmark with
+// --collect-atstart=no (bench/pages_profile.sh): the timed stretches only,
+// from the switch to the fill and plain net-snmp's requests, so that the
+// counts mean what the times mean.  Outside callgrind this does nothing.
+void Counting(bool on) {
+  static bool counting = false;
+  if (on == counting) return;
+  counting = on;
+  KAV_BENCH_TOGGLE_COLLECT();
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -114,6 +134,7 @@ class FillWatch : public QObject {
     inside_ = false;
     if (filledAt < 0) {
       filledAt = clock.nsecsElapsed();
+      Counting(false);
       if (onFill) onFill();
     }
     return true;
@@ -132,6 +153,15 @@ std::vector<oid> parseName(const std::string& dotted) {
 }
 
 }  // namespace
+
+// Plain net-snmp's requests, as a function of its own so that its count
+// stands apart from the page's in a profile.
+extern "C" __attribute__((noipa)) int kav_bench_plain_replay(const std::function<int()>& replay) {
+  Counting(true);
+  const int failed = replay();
+  Counting(false);
+  return failed;
+}
 
 int main(int argc, char** argv) {
   setenv("MIBS", "", 0);
@@ -261,8 +291,10 @@ int main(int argc, char** argv) {
       settle();
       watch.filledAt = -1;
       watch.clock.start();
+      Counting(true);
       show(info);
       const bool filled = pumpUntil([&] { return watch.filledAt >= 0; });
+      Counting(false);
       const double us = watch.filledAt / 1e3;
       idle(page);  // the page's busy period, if it has one, ends before the next switch
       view->setUpdatesEnabled(true);
@@ -330,12 +362,16 @@ int main(int argc, char** argv) {
       if (replay.empty()) continue;
       QElapsedTimer t;
       t.start();
-      for (const auto& [type, names] : replay) {
-        netsnmp_pdu* answer = nullptr;
-        const int rc = snmp_synch_response(plain, plainPdu(type, names), &answer);
-        if (rc != STAT_SUCCESS || !answer || answer->errstat != SNMP_ERR_NOERROR) ++failures;
-        if (answer) snmp_free_pdu(answer);
-      }
+      failures += kav_bench_plain_replay([&] {
+        int failed = 0;
+        for (const auto& [type, names] : replay) {
+          netsnmp_pdu* answer = nullptr;
+          const int rc = snmp_synch_response(plain, plainPdu(type, names), &answer);
+          if (rc != STAT_SUCCESS || !answer || answer->errstat != SNMP_ERR_NOERROR) ++failed;
+          if (answer) snmp_free_pdu(answer);
+        }
+        return failed;
+      });
       plainUs.push_back(t.nsecsElapsed() / 1e3);
     }
     const double p = median(pageUs), q = median(plainUs);

@@ -262,7 +262,7 @@ TEST_F(Layout, EveryPageScrollsToEveryControl) {
 
   // Pages that grow: the basic wireless page in every operation mode, the
   // admin page with each panel open, the AP array page with every group.
-  CDevicePage* wireless = w.OpenPage(0x10001);
+  CDevicePage* wireless = w.OpenPage(kWirelessPageId);
   auto* mode = wireless->findChild<QComboBox*>("mode");
   for (int m = 0; m < mode->count(); ++m) {
     mode->setCurrentIndex(m);
@@ -292,14 +292,14 @@ TEST_F(Layout, WirelessAndMultiSsidPagesScrolledToTheirSave) {
   WindowFixture w(*sim_);
   CShellUiRecorder ui;
   w.Show();
-  CDevicePage* wireless = w.OpenPage(0x10001);
+  CDevicePage* wireless = w.OpenPage(kWirelessPageId);
   Wheel(wireless, 20);
   ExpectEverySave(wireless, SavesInView(wireless), "wireless");
   SaveShot(w.frame(), "wireless_page_scrolled_to_save");
 
   // Multi-SSID with an additional SSID on WPA-Enterprise: the security
   // panel makes the page taller than the view.
-  auto* page = w.Open<CMultiSsidPage>(0x20002);
+  auto* page = w.Open<CMultiSsidPage>(kMultiSsidPageId);
   page->findChild<QCheckBox*>("enableMultiSsid")->click();
   auto* index = page->findChild<QComboBox*>("ssidIndex");
   index->setCurrentIndex(1);
@@ -352,7 +352,7 @@ TEST_F(Layout, TextsFitTheirWidgets) {
   EXPECT_GE(mac->width(), mac->WholeAddressWidth());
 
   // Multi-SSID names up to 32 characters are shown whole in the list.
-  auto* multi = w.Open<CMultiSsidPage>(0x20002);
+  auto* multi = w.Open<CMultiSsidPage>(kMultiSsidPageId);
   auto* list = multi->findChild<CGridListCtrl*>("ssidList");
   ASSERT_GT(list->rowCount(), 0);
   EXPECT_EQ(list->CellText(0, 1), QString(32, u'W'));

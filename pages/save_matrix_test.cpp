@@ -110,26 +110,26 @@ bool ShowSecondBand(CDevicePage* page) {
 // the Part lets an unchanged form save the entry it shows: the multi-SSID
 // page's primary SSID).
 const Action kActions[] = {
-    {"Wireless", 0x10001, "save"},
-    {"Wireless 5 GHz band", 0x10001, "save", ShowSecondBand},
-    {"LAN", 0x10002, "save"},
-    {"Performance", 0x20001, "save"},
-    {"Multi-SSID", 0x20002, "save"},
-    {"Multi-SSID primary Add", 0x20002, "add"},
-    {"VLAN", 0x20003, "save"},
-    {"VLAN PVID", 0x20003, "pvidSave"},
-    {"Intrusion", 0x20004, "save"},
-    {"Schedule", 0x20005, "save"},
-    {"DHCP dynamic", 0x20006, "dynSave"},
-    {"DHCP static", 0x20006, "stSave"},
-    {"AP Array", 0x20007, "save"},
-    {"Filter ACL", 0x20008, "aclSave"},
-    {"Filter partition", 0x20008, "partitionSave"},
-    {"QoS", 0x20009, "save"},
-    {"ARP", 0x2000A, "save"},
-    {"Admin", 0x30001, "save"},
-    {"Date and Time", 0x30004, "save"},
-    {"Log", 0x40005, "save"},
+    {"Wireless", kWirelessPageId, "save"},
+    {"Wireless 5 GHz band", kWirelessPageId, "save", ShowSecondBand},
+    {"LAN", kLanPageId, "save"},
+    {"Performance", kPerformancePageId, "save"},
+    {"Multi-SSID", kMultiSsidPageId, "save"},
+    {"Multi-SSID primary Add", kMultiSsidPageId, "add"},
+    {"VLAN", kVlanPageId, "save"},
+    {"VLAN PVID", kVlanPageId, "pvidSave"},
+    {"Intrusion", kIntrusionPageId, "save"},
+    {"Schedule", kSchedulePageId, "save"},
+    {"DHCP dynamic", kDhcpPageId, "dynSave"},
+    {"DHCP static", kDhcpPageId, "stSave"},
+    {"AP Array", kApArrayPageId, "save"},
+    {"Filter ACL", kMacFilterPageId, "aclSave"},
+    {"Filter partition", kMacFilterPageId, "partitionSave"},
+    {"QoS", kQosPageId, "save"},
+    {"ARP", kArpPageId, "save"},
+    {"Admin", kAdminPageId, "save"},
+    {"Date and Time", kTimePageId, "save"},
+    {"Log", kLogPageId, "save"},
 };
 
 // A rule for some cells of the matrix: "*" matches every action or profile.
@@ -426,51 +426,56 @@ struct Change {
 TEST_F(SaveMatrix, OneChangeWritesExactlyItsElements) {
   CShellUiRecorder ui;
   const Change kChanges[] = {
-      {"SSID", "band24", 0x10001, "save", [](CDevicePage* p) { Type(p, "ssid", "Corridor-2"); },
+      {"SSID", "band24", kWirelessPageId, "save", [](CDevicePage* p) { Type(p, "ssid", "Corridor-2"); },
        {"wlan/inf[id=1]/ssid"}},
       // The 5 GHz radio of a one-radio device is its first radio.
-      {"SSID on a 5 GHz device", "band5", 0x10001, "save", [](CDevicePage* p) { Type(p, "ssid", "Scanners-2"); },
+      {"SSID on a 5 GHz device", "band5", kWirelessPageId, "save",
+       [](CDevicePage* p) { Type(p, "ssid", "Scanners-2"); },
        {"wlan/inf[id=1]/ssid"}},
-      {"SSID of the second band", "dual-band", 0x10001, "save",
+      {"SSID of the second band", "dual-band", kWirelessPageId, "save",
        [](CDevicePage* p) {
          Choose(p, "wirelessBand", 1);
          Type(p, "ssid", "Office-5G-2");
        },
        {"wlan/inf[id=2]/ssid"}},
-      {"gateway", "band24", 0x10002, "save", [](CDevicePage* p) { Type(p, "gateway", "192.168.10.254"); },
+      {"gateway", "band24", kLanPageId, "save", [](CDevicePage* p) { Type(p, "gateway", "192.168.10.254"); },
        {"wan/rg/inf[id=1]/static/gateway"}},
-      {"beacon interval", "band24", 0x20001, "save", [](CDevicePage* p) { Type(p, "beaconInterval", "200"); },
+      {"beacon interval", "band24", kPerformancePageId, "save",
+       [](CDevicePage* p) { Type(p, "beaconInterval", "200"); },
        {"wlan/inf[id=1]/beaconinterval"}},
-      {"priority switch", "enterprise-ssids", 0x20002, "save", [](CDevicePage* p) { Tick(p, "enablePriority", true); },
+      {"priority switch", "enterprise-ssids", kMultiSsidPageId, "save",
+       [](CDevicePage* p) { Tick(p, "enablePriority", true); },
        {"wlan/inf[id=1]/multi/priority"}},
-      {"schedule rule switch", "tables-full", 0x20005, "save",
+      {"schedule rule switch", "tables-full", kSchedulePageId, "save",
        [](CDevicePage* p) {
          auto* list = Child<CGridListCtrl>(p, "ruleList");
          list->SetChecked(0, !list->IsChecked(0));
        },
        {"schedule/rule[id=1]/enable"}},
       // Switching the server on also makes the device its owner.
-      {"DHCP server", "band24", 0x20006, "dynSave", [](CDevicePage* p) { Choose(p, "dynEnable", 1); },
+      {"DHCP server", "band24", kDhcpPageId, "dynSave", [](CDevicePage* p) { Choose(p, "dynEnable", 1); },
        {"dhcp/server/enable", "dhcp/server/domain_owner"}},
       // The array settings of a device whose one radio is on 5 GHz.
-      {"synchronised parameter", "band5", 0x20007, "save", [](CDevicePage* p) { Tick(p, "syncParam10", true); },
+      {"synchronised parameter", "band5", kApArrayPageId, "save", [](CDevicePage* p) { Tick(p, "syncParam10", true); },
        {"aparray/sync"}},
-      {"link integrity", "band24", 0x20008, "partitionSave", [](CDevicePage* p) { Tick(p, "linkIntegrity", true); },
+      {"link integrity", "band24", kMacFilterPageId, "partitionSave",
+       [](CDevicePage* p) { Tick(p, "linkIntegrity", true); },
        {"wlan/inf[id=1]/partition/link_integrity"}},
-      {"HTTP classifier", "band24", 0x20009, "save", [](CDevicePage* p) { Tick(p, "http", true); },
+      {"HTTP classifier", "band24", kQosPageId, "save", [](CDevicePage* p) { Tick(p, "http", true); },
        {"qos/classifier/http"}},
-      {"ARP spoofing prevention", "band24", 0x2000A, "save", [](CDevicePage* p) { Choose(p, "arpStatus", 1); },
+      {"ARP spoofing prevention", "band24", kArpPageId, "save", [](CDevicePage* p) { Choose(p, "arpStatus", 1); },
        {"arp/enable"}},
-      {"ping control", "band24", 0x30001, "save", [](CDevicePage* p) { Tick(p, "pingStatus", false); },
+      {"ping control", "band24", kAdminPageId, "save", [](CDevicePage* p) { Tick(p, "pingStatus", false); },
        {"sys/pingctl/enable"}},
-      {"time zone", "band24", 0x30004, "save", [](CDevicePage* p) { Choose(p, "timeZone", 5); },
+      {"time zone", "band24", kTimePageId, "save", [](CDevicePage* p) { Choose(p, "timeZone", 5); },
        {"time/zone", "time/manual"}},
-      {"notice log", "band24", 0x40005, "save", [](CDevicePage* p) { Tick(p, "notice", false); },
+      {"notice log", "band24", kLogPageId, "save", [](CDevicePage* p) { Tick(p, "notice", false); },
        {"sys/log/notice"}},
       // The periodical key change keeps its schedule: one value of it.
-      {"key change interval", "periodic-key", 0x10001, "save", [](CDevicePage* p) { Type(p, "renewInterval", "48"); },
+      {"key change interval", "periodic-key", kWirelessPageId, "save",
+       [](CDevicePage* p) { Type(p, "renewInterval", "48"); },
        {"wlan/inf[id=1]/autorekey/ssid/interval"}},
-      {"key change time of SSID 1", "periodic-key", 0x20002, "add",
+      {"key change time of SSID 1", "periodic-key", kMultiSsidPageId, "add",
        [](CDevicePage* p) {
          Choose(p, "ssidIndex", 1);
          Choose(p, "renewHour", 7);
@@ -479,9 +484,10 @@ TEST_F(SaveMatrix, OneChangeWritesExactlyItsElements) {
       // Switching multiple SSIDs on in WDS mode announces access point mode,
       // which only an Add of an additional SSID writes: Save and the primary
       // SSID's Add write the switches alone.
-      {"multiple SSIDs on, Save", "wds", 0x20002, "save", [](CDevicePage* p) { Tick(p, "enableMultiSsid", true); },
+      {"multiple SSIDs on, Save", "wds", kMultiSsidPageId, "save",
+       [](CDevicePage* p) { Tick(p, "enableMultiSsid", true); },
        {"wlan/inf[id=1]/multi/state"}},
-      {"multiple SSIDs on, primary Add", "client", 0x20002, "add",
+      {"multiple SSIDs on, primary Add", "client", kMultiSsidPageId, "add",
        [](CDevicePage* p) { Tick(p, "enableMultiSsid", true); }, {"wlan/inf[id=1]/multi/state"}},
   };
   std::map<std::string, std::unique_ptr<WindowFixture>> windows;
@@ -528,7 +534,7 @@ TEST(SaveRules, TheWirelessPageTellsWhatItsRulesReplace) {
     SCOPED_TRACE(c.profile);
     WindowFixture w(sim, sim.device(c.profile));
     w.Show();
-    ShowRead(w, 0x10001);
+    ShowRead(w, kWirelessPageId);
     EXPECT_TRUE(w.WaitIdle());  // the end of the read's hold shows the page's status text again
     EXPECT_EQ(w.frame()->StatusText(), c.status);
   }
@@ -553,7 +559,7 @@ TEST_F(SaveMatrix, FrameModeTextsAfterASave) {
     WindowFixture w(*sim_, sim_->device(c.profile));
     w.Show();
     w.frame()->SetModeTexts(QStringLiteral("unset"), QStringLiteral("unset"));
-    EXPECT_TRUE(Press(w, ShowRead(w, 0x10001), "save").offered);
+    EXPECT_TRUE(Press(w, ShowRead(w, kWirelessPageId), "save").offered);
     EXPECT_EQ(w.frame()->ApModeText(), c.band1);
     EXPECT_EQ(w.frame()->SecondModeText(), c.band2);
   }

@@ -47,6 +47,7 @@ void CAviPlayer::Close() {
   Stop();
   reader_.Clear();
   image_ = QImage();
+  firstImage_ = QImage();
   current_ = -1;
   update();
 }
@@ -79,10 +80,19 @@ void CAviPlayer::Step() {
 }
 
 void CAviPlayer::ShowFrame(int index) {
-  reader_.DecodeFrame(index, pixels_);  // a damaged frame shows as far as it decoded
-  image_ = QImage(reinterpret_cast<const uchar*>(pixels_.data()), reader_.Width(),
-                  reader_.Height(), reader_.Width() * 4, QImage::Format_RGB32)
-               .copy();
+  // Every start of a loop shows the first frame again (a wait dialog kept
+  // for reuse starts it on every opening): that picture is kept.  The
+  // reader decodes later frames from the first one by itself, so skipping
+  // it here changes no frame.
+  if (index == 0 && !firstImage_.isNull()) {
+    image_ = firstImage_;
+  } else {
+    reader_.DecodeFrame(index, pixels_);  // a damaged frame shows as far as it decoded
+    image_ = QImage(reinterpret_cast<const uchar*>(pixels_.data()), reader_.Width(),
+                    reader_.Height(), reader_.Width() * 4, QImage::Format_RGB32)
+                 .copy();
+    if (index == 0) firstImage_ = image_;
+  }
   current_ = index;
   update();
 }

@@ -46,6 +46,7 @@ class CAviPlayer : public QWidget {
   QBasicTimer timer_;
   std::vector<std::uint32_t> pixels_;
   QImage image_;
+  QImage firstImage_;  // frame 0 as decoded once
   int current_ = -1;
   int first_ = 0;
   int last_ = -1;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <vector>
 
 #include "platform/testing/qt_wait.h"
 #include "shell/test_shots.h"
@@ -25,12 +26,28 @@ TEST_F(AviPlayer, LoopsOverAllFrames) {
   EXPECT_TRUE(player.IsPlaying());
   EXPECT_EQ(player.CurrentFrame(), 0);
   const QImage first = player.CurrentImage();
-  for (int i = 1; i < player.FrameCount(); ++i) player.Step();
+  std::vector<QImage> pass{first};
+  for (int i = 1; i < player.FrameCount(); ++i) {
+    player.Step();
+    pass.push_back(player.CurrentImage());
+  }
   EXPECT_EQ(player.CurrentFrame(), player.FrameCount() - 1);
   EXPECT_NE(player.CurrentImage(), first);
   player.Step();  // wraps round
   EXPECT_EQ(player.CurrentFrame(), 0);
   EXPECT_EQ(player.CurrentImage(), first);
+  // The second pass, and one started again from the middle of a pass (a
+  // wait dialog opened again), shows the same pictures as the first.
+  for (int i = 1; i < 3 && i < player.FrameCount(); ++i) {
+    player.Step();
+    EXPECT_EQ(player.CurrentImage(), pass[i]) << i;
+  }
+  ASSERT_TRUE(player.Play());
+  EXPECT_EQ(player.CurrentImage(), first);
+  for (int i = 1; i < player.FrameCount(); ++i) {
+    player.Step();
+    EXPECT_EQ(player.CurrentImage(), pass[i]) << i;
+  }
   player.resize(80, 60);
   SaveShot(&player, "avi_player_frame0");
 }

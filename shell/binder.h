@@ -23,6 +23,8 @@
 //
 // A check on a control that moves no field (CheckOnly) and a check that
 // warns in a box of its own (Row::Warn) take their place in the same order.
+// A form whose values the page sends some other way has only such rows, on
+// a CCheckBinder: its Check() runs them as Save would.
 // A page with several panels or records gives each its own binder, on the
 // panel's widget: each finds only its panel's controls.
 //
@@ -92,7 +94,8 @@ class CBinderBase {
     Row& CheckWhen(Predicate when);
     // The row's controls are enabled only while `when` holds.
     Row& EnabledWhen(Predicate when);
-    // Text rows: what the control shows for the record's text on Load.
+    // Text and Int rows: what the control shows on Load for the record's
+    // text (an Int row's value as its decimal text).
     Row& Shown(std::function<QString(const QString&)> map);
     // Text rows: Save leaves out the check for a text the device cannot
     // store, because the page runs that check itself (at another point of
@@ -166,6 +169,16 @@ class CBinderBase {
   QStringList missing_;
 };
 
+// A binder of check-only rows, for a form whose values the page sends some
+// other way (an entry added to a list): no record, nothing to load.
+class CCheckBinder : public CBinderBase {
+ public:
+  using CBinderBase::CBinderBase;
+  // The rows' checks in order, as Save runs them: the first failure shows
+  // its message, the focus goes where its row says, and the answer is false.
+  bool Check() { return SaveRows(nullptr, {}); }
+};
+
 template <typename Record>
 class CRecordBinder : public CBinderBase {
   static_assert(std::is_trivially_copyable_v<Record>, "library records are plain bytes");
@@ -199,6 +212,7 @@ class CRecordBinder : public CBinderBase {
       if (!c) return;
       int value = static_cast<Record*>(rec)->*field;
       dx.Int(c, value);
+      if (dx.IsLoading() && row.shown) c->setText(row.shown(c->text()));
       text = c->text().trimmed();
       if (dx.IsSaving() && !dx.Failed()) static_cast<Record*>(rec)->*field = value;
     });

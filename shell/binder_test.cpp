@@ -399,7 +399,67 @@ TEST_F(Binder, ChecksWithThePagesOwnTexts) {
     EXPECT_EQ(ui.Calls()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(ui.Calls()[0].helpContext, c.help);
     EXPECT_EQ(page.focusWidget(), c.focus);
-    if (c.focus == name && !c.help && QString(c.caption) == "Warning") EXPECT_FALSE(name->hasSelectedText());
+    if (c.focus == name && !c.help && QString(c.caption) == "Warning") {
+      EXPECT_FALSE(name->hasSelectedText());
+    }
+  }
+}
+
+// What Load shows may differ from the record: a Text or Int row's mapping
+// runs on Load only, and Save takes what the box holds.
+TEST_F(Binder, ShownMapsOnlyWhatLoadShows) {
+  CRecordBinder<Record> b(&page);
+  b.Text("name", &Record::name).Shown([](const QString& t) { return t.toUpper(); });
+  b.Int("port", &Record::port).Shown([](const QString& t) { return t == "0" ? QString() : t; });
+  Record r = Sample();
+  r.port = 0;
+  b.Load(r);
+  EXPECT_EQ(name->text(), "AP");
+  EXPECT_EQ(port->text(), "");
+  r.port = 1812;
+  b.Load(r);
+  EXPECT_EQ(port->text(), "1812");
+  port->setText("80");
+  ASSERT_TRUE(b.Save(r));
+  EXPECT_STREQ(r.name, "AP");
+  EXPECT_EQ(r.port, 80);
+  EXPECT_TRUE(ui.Calls().empty());
+}
+
+// A form of check-only rows with no record: the rows run in their order,
+// each check sees what its row gives, and the first failure ends Check.
+TEST_F(Binder, CheckBinderChecksWithoutARecord) {
+  CCheckBinder b(&page);
+  b.CheckOnly("name").Warn([](const QString& t) { return !t.trimmed().isEmpty(); }, "Please Input Name!");
+  b.CheckOnly(ip, [this] { return ip->text().trimmed(); })
+      .WarnInPlace([](const QString& t) { return t != "10.0.0.1"; }, "Already listed!");
+  b.CheckOnly("port").Require([](const QString& t) { return t == t.toUpper(); }, "Capitals only!");
+  EXPECT_TRUE(b.Missing().isEmpty());
+  const struct {
+    const char *name, *ip, *port;
+    const char* message;  // nullptr: passes
+    QWidget* focus;
+  } cases[] = {
+      {"ap", " 10.0.0.2 ", "AB", nullptr, mode},
+      {"  ", " 10.0.0.1", "ab", "Please Input Name!", name},
+      {"ap", " 10.0.0.1 ", "ab", "Already listed!", mode},
+      {"ap", "10.0.0.2", "ab", "Capitals only!", port},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "passes");
+    ui.ClearCalls();
+    name->setText(c.name);
+    ip->setText(c.ip);
+    port->setText(c.port);
+    mode->setFocus();
+    EXPECT_EQ(b.Check(), c.message == nullptr);
+    ASSERT_EQ(ui.Calls().size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(ui.Calls()[0].text, c.message);
+    }
+    EXPECT_EQ(page.focusWidget(), c.focus);
+    EXPECT_EQ(name->text(), c.name);
+    EXPECT_EQ(ip->text(), c.ip);
   }
 }
 

@@ -368,11 +368,19 @@ void CDevicePage::EndLongOperation() {
 
 CWaitDlg* CDevicePage::ShowWaitDialog(const QString& text) {
   if (CMainFrame* frame = Frame()) frame->Hold(true);
-  if (wait_) wait_->Close();
-  wait_ = new CWaitDlg(this);
+  // One dialog per page, built the first time and opened again after that:
+  // building it (its layout, its animation) costs several times what the
+  // request it waits for does.
+  if (wait_) {
+    wait_->Close();
+    wait_->Reopen(text);
+  } else {
+    wait_ = new CWaitDlg(this);
+    wait_->SetKeptOnClose(true);
+    wait_->SetText(text);
+  }
   wait_->PlayAnimation();
   wait_->setWindowTitle(QStringLiteral("Please wait..."));
-  wait_->SetText(text);
   wait_->show();
   return wait_;
 }

@@ -207,12 +207,14 @@ class CDevicePage : public QWidget {
   // Runs when the long-operation timer fires, after the frame is usable again.
   virtual void OnLongOperationEnd() {}
   // Holds the frame and shows the wait dialog with `text`; the end of
-  // the long operation closes it.
+  // the long operation closes it.  The page keeps the dialog it built the
+  // first time and opens it again for the next wait.
   CWaitDlg* ShowWaitDialog(const QString& text);
   // Closes the wait dialog, if one is open, and ends the frame's hold
   // (the end of a wait a page times itself, such as the System page's).
   void EndWaitDialog();
-  CWaitDlg* WaitDialog() const { return wait_; }
+  // The wait dialog while it is open, else null.
+  CWaitDlg* WaitDialog() const { return wait_ && wait_->IsOpen() ? wait_.data() : nullptr; }
 
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

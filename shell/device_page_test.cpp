@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include "platform/testing/qt_wait.h"
 #include "platform/win/messages.h"
+#include "shell/avi_player.h"
 #include "shell/form_rows.h"
 #include "shell/icon_list_ctrl.h"
 #include "shell/kav7420_view.h"
@@ -247,9 +249,36 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   EXPECT_FALSE(frame->IsHeld());
   EXPECT_FALSE(frame->IsBusy());
   EXPECT_EQ(frame->StatusText(), "Device is ready.");
-  EXPECT_TRUE(waitUntil([&] { return wait.isNull(); }));
+  ASSERT_TRUE(wait);
+  EXPECT_FALSE(wait->isVisible());
+  EXPECT_EQ(page->WaitDialog(), nullptr);
+  EXPECT_TRUE(page->isEnabled());
   kav::testing::spin(std::chrono::milliseconds(300));
   EXPECT_EQ(page->longEnds, 1);  // one shot
+
+  // The next wait opens the same dialog again, afresh: its text, its clock
+  // from zero, the page disabled behind it, the animation playing.
+  wait->SetStartTime(0);
+  wait->OnTimer();  // a tick after closing changes nothing
+  EXPECT_EQ(wait->StatusText(), "");
+  page->BeginLongOperation(150);
+  EXPECT_EQ(page->ShowWaitDialog("Connect to Server, please wait..."), wait.data());
+  EXPECT_EQ(page->WaitDialog(), wait.data());
+  EXPECT_TRUE(wait->isVisible());
+  EXPECT_FALSE(page->isEnabled());
+  EXPECT_EQ(wait->Text(), "Connect to Server, please wait...");
+  EXPECT_EQ(wait->windowTitle(), "Please wait...");
+  EXPECT_EQ(wait->StatusText(), "");
+  EXPECT_LE(QDateTime::currentSecsSinceEpoch() - wait->StartTime(), 1);
+  auto* animation = wait->findChild<CAviPlayer*>(QStringLiteral("1367"));
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->IsPlaying(), wait->HasAnimation());
+  ASSERT_TRUE(waitUntil([&] { return page->longEnds == 2; }));
+  EXPECT_FALSE(wait->isVisible());
+  EXPECT_EQ(page->WaitDialog(), nullptr);
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_FALSE(animation->IsPlaying());
+  EXPECT_EQ(page->findChildren<CWaitDlg*>().size(), 1);
 }
 
 TEST_F(Page, OptionByteDecidesWhetherChildrenFollowThePage) {

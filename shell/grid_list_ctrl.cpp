@@ -45,15 +45,37 @@ int CGridListCtrl::InsertColumn(int column, const QString& heading, int width) {
   return column;
 }
 
+template <typename Measure>
+int CGridListCtrl::CachedWidth(WidthCache& cache, const QFont& font, const QStyle* style, const QString& text,
+                               Measure measure) {
+  // A few hundred texts at most (the lists hold tens of rows); an unusual
+  // run of different ones starts the cache afresh.
+  constexpr qsizetype kKept = 512;
+  if (cache.style != style || cache.font != font || cache.widths.size() >= kKept) {
+    cache.font = font;
+    cache.style = style;
+    cache.widths.clear();
+  }
+  auto it = cache.widths.constFind(text);
+  if (it != cache.widths.cend()) return *it;
+  const int width = measure();
+  cache.widths.insert(text, width);
+  return width;
+}
+
 int CGridListCtrl::HeadingWidth(const QString& heading) const {
   const QHeaderView* header = horizontalHeader();
-  return header->fontMetrics().horizontalAdvance(heading) +
-         2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return CachedWidth(headingWidths_, header->font(), header->style(), heading, [&] {
+    return header->fontMetrics().horizontalAdvance(heading) +
+           2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  });
 }
 
 int CGridListCtrl::CellTextWidth(int column, const QString& text) const {
   int widest = 0;
-  for (const QString& line : text.split(u'\n')) widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+  for (const QString& line : text.split(u'\n'))
+    widest = std::max(widest, CachedWidth(lineWidths_, font(), style(), line,
+                                          [&] { return fontMetrics().horizontalAdvance(line); }));
   // The text starts 6 pixels into the cell (2 in column 0); as much again
   // is kept free on the right.
   return widest + (column == 0 ? 2 : 6) + kTextRightMargin;

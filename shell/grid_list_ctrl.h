@@ -27,6 +27,8 @@
 // left edge (2 in column 0).
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -54,7 +56,9 @@ class CGridListCtrl : public QTableWidget {
   // Widens a shown column (never narrows it) so that its heading and every
   // line of its cells fit, measured with the list's fonts.
   void FitColumn(int column);
-  // What a heading, or a cell text of a column, needs in pixels.
+  // What a heading, or a cell text of a column, needs in pixels.  Widths
+  // are measured once per font and style: a list filled again on every
+  // read of its page measures the same texts again and again.
   int HeadingWidth(const QString& heading) const;
   int CellTextWidth(int column, const QString& text) const;
 
@@ -108,4 +112,14 @@ class CGridListCtrl : public QTableWidget {
   bool handCursor_ = false;
   bool checkBoxes_ = false;
   QPointer<QObject> target_;
+  struct WidthCache {
+    QFont font;
+    const QStyle* style = nullptr;
+    QHash<QString, int> widths;
+  };
+  // The measure of `text` with `font` and `style`, from `cache` when known.
+  template <typename Measure>
+  static int CachedWidth(WidthCache& cache, const QFont& font, const QStyle* style, const QString& text,
+                         Measure measure);
+  mutable WidthCache headingWidths_, lineWidths_;
 };

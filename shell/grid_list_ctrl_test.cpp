@@ -84,6 +84,41 @@ TEST_F(GridList, GroupValueFollowsLineCounts) {
   EXPECT_EQ(list.GroupValue(1), -1);  // a following row stays linked to its group
 }
 
+// A column fits its widest line and its heading, measured with the fonts
+// the list has now: a larger font widens it again.
+TEST_F(GridList, FitColumnMeasuresWithTheCurrentFonts) {
+  CGridListCtrl list;
+  list.InsertColumn(0, "Index", 10);
+  list.InsertColumn(1, "Authentication", 10);
+  list.InsertRow(0, "1");
+  list.SetCellText(0, 1, "WPA2-PSK\nWPA-Enterprise (802.1X)");
+  list.InsertRow(1, "2");
+  list.SetCellText(1, 1, "open");
+  const QString widest = "WPA-Enterprise (802.1X)";
+  const auto cellPad = [&] { return list.CellTextWidth(1, "open") - list.fontMetrics().horizontalAdvance("open"); };
+  const auto headingPad = [&] {
+    return list.HeadingWidth("Authentication") - list.horizontalHeader()->fontMetrics().horizontalAdvance("Authentication");
+  };
+  const int pad = cellPad(), hpad = headingPad();
+  list.FitColumn(1);
+  const int fitted = list.columnWidth(1);
+  EXPECT_EQ(fitted, std::max(list.CellTextWidth(1, widest), list.HeadingWidth("Authentication")));
+  EXPECT_EQ(list.CellTextWidth(1, "WPA2-PSK\n" + widest), list.CellTextWidth(1, widest));
+  list.FitColumn(1);
+  EXPECT_EQ(list.columnWidth(1), fitted);
+
+  // Widths measured before are not used for the new font.
+  QFont larger = list.font();
+  larger.setPointSize(larger.pointSize() * 3);
+  list.setFont(larger);
+  list.horizontalHeader()->setFont(larger);
+  EXPECT_EQ(cellPad(), pad);
+  EXPECT_EQ(headingPad(), hpad);
+  list.FitColumn(1);
+  EXPECT_GT(list.columnWidth(1), fitted);
+  EXPECT_EQ(list.columnWidth(1), std::max(list.CellTextWidth(1, widest), list.HeadingWidth("Authentication")));
+}
+
 TEST_F(GridList, HighlightsWholeGroupsAndClosesThemWithLines) {
   Page page;
   auto* list = new CGridListCtrl(&page);

@@ -157,7 +157,7 @@ TEST_F(Frame, SwitchingShowsOnePageAndReadsItOnce) {
   TestPage* home = Page(kHomePageId);
   TestPage* lan = Page(kLanPageId);
   ClickItem(0, 1);
-  EXPECT_EQ(frame->View()->CurrentPageId(), 0x10002);
+  EXPECT_EQ(frame->View()->CurrentPageId(), kLanPageId);
   EXPECT_EQ(Title(), "LAN");
   EXPECT_TRUE(lan->isVisible());
   EXPECT_FALSE(home->isVisible());
@@ -179,7 +179,7 @@ TEST_F(Frame, SwitchingShowsOnePageAndReadsItOnce) {
   EXPECT_EQ(frame->SelectedFolder(), 3);
   EXPECT_EQ(frame->NavigationBar()->GetSelFolder(), 3);
   ClickItem(3, 4);
-  EXPECT_EQ(frame->View()->CurrentPageId(), 0x40005);
+  EXPECT_EQ(frame->View()->CurrentPageId(), kLogPageId);
   EXPECT_EQ(Title(), "Log");
   EXPECT_FALSE(lan->isVisible());
 
@@ -308,7 +308,7 @@ TEST_F(Frame, HoldDropsInputToTheFrameButNotToItsDialogs) {
     QTest::mouseClick(lan->button, Qt::LeftButton);
     ClickItem(0, 0);
     return std::vector<bool>{lan->edit->text().endsWith(QLatin1String(text)), shortcuts > keys,
-                             lan->clicks > clicks, frame->View()->CurrentPageId() == 0x10001};
+                             lan->clicks > clicks, frame->View()->CurrentPageId() == kWirelessPageId};
   };
 
   frame->Hold(true);

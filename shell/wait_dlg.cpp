@@ -51,12 +51,22 @@ CWaitDlg::CWaitDlg(QWidget* parent)
   layout->addStretch(1);
   layout->addWidget(status_);
   setMinimumSize(300, 160);
+  Open(QStringLiteral("Device is rebooting, please wait..."));
+}
 
-  // What opening the dialog does.
-  animation_->Open(ModuleDataPath(QStringLiteral("res/DOWNLOAD.AVI")));
-  SetText(QStringLiteral("Device is rebooting, please wait..."));
+// What opening the dialog does.
+void CWaitDlg::Open(const QString& text) {
+  closing_ = false;
+  if (!animation_->IsOpen()) animation_->Open(ModuleDataPath(QStringLiteral("res/DOWNLOAD.AVI")));
+  SetText(text);
   startTime_ = Now();
-  adjustSize();
+  autoClose_ = false;
+  countDown_ = 0;
+  // A kept dialog keeps the size it was given the first time; its layout
+  // grows it on showing should a longer text need more.
+  if (!sized_) adjustSize();
+  sized_ = true;
+  QWidget* parent = parentWidget();
   const QWidget* over = parent ? parent->window() : nullptr;
   const QRect area = over ? over->geometry()
                           : (QGuiApplication::primaryScreen()
@@ -69,6 +79,12 @@ CWaitDlg::CWaitDlg(QWidget* parent)
     setEnabled(true);  // a window stays enabled when its parent is disabled
   }
   clock_.start(1000, this);
+}
+
+void CWaitDlg::Reopen(const QString& text) {
+  if (!closing_) return SetText(text);  // open already
+  SetStatusText(QString());
+  Open(text);
 }
 
 CWaitDlg::~CWaitDlg() {
@@ -94,11 +110,12 @@ void CWaitDlg::Close() {
   closing_ = true;
   clock_.stop();
   animation_->Stop();
-  animation_->Close();
+  // A kept dialog keeps its animation loaded for the next opening.
+  if (!kept_) animation_->Close();
   if (disabledParent_) disabledParent_->setEnabled(true);
   disabledParent_ = nullptr;
   hide();
-  deleteLater();
+  if (!kept_) deleteLater();
 }
 
 QString CWaitDlg::ElapsedText(long long seconds) {

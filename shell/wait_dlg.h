@@ -17,6 +17,11 @@
 //   ...
 //   if (wait_) wait_->Close();              // re-enables the page; deletes itself
 //
+// A page that shows the dialog again and again keeps one: with
+// SetKeptOnClose(true), Close() hides the dialog instead of deleting it
+// (the animation stays loaded) and Reopen(text) opens it again as
+// constructing it did, with `text`, without building it anew.
+//
 // The operator cannot close it (no close button, Escape ignored).
 // Controls keep their numbers as object names: animation "1367", text
 // "1368", status bar "8000".
@@ -46,8 +51,15 @@ class CWaitDlg : public QDialog {
   void SetAutoClose(int seconds);
 
   // Kills the clock, stops and closes the animation, enables the parent and
-  // deletes the dialog (later, from the event loop).
+  // deletes the dialog (later, from the event loop); a kept dialog is
+  // hidden instead.
   void Close();
+  void SetKeptOnClose(bool kept) { kept_ = kept; }
+  // What constructing the dialog does, again, with `text` in place of the
+  // first text; the caption and the animation's playing are the caller's.
+  void Reopen(const QString& text);
+  // Between opening and Close().
+  bool IsOpen() const { return !closing_; }
 
   // The status bar text, tabs included ("\t\t" puts the time at the right).
   QString StatusText() const { return statusText_; }
@@ -66,6 +78,7 @@ class CWaitDlg : public QDialog {
 
  private:
   void SetStatusText(const QString& text);
+  void Open(const QString& text);
 
   CAviPlayer* animation_;
   QLabel* text_;
@@ -78,4 +91,6 @@ class CWaitDlg : public QDialog {
   bool autoClose_ = false;
   int countDown_ = 0;
   bool closing_ = false;
+  bool kept_ = false;
+  bool sized_ = false;
 };

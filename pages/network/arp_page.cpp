@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/action_icons.h"
+#include "shell/data_exchange.h"
 #include "shell/form_rows.h"
 #include "shell/grid_list_ctrl.h"
 #include "shell/ip_address_ctrl.h"
@@ -29,7 +30,7 @@ void Tell(QWidget* parent, const QString& text, const QString& title, QMessageBo
 
 }  // namespace
 
-CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId, parent) {
+CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId, parent), addForm_(this) {
   SetHandle(apAdvARPOpen(session, 0));
 
   QVBoxLayout* column = PageColumn(this, ScrollManager());
@@ -76,7 +77,45 @@ CArpPage::CArpPage(AP_HANDLE session, QWidget* parent) : CDevicePage(kArpPageId,
   connect(deleteAll_, &QPushButton::clicked, this, &CArpPage::OnDeleteAll);
   connect(save_, &QPushButton::clicked, this, &CArpPage::OnSave);
   total_->setText(QStringLiteral("Total Entries: 0"));
+  BindAddForm();
   OnStatusChanged();
+}
+
+// The address first, then the MAC address; each failure is a box of its own
+// with an OK button.  The address is judged as it is sent, without blanks
+// around it.  The MAC box is put in capitals before it is judged, and so
+// only once the address passed.
+void CArpPage::BindAddForm() {
+  const QString warning = QStringLiteral("Warning");
+  addForm_.CheckOnly(ip_, [this] { return ip_->text().trimmed(); })
+      .Warn([](const QString& ip) { return !ip.isEmpty(); }, QStringLiteral("Please Input IP Address!"), warning)
+      .Check([this](CDataExchange& dx, const QString&) { return ValidateAddressBox(dx, ip_); })
+      .Check([this, warning](CDataExchange& dx, const QString& ip) {
+        if (IsValidHostIp(ip)) return true;
+        dx.FailWarning(QStringLiteral("Invalid IP Address."), warning);
+        ip_->clear();
+        ip_->setFocus();
+        return false;
+      })
+      .WarnInPlace([this](const QString& ip) { return !Listed(kColIp, ip, edited_); },
+                   QStringLiteral("The IP Address has already been added in the list!"), warning);
+  addForm_
+      .CheckOnly(mac_,
+                 [this] {
+                   mac_->setText(mac_->text().toUpper());
+                   return mac_->text();
+                 })
+      .WarnInPlace([](const QString& mac) { return !mac.isEmpty(); }, QStringLiteral("Please Input MAC Address!"),
+                   warning)
+      .Check([this](CDataExchange& dx, const QString& mac) {
+        if (IsValidMac(mac) && mac != QLatin1String("000000000000")) return true;
+        // An error box, not a warning: its own caption and icon.
+        Tell(this, QStringLiteral("Please input valid MAC Address."), QStringLiteral("Error"), QMessageBox::Critical);
+        dx.FailShown();
+        return false;
+      })
+      .WarnInPlace([this](const QString& mac) { return !Listed(kColMac, mac, edited_); },
+                   QStringLiteral("The MAC Address has already been added in the list!"), warning);
 }
 
 bool CArpPage::Enabled() const { return status_->currentIndex() == 1; }
@@ -153,38 +192,8 @@ void CArpPage::OnListAction(CGridListCtrl* list, int column, int row) {
 }
 
 void CArpPage::OnAdd() {
-  const QString warning = QStringLiteral("Warning");
-  const QString ip = ip_->text().trimmed();
-  if (ip_->IsBlank()) {
-    Tell(this, QStringLiteral("Please Input IP Address!"), warning, QMessageBox::Warning);
-    ip_->setFocus();
-    return;
-  }
-  if (!CheckAddressBoxes(this, {ip_})) return;
-  if (!IsValidHostIp(ip)) {
-    Tell(this, QStringLiteral("Invalid IP Address."), warning, QMessageBox::Warning);
-    ip_->clear();
-    ip_->setFocus();
-    return;
-  }
-  if (Listed(kColIp, ip, edited_)) {
-    Tell(this, QStringLiteral("The IP Address has already been added in the list!"), warning, QMessageBox::Warning);
-    return;
-  }
-  mac_->setText(mac_->text().toUpper());
-  const QString mac = mac_->text();
-  if (mac.isEmpty()) {
-    Tell(this, QStringLiteral("Please Input MAC Address!"), warning, QMessageBox::Warning);
-    return;
-  }
-  if (!IsValidMac(mac) || mac == QLatin1String("000000000000")) {
-    Tell(this, QStringLiteral("Please input valid MAC Address."), QStringLiteral("Error"), QMessageBox::Critical);
-    return;
-  }
-  if (Listed(kColMac, mac, edited_)) {
-    Tell(this, QStringLiteral("The MAC Address has already been added in the list!"), warning, QMessageBox::Warning);
-    return;
-  }
+  if (!addForm_.Check()) return;
+  const QString ip = ip_->text().trimmed(), mac = mac_->text();
   if (!WriteStatus()) return;
   const QByteArray a = ip.toLatin1(), m = mac.toLatin1();
   const int rc = edited_ == kNoRow ? apAdvARPAdd(Handle(), a.constData(), m.constData())

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "shell/binder.h"
 #include "shell/device_page.h"
 
 class CGridListCtrl;
@@ -48,6 +49,8 @@ class CArpPage : public CDevicePage {
 
  private:
   bool Enabled() const;
+  // The checks of "Add", in their order.
+  void BindAddForm();
   // The first step of every write: the state the list box shows.
   bool WriteStatus();
   // Ends "Delete All", whether its writes went through or not: the list
@@ -65,6 +68,7 @@ class CArpPage : public CDevicePage {
   QPushButton* deleteAll_;
   CGridListCtrl* list_;
   QPushButton* save_;
+  CCheckBinder addForm_;
   int edited_ = kNoRow;
   int writeMask_ = kParamsWritten | kListChanged;
 };

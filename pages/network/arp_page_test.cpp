@@ -46,7 +46,7 @@ class Arp : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    sim_ = new SimProcess(6, "[*]\n"
+    sim_ = new SimProcess(7, "[*]\n"
                              "xml.arp/enable = 1\n"
                              "[${0}]\n"
                              "xml.arp/gateways = " + ManyGateways(8) + "\n"
@@ -60,7 +60,9 @@ class Arp : public ::testing::Test {
                              "[${4}]\n"
                              "xml.arp/gateways = " + ManyGateways(3) + "\n"
                              "[${5}]\n"
-                             "xml.arp/gateways = " + ManyGateways(3) + "\n");
+                             "xml.arp/gateways = " + ManyGateways(3) + "\n"
+                             "[${6}]\n"
+                             "xml.arp/gateways = 192.168.0.1 0011223344AA,192.168.0.2 0011223344BB\n");
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -169,6 +171,65 @@ TEST_F(Arp, AddChecks) {
   EXPECT_TRUE(ui.Calls().empty());
   EXPECT_EQ(Gateways(*sim_, 1), "192.168.0.2 0011223344BB,192.168.0.3 0011223344CC");
   EXPECT_EQ(list->rowCount(), 2);
+}
+
+// "Add" checks the IP address before it touches the MAC address: the MAC
+// box is put in capitals only once the address passed.  Each failure has
+// its box, icon and focus: the address checks take the focus to the IP box
+// (an address box number over 255 also selects the text, an invalid
+// address empties the box), the duplicate and MAC checks leave it where it
+// was.  What passes goes out with the address trimmed.
+TEST_F(Arp, AddCheckOrderAndFocus) {
+  WindowFixture w(*sim_, 6);
+  CArpPage* page = Open(w);
+  CShellUiRecorder ui;
+  const QString kBox = QStringLiteral("Gateway IP Address: \"300\" is not a number from 0 to 255.\n"
+                                      "Each of the four numbers of an address is 0 to 255.");
+  const auto warning = QMessageBox::Warning;
+  const struct {
+    const char *ip, *mac;
+    QString message;
+    const char* caption;
+    QMessageBox::Icon icon;
+    bool focusIp;
+    const char *ipAfter, *macAfter;
+  } cases[] = {
+      {"", "zz", "Please Input IP Address!", "Warning", warning, true, "", "zz"},
+      {"192.168.0.300", "zz", kBox, "KAV-7420", warning, true, "192.168.0.300", "zz"},
+      {"127.0.0.1", "zz", "Invalid IP Address.", "Warning", warning, true, "", "zz"},
+      {" 192.168.0.2", "zz", "The IP Address has already been added in the list!", "Warning", warning, false,
+       " 192.168.0.2", "zz"},
+      {"192.168.0.9", "", "Please Input MAC Address!", "Warning", warning, false, "192.168.0.9", ""},
+      {"192.168.0.9", "zz", "Please input valid MAC Address.", "Error", QMessageBox::Critical, false, "192.168.0.9",
+       "ZZ"},
+      {"192.168.0.9", "0011223344bb", "The MAC Address has already been added in the list!", "Warning", warning,
+       false, "192.168.0.9", "0011223344BB"},
+  };
+  const std::string before = Gateways(*sim_, 6);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    ui.ClearCalls();
+    ip->setText(c.ip);
+    mac->setText(c.mac);
+    add->setFocus();
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    EXPECT_EQ(ui.Calls()[0].text, c.message);
+    EXPECT_EQ(ui.Calls()[0].caption, c.caption);
+    EXPECT_EQ(ui.Calls()[0].icon, c.icon);
+    EXPECT_EQ(page->focusWidget(), c.focusIp ? static_cast<QWidget*>(ip) : add);
+    EXPECT_EQ(ip->selectedText(), c.message == kBox ? QString(c.ip) : QString());
+    EXPECT_EQ(ip->text(), c.ipAfter);
+    EXPECT_EQ(mac->text(), c.macAfter);
+  }
+  kav::testing::spin(std::chrono::milliseconds(30));
+  EXPECT_EQ(Gateways(*sim_, 6), before);
+  ui.ClearCalls();
+  ip->setText(" 192.168.0.9 ");
+  mac->setText("0011223344dd");
+  Act(w, 6, [&] { QTest::mouseClick(add, Qt::LeftButton); }, true);
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(Gateways(*sim_, 6), "192.168.0.1 0011223344AA,192.168.0.2 0011223344BB,192.168.0.9 0011223344DD");
 }
 
 // "Delete All" with one row: one delete, written asynchronously, then read.

@@ -121,7 +121,26 @@ QStringList Texts(const CValueSet& set, int count) {
   return out;
 }
 
-QString IntervalText(int value) { return value ? QString::number(value) : QString(); }
+// An interval box is empty for 0.
+QString IntervalShown(const QString& decimal) { return decimal == QLatin1String("0") ? QString() : decimal; }
+QString IntervalText(int value) { return IntervalShown(QString::number(value)); }
+
+// Two radio buttons as one switch: `on` checked is 1, else 0; loading checks
+// `on` for any value but 0.  The buttons' signals wait while the record goes
+// in: the panel applies its rules once, after the whole load.
+template <typename Block>
+void Switch(CRecordBinder<Block>& rows, QRadioButton* off, QRadioButton* on, int32_t Block::*field) {
+  rows.Custom({off, on}, [off, on, field](CDataExchange& dx, Block& b, QString& text) {
+    dx.SetCurrent(on);
+    if (dx.IsLoading()) {
+      QSignalBlocker blockOff(off), blockOn(on);
+      (b.*field ? on : off)->setChecked(true);
+    } else {
+      b.*field = on->isChecked() ? 1 : 0;
+    }
+    text = on->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  });
+}
 
 }  // namespace
 
@@ -454,42 +473,14 @@ void CSecurityPanel::ApplyRenewalRules() {
 }
 
 void CSecurityPanel::Load(int authentication, const AP_SECURITY_DETAIL& d) {
-  // WPA-Personal (block 76).
+  personalRows_->Load(d.wpaPersonal);
+  // WPA-Enterprise and 802.1x show the same RADIUS block.
+  enterpriseRows_->Load(d.radius);
+  dot1xRows_->Load(d.radius);
+  // Both WPA sub-panels show the WPA parameters of the method in use, the
+  // other's from a block not its own: by hand, after each took its block.
   const AP_WPA_PERSONAL_SETTINGS& p = d.wpaPersonal;
-  SelectText(wpaMode_, kWpaMode.TextOf(p.wpaMode));
-  SelectText(cipher_, kCipher.TextOf(p.cipher));
-  groupInterval_->setText(IntervalText(p.groupKeyInterval));
-  passphrase_ = FieldText(p.passphrase, sizeof p.passphrase);
-  currentKey_ = FieldText(p.currentKey, sizeof p.currentKey);
-  {
-    QSignalBlocker b1(manual_), b2(periodical_);
-    (p.keyRenewal == 1 ? periodical_ : manual_)->setChecked(true);
-  }
-  passphraseBox_->setEchoMode(QLineEdit::Password);
-  passphraseBox_->setText(passphrase_);
-  confirmPassphrase_->setText(passphrase_);
-  day_->setCurrentIndex(kActivationDay.IndexOf(p.renewalDay));
-  const ActivationTime t = ParseActivationTime(FieldText(p.renewalTime, sizeof p.renewalTime));
-  hour_->setCurrentIndex(t.hour);
-  minute_->setCurrentIndex(t.minute);
-  renewHours_->setText(IntervalText(p.renewalHours));
-
-  // WPA-Enterprise and 802.1x (block 380).
   const AP_RADIUS_SETTINGS& r = d.radius;
-  (r.nap ? napOn_ : napOff_)->setChecked(true);
-  SelectText(entCipher_, kCipher.TextOf(r.cipher));
-  entInterval_->setText(IntervalText(r.groupKeyInterval));
-  SelectText(entWpaMode_, kWpaMode.TextOf(r.wpaMode));
-  const QString server = FieldText(r.server, sizeof r.server);
-  const QString shownServer = server == QLatin1String("0.0.0.0") ? QString() : server;
-  const QString secret = FieldText(r.secret, sizeof r.secret);
-  radiusPort_->setText(QString::number(r.port));
-  radiusServer_->setText(shownServer);
-  radiusSecret_->setText(secret);
-  keyUpdate_->setText(IntervalText(r.keyInterval));
-  dotPort_->setText(QString::number(r.port));
-  dotServer_->setText(shownServer);
-  dotSecret_->setText(secret);
   if (authentication == kAuthWpaPersonal) {
     SelectText(entWpaMode_, kWpaMode.TextOf(p.wpaMode));
     SelectText(entCipher_, kCipher.TextOf(p.cipher));
@@ -504,22 +495,7 @@ void CSecurityPanel::Load(int authentication, const AP_SECURITY_DETAIL& d) {
   // first entry).
   SelectText(auth_, kav::wireless::AuthText(authentication));
 
-  // WEP keys (block 0).
-  const AP_WEP_SETTINGS& w = d.wep;
-  {
-    QSignalBlocker b(wepOn_);
-    (w.encryption ? wepOn_ : wepOff_)->setChecked(true);
-  }
-  keyIndex_->setCurrentIndex(kKeyIndex.IndexOf(w.keyIndex));
-  keyType_->setCurrentIndex(kKeyType.IndexOf(w.keyType));
-  const int size = KeySizeIndexOfStored(w.keyType, w.keySize);
-  keySize_->setCurrentIndex(size < keySize_->count() ? size : 0);
-  loadedKey_ = FieldText(w.key, sizeof w.key);
-  // The box's limit must not cut a stored key that is longer than the list's sizes.
-  key_->setMaxLength(std::max<int>(key_->maxLength(), loadedKey_.size()));
-  confirmKey_->setMaxLength(key_->maxLength());
-  key_->setText(loadedKey_);
-  confirmKey_->setText(loadedKey_);
+  wepRows_->Load(d.wep);
   keyChanged_ = false;
 
   ApplyRenewalRules();
@@ -536,9 +512,9 @@ int CSecurityPanel::CipherCode() const {
   return kCipher.CodeOfText(c->currentText(), kCipherAuto);
 }
 
-// What each sub-panel's Save checks and takes into its block, in the order
-// of the checks.  Loading stays by hand: it fills every sub-panel from
-// blocks that borrow each other's values.
+// Each sub-panel's rows on its block: what Load shows, and what Save checks
+// (in the order of the checks) and takes.  Only Load's borrowing between
+// the two WPA sub-panels is by hand.
 void CSecurityPanel::DeclareRows() {
   const QString hexChars = QString::fromLatin1(kHexCharsText);
   auto wepOn = [this] { return wepOn_->isChecked(); };
@@ -548,15 +524,30 @@ void CSecurityPanel::DeclareRows() {
   // encryption is off.
   wepRows_ = std::make_unique<CRecordBinder<AP_WEP_SETTINGS>>(wep_);
   CRecordBinder<AP_WEP_SETTINGS>& wep = *wepRows_;
-  wep.CheckBox("wepEnable", &AP_WEP_SETTINGS::encryption);
+  Switch(wep, wepOff_, wepOn_, &AP_WEP_SETTINGS::encryption);
   wep.Combo("keyIndex", &AP_WEP_SETTINGS::keyIndex, kKeyIndex);
+  // The device reads the size back in bits or as the key's length.
   wep.Custom({keySize_}, [this](CDataExchange& dx, AP_WEP_SETTINGS& b, QString& text) {
-    if (dx.IsLoading()) return;
+    if (dx.IsLoading()) {
+      const int size = KeySizeIndexOfStored(b.keyType, b.keySize);
+      keySize_->setCurrentIndex(size < keySize_->count() ? size : 0);
+      return;
+    }
     text = keySize_->currentText();
     b.keySize = KeySizeBits(text);
   });
   wep.Combo("keyType", &AP_WEP_SETTINGS::keyType, kKeyType);
+  // The key as read is remembered (to tell a changed key) and shown in both
+  // boxes; their limit, just set by the key type and size, must not cut a
+  // stored key that is longer than the list's sizes.
   wep.Text("networkKey", &AP_WEP_SETTINGS::key)
+      .Shown([this](const QString& key) {
+        loadedKey_ = key;
+        key_->setMaxLength(std::max<int>(key_->maxLength(), key.size()));
+        confirmKey_->setMaxLength(key_->maxLength());
+        confirmKey_->setText(key);
+        return key;
+      })
       .CheckWhen(wepOn)
       .Check(ValidateNoEdgeBlank, kMsgEdgeBlank)
       .Check(ValidateNotBlank, kMsgBlank)
@@ -584,24 +575,30 @@ void CSecurityPanel::DeclareRows() {
   auto wpaParams = [](auto& rows, QComboBox* wpaMode, QComboBox* cipher, const char* interval) {
     using Block = typename std::remove_reference_t<decltype(rows)>::RecordType;
     rows.Custom({wpaMode}, [wpaMode](CDataExchange& dx, Block& b, QString& text) {
-      if (dx.IsLoading()) return;
+      if (dx.IsLoading()) return SelectText(wpaMode, kWpaMode.TextOf(b.wpaMode));
       text = wpaMode->currentText();
       b.wpaMode = kWpaMode.CodeOfText(text, 0);
     });
     rows.Custom({cipher}, [cipher](CDataExchange& dx, Block& b, QString& text) {
-      if (dx.IsLoading()) return;
+      if (dx.IsLoading()) return SelectText(cipher, kCipher.TextOf(b.cipher));
       text = cipher->currentText();
       b.cipher = kCipher.CodeOfText(text, kCipherAuto);
     });
-    rows.Int(interval, &Block::groupKeyInterval).Range(kGroupKeyIntervalMin, kGroupKeyIntervalMax);
+    rows.Int(interval, &Block::groupKeyInterval)
+        .Shown(IntervalShown)
+        .Range(kGroupKeyIntervalMin, kGroupKeyIntervalMax);
   };
-  // A RADIUS server: port, address (empty: "0.0.0.0"), secret.
+  // A RADIUS server: port, address (empty: "0.0.0.0", both ways), secret.
   auto radius = [](CRecordBinder<AP_RADIUS_SETTINGS>& rows, const char* port, CIpAddressCtrl* server,
                    const char* secret) {
     rows.Int(port, &AP_RADIUS_SETTINGS::port).Range(kRadiusPortMin, kRadiusPortMax);
     rows.Custom({server}, [server](CDataExchange& dx, AP_RADIUS_SETTINGS& b, QString& text) {
-      if (dx.IsLoading()) return;
       dx.SetCurrent(server);
+      if (dx.IsLoading()) {
+        const QString address = FieldText(b.server, sizeof b.server);
+        server->setText(address == QLatin1String("0.0.0.0") ? QString() : address);
+        return;
+      }
       text = server->text().trimmed();
       SetField(b.server, text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }).Check([server](CDataExchange& dx, const QString&) { return ValidateAddressBox(dx, server); });
@@ -613,13 +610,22 @@ void CSecurityPanel::DeclareRows() {
   };
 
   // WPA-Personal: the WPA parameters, the pass phrase (the one read while
-  // the device changes the key periodically), the renewal interval.
+  // the device changes the key periodically), the periodic key change.
   personalRows_ = std::make_unique<CRecordBinder<AP_WPA_PERSONAL_SETTINGS>>(personal_);
   CRecordBinder<AP_WPA_PERSONAL_SETTINGS>& personal = *personalRows_;
   wpaParams(personal, wpaMode_, cipher_, "groupKeyInterval");
   auto typed = [this] { return !PeriodicRenewal(); };
+  // Loading keeps the key in force for the box to show while the device
+  // changes the key periodically (ApplyRenewalRules).
   personal.Custom({passphraseBox_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& phrase) {
-    if (dx.IsLoading()) return;
+    if (dx.IsLoading()) {
+      passphrase_ = FieldText(p.passphrase, sizeof p.passphrase);
+      currentKey_ = FieldText(p.currentKey, sizeof p.currentKey);
+      passphraseBox_->setEchoMode(QLineEdit::Password);
+      passphraseBox_->setText(passphrase_);
+      confirmPassphrase_->setText(passphrase_);
+      return;
+    }
     if (PeriodicRenewal()) phrase = passphrase_;
     else dx.Text(passphraseBox_, phrase);
     SetField(p.passphrase, phrase);
@@ -633,8 +639,33 @@ void CSecurityPanel::DeclareRows() {
       .Check([this](CDataExchange& dx, const QString& phrase) {
         return ValidateMatch(dx, phrase, confirmPassphrase_->text(), kMsgPassphraseMismatch);
       });
+  // The periodic key change is an access point's only: other modes write
+  // none of it, and a manual key change only its choice.  Loading leaves
+  // the choice's signal waiting: the renewal rules run after the load.
+  personal.Custom({manual_, periodical_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString&) {
+    if (dx.IsLoading()) {
+      QSignalBlocker b1(manual_), b2(periodical_);
+      (p.keyRenewal == 1 ? periodical_ : manual_)->setChecked(true);
+    } else if (mode_ == kModeAccessPoint) {
+      p.keyRenewal = PeriodicRenewal() ? 1 : 0;
+    }
+  });
+  personal.Custom({day_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString&) {
+    if (dx.IsLoading()) day_->setCurrentIndex(kActivationDay.IndexOf(p.renewalDay));
+    else if (PeriodicRenewal()) p.renewalDay = kActivationDay.CodeAt(day_->currentIndex());
+  });
+  personal.Custom({hour_, minute_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString&) {
+    if (dx.IsLoading()) {
+      const ActivationTime t = ParseActivationTime(FieldText(p.renewalTime, sizeof p.renewalTime));
+      hour_->setCurrentIndex(t.hour);
+      minute_->setCurrentIndex(t.minute);
+    } else if (PeriodicRenewal()) {
+      SetField(p.renewalTime, sizeof p.renewalTime, hour_->currentText() + QLatin1Char(':') + minute_->currentText());
+    }
+  });
   personal.Custom({renewHours_}, [this](CDataExchange& dx, AP_WPA_PERSONAL_SETTINGS& p, QString& text) {
-    if (dx.IsLoading() || !PeriodicRenewal()) return;
+    if (dx.IsLoading()) return renewHours_->setText(IntervalText(p.renewalHours));
+    if (!PeriodicRenewal()) return;
     int hours = 0;
     dx.Int(renewHours_, hours);
     if (!dx.Failed()) p.renewalHours = hours;
@@ -647,11 +678,12 @@ void CSecurityPanel::DeclareRows() {
   enterpriseRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(enterprise_);
   radius(*enterpriseRows_, "radiusPort", radiusServer_, "radiusSecret");
   wpaParams(*enterpriseRows_, entWpaMode_, entCipher_, "entGroupKeyInterval");
-  enterpriseRows_->CheckBox("napEnable", &AP_RADIUS_SETTINGS::nap);
+  Switch(*enterpriseRows_, napOff_, napOn_, &AP_RADIUS_SETTINGS::nap);
 
   // 802.1x: the key update interval, then the RADIUS server.
   dot1xRows_ = std::make_unique<CRecordBinder<AP_RADIUS_SETTINGS>>(dot1x_);
   dot1xRows_->Int("keyUpdateInterval", &AP_RADIUS_SETTINGS::keyInterval)
+      .Shown(IntervalShown)
       .Range(kKeyUpdateIntervalMin, kKeyUpdateIntervalMax);
   radius(*dot1xRows_, "dot1xRadiusPort", dotServer_, "dot1xRadiusSecret");
 }
@@ -670,14 +702,6 @@ bool CSecurityPanel::Collect(AP_SECURITY_DETAIL& detail, AP_SECURITY_REQUEST& re
     AP_WPA_PERSONAL_SETTINGS& p = detail.wpaPersonal;
     if (!personalRows_->Save(p)) return false;
     p.opMode = mode_;
-    if (mode_ == kModeAccessPoint) {
-      const bool periodic = PeriodicRenewal();
-      p.keyRenewal = periodic ? 1 : 0;
-      if (periodic) {
-        p.renewalDay = kActivationDay.CodeAt(day_->currentIndex());
-        SetField(p.renewalTime, sizeof p.renewalTime, hour_->currentText() + QLatin1Char(':') + minute_->currentText());
-      }
-    }
     block = &p;
   } else if (text == kEnterprise) {
     if (!enterpriseRows_->Save(detail.radius)) return false;

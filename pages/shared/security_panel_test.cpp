@@ -321,6 +321,98 @@ TEST_F(Panel, RadiusChecksAndBlocks) {
   EXPECT_STREQ(out->radius.server, "0.0.0.0");
 }
 
+// Each Load shows its record whole, whatever the one before showed: the
+// radio pairs turn back off, an interval of 0 is an empty box, a stored key
+// longer than the key size allows is shown uncut in both boxes, and the WPA
+// parameters of the method in use are shown in both WPA sub-panels.
+TEST_F(Panel, EachLoadShowsItsRecordWhole) {
+  auto* first = detail.get();
+  Wep(1, 2, 26, 4, "0123456789abcdef0123456789");
+  first->wpaPersonal.wpaMode = 2;
+  first->wpaPersonal.cipher = 3;
+  first->wpaPersonal.groupKeyInterval = 0;
+  std::strcpy(first->wpaPersonal.passphrase, "phrase-one");
+  first->wpaPersonal.keyRenewal = 1;
+  first->wpaPersonal.renewalDay = 5;
+  std::strcpy(first->wpaPersonal.renewalTime, "23:59");
+  first->wpaPersonal.renewalHours = 0;
+  first->radius.nap = 1;
+  first->radius.wpaMode = 1;
+  first->radius.cipher = 2;
+  first->radius.groupKeyInterval = 0;
+  first->radius.keyInterval = 0;
+  std::strcpy(first->radius.server, "10.0.0.9");
+  first->radius.port = 1645;
+  std::strcpy(first->radius.secret, "secret-one");
+  panel->Load(5, *first);
+  const auto text = [this](const char* name) { return W<QLineEdit>(name)->text(); };
+  const auto combo = [this](const char* name) { return W<QComboBox>(name)->currentText(); };
+  EXPECT_EQ(combo("wpaMode"), "WPA2 only") << "taken from the RADIUS block";
+  EXPECT_EQ(combo("cipherType"), "AES");
+  EXPECT_EQ(text("groupKeyInterval"), "");
+  EXPECT_EQ(combo("entWpaMode"), "WPA2 only");
+  EXPECT_EQ(combo("entCipherType"), "AES");
+  EXPECT_EQ(text("entGroupKeyInterval"), "");
+  EXPECT_EQ(text("keyUpdateInterval"), "");
+  EXPECT_EQ(text("renewInterval"), "");
+  EXPECT_TRUE(W<QRadioButton>("renewPeriodical")->isChecked());
+  EXPECT_EQ(W<QComboBox>("renewDay")->currentIndex(), 5);
+  EXPECT_EQ(combo("renewHour"), "23");
+  EXPECT_EQ(combo("renewMinute"), "59");
+  EXPECT_TRUE(W<QRadioButton>("napEnable")->isChecked());
+  EXPECT_EQ(text("radiusServer"), "10.0.0.9");
+  EXPECT_EQ(text("dot1xRadiusServer"), "10.0.0.9");
+  EXPECT_EQ(text("radiusPort"), "1645");
+  EXPECT_EQ(text("dot1xRadiusPort"), "1645");
+  EXPECT_EQ(text("radiusSecret"), "secret-one");
+  EXPECT_EQ(text("dot1xRadiusSecret"), "secret-one");
+  EXPECT_TRUE(W<QRadioButton>("wepEnable")->isChecked());
+  EXPECT_EQ(combo("keyIndex"), "4");
+
+  auto second = std::make_unique<AP_SECURITY_DETAIL>();
+  second->wep.encryption = 0;
+  second->wep.keyType = 1;
+  second->wep.keySize = 64;
+  second->wep.keyIndex = 2;
+  std::strcpy(second->wep.key, "abcdefghijklmnop");
+  second->wpaPersonal.wpaMode = 0;
+  second->wpaPersonal.cipher = 1;
+  second->wpaPersonal.groupKeyInterval = 3600;
+  std::strcpy(second->wpaPersonal.passphrase, "phrase-two");
+  second->wpaPersonal.renewalHours = 12;
+  second->radius.keyInterval = 900;
+  std::strcpy(second->radius.server, "0.0.0.0");
+  second->radius.port = 1812;
+  panel->Load(4, *second);
+  EXPECT_EQ(combo("entWpaMode"), "AUTO(WPA or WPA2)") << "taken from the WPA-Personal block";
+  EXPECT_EQ(combo("entCipherType"), "Auto");
+  EXPECT_EQ(text("entGroupKeyInterval"), "3600");
+  EXPECT_EQ(text("groupKeyInterval"), "3600");
+  EXPECT_TRUE(W<QRadioButton>("renewManual")->isChecked());
+  EXPECT_EQ(text("passphrase"), "phrase-two");
+  EXPECT_EQ(text("confirmPassphrase"), "phrase-two");
+  EXPECT_EQ(text("renewInterval"), "12");
+  EXPECT_EQ(text("keyUpdateInterval"), "900");
+  EXPECT_TRUE(W<QRadioButton>("napDisable")->isChecked());
+  EXPECT_EQ(text("radiusServer"), "");
+  EXPECT_EQ(text("dot1xRadiusSecret"), "");
+  EXPECT_TRUE(W<QRadioButton>("wepDisable")->isChecked());
+  EXPECT_FALSE(W<QRadioButton>("wepEnable")->isChecked());
+  EXPECT_EQ(combo("keyType"), "ASCII");
+  EXPECT_EQ(combo("keySize"), "64 Bits");
+  EXPECT_EQ(combo("keyIndex"), "2");
+  EXPECT_EQ(text("networkKey"), "abcdefghijklmnop");
+  EXPECT_EQ(text("confirmKey"), "abcdefghijklmnop");
+  // Collected unchanged, the key goes back as it came.
+  auto* auth = W<QComboBox>("authentication");
+  auth->setCurrentIndex(auth->findText("Open System"));
+  emit auth->activated(auth->currentIndex());
+  EXPECT_EQ(Collect(), "");
+  EXPECT_STREQ(out->wep.key, "abcdefghijklmnop");
+  EXPECT_EQ(out->wep.encryption, 0);
+  EXPECT_FALSE(panel->KeyChanged());
+}
+
 TEST_F(Panel, MultiSsidVariantFollowsTheHostList) {
   CSecurityPanel multi(CSecurityPanel::Host::kMultiSsid, host.get());
   int rules = 0;

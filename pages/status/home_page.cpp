@@ -64,9 +64,19 @@ CHomePage::Row& CHomePage::RowOf(int labelId) {
 
 void CHomePage::SetValue(int labelId, const QString& text) { RowOf(labelId).value->setText(text); }
 
-void CHomePage::ShowRow(Row& row, bool show) {
-  row.label->setVisible(show);
-  row.value->setVisible(show);
+void CHomePage::ShowRow(Row& row, bool show) { row.shown = show; }
+
+// The rows as the fill decided them, changing only what differs: showing a
+// control in a shown page lays the page out at once, and a label given a
+// new text measures it again, so a row shown, hidden and shown again in
+// one fill would cost all of that for nothing.
+void CHomePage::ApplyRows() {
+  for (Row& row : rows_) {
+    row.label->setText(row.caption);
+    if (row.label->isHidden() != row.shown) continue;
+    row.label->setVisible(row.shown);
+    row.value->setVisible(row.shown);
+  }
 }
 
 bool CHomePage::ReadOnShow() {
@@ -115,27 +125,28 @@ void CHomePage::Fill(const AP_DEVICE_INFO& r) {
   SetValue(1386, mode24);
   SetValue(1385, mode5);
   SetValue(1384, FieldText(r.wlanMac[0]));
-  SetValue(1390, FieldText(r.firstSsidMac[0]) + QStringLiteral(" ~ ") + FieldText(r.lastSsidMac[0]));
-  SetValue(1383, FieldText(r.wlanMac[1]));
-  SetValue(1391, FieldText(r.firstSsidMac[1]) + QStringLiteral(" ~ ") + FieldText(r.lastSsidMac[1]));
+  // The rows of the SSID ranges (1390, 1391) and of the 5 GHz MAC address
+  // (1383) end up holding the additional SSIDs' addresses (SetSsidRows):
+  // a value given to them first would only be laid out to be replaced.
   SetValue(1382, FieldText(r.ipAddress));
 
   layout_ = LayoutTypeOf(r.bandCount, FieldText(r.bandState[0]), FieldText(r.bandState[1]));
   Arrange(r.bandCount);
   SetSsidRows(r);
+  ApplyRows();
 }
 
 // Every read starts from the rows as the dialog has them, so the result
 // does not depend on what an earlier read did.
 void CHomePage::Arrange(int bandCount) {
   for (Row& row : rows_) {
-    row.label->setText(QString::fromLatin1(row.text));
+    row.caption = QString::fromLatin1(row.text);
     ShowRow(row, true);
   }
   if (bandCount == 1) {
-    RowOf(1386).label->setText(QStringLiteral("Operation Mode"));
-    RowOf(1384).label->setText(QStringLiteral("MAC Address"));
-    RowOf(1390).label->setText(QStringLiteral("SSID 1~7"));
+    RowOf(1386).caption = QStringLiteral("Operation Mode");
+    RowOf(1384).caption = QStringLiteral("MAC Address");
+    RowOf(1390).caption = QStringLiteral("SSID 1~7");
     ShowRow(RowOf(1385), false);
     ShowRow(RowOf(1383), false);
   } else if (bandCount == 2) {
@@ -152,11 +163,11 @@ void CHomePage::SetSsidRows(const AP_DEVICE_INFO& r) {
   Row& ssid1 = RowOf(1390);
   Row& ssid2 = RowOf(1383);
   Row& ssid3 = RowOf(1391);
-  ssid1.label->setText(QStringLiteral("SSID1"));
+  ssid1.caption = QStringLiteral("SSID1");
   ssid1.value->setText(mac[0]);
-  ssid2.label->setText(QStringLiteral("SSID2"));
+  ssid2.caption = QStringLiteral("SSID2");
   ssid2.value->setText(mac[1]);
-  ssid3.label->setText(QStringLiteral("SSID3"));
+  ssid3.caption = QStringLiteral("SSID3");
   ssid3.value->setText(mac[2]);
   // The MAC address row is never hidden; the three rows and the IP
   // address follow it in the grid, each one row height and the spacing

@@ -48,6 +48,9 @@ class CHomePage : public CDevicePage {
     const char* text;  // the label as the dialog has it
     QLabel* label;
     QLabel* value;
+    // What a fill decides for the row; ApplyRows() puts it on the controls.
+    QString caption;
+    bool shown = true;
   };
 
   Row& RowOf(int labelId);
@@ -55,6 +58,7 @@ class CHomePage : public CDevicePage {
   void ShowRow(Row& row, bool show);
   void Arrange(int bandCount);
   void SetSsidRows(const AP_DEVICE_INFO& record);
+  void ApplyRows();
 
   std::vector<Row> rows_;
   std::unique_ptr<AP_DEVICE_INFO> record_;

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "platform/localaddr/local_address.h"
 #include "pages/testing/page_fixture.h"
@@ -138,6 +140,49 @@ TEST_F(Home, DualBandRowsAndModeTexts) {
     EXPECT_EQ(labels, c.labels);
     EXPECT_EQ(w.frame()->ApModeText(), c.apMode);
     EXPECT_EQ(w.frame()->SecondModeText(), "Access Point");
+  }
+}
+
+// Reads one after another on the same page: each fill shows exactly the
+// rows of its own record, whatever the one before hid or renamed.
+TEST_F(Home, EachFillShowsItsOwnRows) {
+  WindowFixture w(*sim_, 0);
+  w.Show();
+  auto* page = static_cast<CHomePage*>(w.frame()->View()->Page(kHomePageId));
+  auto record = [](int bands, const char* state24, const char* state5) {
+    auto r = std::make_unique<AP_DEVICE_INFO>();
+    r->bandCount = bands;
+    std::strcpy(r->bandState[0], state24);
+    std::strcpy(r->bandState[1], state5);
+    std::strcpy(r->ipAddress, "192.168.0.50");
+    std::strcpy(r->ssidMac[0][0], "000000000000");
+    return r;
+  };
+  const std::vector<QString> single = {"Operation Mode", "MAC Address", "SSID1", "SSID2", "SSID3", "IP Address"};
+  const std::vector<QString> dual = {"Operation Mode(2.4GHz)", "Operation Mode(5GHz)", "MAC Address(2.4GHz)",
+                                     "SSID1", "SSID2", "SSID3", "IP Address"};
+  const struct {
+    int bands;
+    const char *s24, *s5;
+    const std::vector<QString>* labels;
+  } fills[] = {
+      {2, "enabled", "enabled", &dual}, {1, "", "", &single},  {2, "enabled", "disabled", &dual},
+      {1, "", "", &single},             {2, "disabled", "enabled", &dual},
+  };
+  for (const auto& f : fills) {
+    SCOPED_TRACE(testing::Message() << f.bands << f.s24 << f.s5);
+    page->Fill(*record(f.bands, f.s24, f.s5));
+    kav::testing::spin(std::chrono::milliseconds(50));  // the rows laid out again
+    std::vector<QString> labels;
+    QString ssid1;
+    for (const auto& [label, value] : ShownRows(page)) {
+      labels.push_back(label);
+      if (label == "SSID1") ssid1 = value;
+    }
+    ASSERT_GE(labels.size(), 6u);
+    labels.erase(labels.begin(), labels.begin() + 6);  // model name to up time
+    EXPECT_EQ(labels, *f.labels);
+    EXPECT_EQ(ssid1, "N/A");
   }
 }
 

@@ -261,9 +261,17 @@ QStringList ScheduleSsidTexts() {
   return out;
 }
 
-QStringList HourTexts() { return TwoDigitTexts(24); }
+// Built once: every read of a wireless page looks its activation time up
+// in them, and the lists never change.
+QStringList HourTexts() {
+  static const QStringList texts = TwoDigitTexts(24);
+  return texts;
+}
 
-QStringList MinuteTexts() { return TwoDigitTexts(60); }
+QStringList MinuteTexts() {
+  static const QStringList texts = TwoDigitTexts(60);
+  return texts;
+}
 
 ActivationTime ParseActivationTime(const QString& text) {
   if (text.size() < 5) return {0, 0};
