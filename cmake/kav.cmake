@@ -112,10 +112,23 @@ endfunction()
 # the build with a message naming it.  By hand, a group runs as CTest runs it:
 #   build/bin/pages_tests --gtest_flagfile=build/test-filters/pages_home_page_test
 #
+# With KAV_UNITY_TESTS (the default) a program's sources compile together, a
+# few to a compile (CMake's unity build, UNITY_BUILD_BATCH_SIZE): GoogleTest
+# sources spend most of their compile generating the same inline GoogleTest,
+# Qt and library code, which a batch generates once.  The groups' object
+# libraries then stay out of the default build (a group still builds alone
+# with --target NAME), and the program's object library, PROGRAM_objects,
+# compiles with what all its groups link and include.  The sources of a
+# program share a file scope: helpers in their anonymous namespaces need
+# names of their own, or a header they share, or the program names which
+# sources may share a compile (kav_unity_groups).
+#
 # Test code compiles without optimisation: it waits on simulators and timers,
 # the code it tests keeps the build's flags, and GCC takes about a third of
-# the time on a GoogleTest source at -O0.
-set(KAV_TEST_COMPILE_OPTIONS -O0)
+# the time on a GoogleTest source at -O0.  It keeps full debug information
+# (a failing test is looked at in a debugger) where the build has any.
+set(KAV_TEST_COMPILE_OPTIONS -O0 $<$<CONFIG:RelWithDebInfo,Debug>:-g>)
+option(KAV_UNITY_TESTS "Compile the sources of a test program in batches (unity build)" ON)
 if(KAV_PCH_ON)
   foreach(set test_qt test_core test_plain)
     target_compile_options(kav_pch_${set} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
@@ -132,6 +145,37 @@ foreach(line IN LISTS _kav_cost_lines)
   endif()
 endforeach()
 
+# kav_unity_groups(PROGRAM program GROUPS "a.cpp b.cpp" "c.cpp d.cpp" ...)
+# For a program whose sources declare helpers of the same names at file
+# scope: each GROUPS entry names sources that compile together, and a source
+# in no entry compiles alone.
+function(kav_unity_groups)
+  cmake_parse_arguments(U "" "PROGRAM" "GROUPS" ${ARGN})
+  set(groups "")
+  foreach(group IN LISTS U_GROUPS)
+    string(STRIP "${group}" group)
+    string(REGEX REPLACE "[ \t\n]+" "," group "${group}")
+    list(APPEND groups "${group}")
+  endforeach()
+  set_property(GLOBAL PROPERTY KAV_UNITY_GROUPS_${U_PROGRAM} "${groups}")
+endfunction()
+
+# What every object library of test code has: the paths the tests find the
+# build by, the tests' compile options, and a precompiled header set.
+function(_kav_test_objects target)
+  target_compile_definitions(${target} PRIVATE
+    KAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    KAV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KAV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
+  # No test declares a Qt object of its own: no moc step per test.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  if(KAV_PCH_ON)
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kav_test_pch [[${target}]])")
+  endif()
+endfunction()
+
 function(kav_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;PROGRAM" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT T_PROGRAM)
@@ -139,19 +183,13 @@ function(kav_add_test)
     set(T_PROGRAM ${folder}_tests)
   endif()
 
-  add_library(${T_NAME} OBJECT ${T_SOURCES})
-  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest)
-  target_compile_definitions(${T_NAME} PRIVATE
-    KAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    KAV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KAV_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  target_compile_options(${T_NAME} PRIVATE ${KAV_TEST_COMPILE_OPTIONS})
-  # No test declares a Qt object of its own: no moc step per test.
-  set_target_properties(${T_NAME} PROPERTIES AUTOMOC OFF)
-  if(KAV_PCH_ON)
-    # A deferred call reads its arguments when it runs: the name goes in as text.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kav_test_pch [[${T_NAME}]])")
+  if(KAV_UNITY_TESTS)
+    add_library(${T_NAME} OBJECT EXCLUDE_FROM_ALL ${T_SOURCES})
+  else()
+    add_library(${T_NAME} OBJECT ${T_SOURCES})
   endif()
+  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest)
+  _kav_test_objects(${T_NAME})
 
   if(NOT TARGET ${T_PROGRAM})
     add_executable(${T_PROGRAM})
@@ -159,7 +197,9 @@ function(kav_add_test)
     set_target_properties(${T_PROGRAM} PROPERTIES AUTOMOC OFF)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _kav_finish_test_program [[${T_PROGRAM}]])")
   endif()
-  target_link_libraries(${T_PROGRAM} PRIVATE ${T_NAME})
+  if(NOT KAV_UNITY_TESTS)
+    target_link_libraries(${T_PROGRAM} PRIVATE ${T_NAME})
+  endif()
   set_property(TARGET ${T_PROGRAM} APPEND PROPERTY KAV_TEST_GROUPS ${T_NAME})
   set_property(TARGET ${T_NAME} PROPERTY KAV_TEST_SOURCES ${T_SOURCES})
 
@@ -195,6 +235,35 @@ function(_kav_finish_test_program program)
     list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
     string(APPEND manifest "set(KAV_TEST_SOURCES_${group} [[${sources}]])\n")
   endforeach()
+  if(KAV_UNITY_TESTS)
+    # The groups are complete now (the folder has added their include
+    # folders): their sources compile in batches in one object library.
+    add_library(${program}_objects OBJECT)
+    foreach(group IN LISTS groups)
+      get_target_property(sources ${group} KAV_TEST_SOURCES)
+      target_sources(${program}_objects PRIVATE ${sources})
+      get_target_property(libs ${group} LINK_LIBRARIES)
+      target_link_libraries(${program}_objects PUBLIC ${libs})
+      get_target_property(includes ${group} INCLUDE_DIRECTORIES)
+      if(includes)
+        target_include_directories(${program}_objects PRIVATE ${includes})
+      endif()
+    endforeach()
+    _kav_test_objects(${program}_objects)
+    set_target_properties(${program}_objects PROPERTIES UNITY_BUILD ON)
+    get_property(unity_groups GLOBAL PROPERTY KAV_UNITY_GROUPS_${program})
+    if(unity_groups)
+      set_target_properties(${program}_objects PROPERTIES UNITY_BUILD_MODE GROUP)
+      set(index 0)
+      foreach(sources IN LISTS unity_groups)
+        string(REPLACE "," ";" sources "${sources}")
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${program}_objects
+          PROPERTIES UNITY_GROUP ${program}_${index})
+        math(EXPR index "${index} + 1")
+      endforeach()
+    endif()
+    target_link_libraries(${program} PRIVATE ${program}_objects)
+  endif()
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(WRITE ${dir}/${program}_groups.cmake "${manifest}")
   add_custom_command(TARGET ${program} POST_BUILD

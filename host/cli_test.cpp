@@ -33,13 +33,9 @@
 
 namespace {
 
+using kav::host::testing::CliRun;
 using kav::sim::testing::runCommand;
 using kav::sim::testing::SimProcess;
-
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
 
 // orvane as the user runs it, with settings in configHome.
 CliRun orvane(const QString& configHome, std::vector<std::string> args, const std::string& input = "") {

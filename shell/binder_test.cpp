@@ -11,12 +11,11 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/testing/qt_print.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/device_text.h"
 #include "shell/shell_ui_recorder.h"
 #include "shell/validators.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <ostream>
 #include <type_traits>
 
+#include "platform/testing/qt_print.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/device_text.h"
 #include "shell/scroll_manager.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << 'x' << size.height(); }
 
 namespace {

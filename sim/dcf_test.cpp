@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/file_text.h"
 #include "sim/testing/sim_process.h"
 
 namespace {
@@ -15,13 +16,7 @@ namespace {
 using kav::sim::testing::runCommand;
 using kav::sim::testing::simulatorBinary;
 using kav::sim::testing::SimProcess;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kav::testing::readFile;
 
 void writeFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "device/model.h"
+#include "platform/testing/file_text.h"
 #include "sim/dcf.h"
 #include "sim/testing/ftp_process.h"
 #include "sim/testing/sim_process.h"
@@ -32,19 +33,13 @@ using kav::sim::testing::FtpProcess;
 using kav::sim::testing::runCommand;
 using kav::sim::testing::SimOptions;
 using kav::sim::testing::SimProcess;
+using kav::testing::readFile;
 using Clock = std::chrono::steady_clock;
 namespace model = kav::device;
 
 const std::string kTool = std::string(KAV_BIN_DIR) + "/kav7420-fwimage";
 
 std::string oidOf(const char* name) { return model::oidText(model::instanceOid(*model::findByName(name))); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // ---- net-snmp C API ----
 

@@ -14,12 +14,10 @@
 #include <ostream>
 
 #include "KAV7420apHelp.h"
+#include "platform/testing/qt_print.h"
 #include "shell/kav7420_view.h"
 #include "shell/main_frame.h"
 #include "sim/testing/sim_process.h"
-
-// GoogleTest prints texts as texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace kav::pages::testing {
 

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <ostream>
 
+#include "platform/testing/qt_print.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/data_exchange.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
