@@ -948,8 +948,6 @@ TEST_F(HostWindow, SettingsArePrivateAndHandEditedValuesAreChecked) {
   }
 }
 
-}  // namespace
-
 // The device list of an earlier version moves from the settings into the
 // fleet store once; tags and the results pane's history come back in the
 // next window.
@@ -1014,3 +1012,5 @@ TEST_F(HostWindow, TheDeviceListMovesIntoTheStoreAndTagsAndHistorySurviveANewWin
   emit device->editingFinished();
   EXPECT_EQ(resultsFrom(&window, 0), QStringList{"127.0.1.2|Backup|backed up"});
 }
+
+}  // namespace

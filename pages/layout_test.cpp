@@ -182,11 +182,13 @@ void ExpectTextsWhole(CDevicePage* page) {
   auto* content = page->findChild<CPageContent*>(QString(), Qt::FindDirectChildrenOnly);
   if (!content) return;
   for (QLabel* l : content->findChildren<QLabel*>())
-    if (l->isVisibleTo(page) && !l->wordWrap() && !l->text().isEmpty())
+    if (l->isVisibleTo(page) && !l->wordWrap() && !l->text().isEmpty()) {
       EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
+    }
   for (QAbstractButton* b : content->findChildren<QAbstractButton*>())
-    if (b->isVisibleTo(page) && !b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()))
+    if (b->isVisibleTo(page) && !b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget())) {
       EXPECT_GE(b->width(), b->sizeHint().width()) << "cut off: " << b->text().toStdString();
+    }
 }
 
 // Checks one page in its current state; `name` names it in messages.

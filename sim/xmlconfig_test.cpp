@@ -167,11 +167,15 @@ TEST(ConfigDoc, TheKeptTextFollowsEveryChange) {
     ConfigDoc doc;
     ASSERT_TRUE(doc.parse(source, nullptr));
     const std::string before = doc.text();
-    if (c.gone) ASSERT_NE(before.find(c.gone), std::string::npos) << before;
+    if (c.gone) {
+      ASSERT_NE(before.find(c.gone), std::string::npos) << before;
+    }
     const ConfigDoc copy = doc;
     doc.keepUndo();
     c.change(doc);
-    if (c.gone) EXPECT_EQ(doc.text().find(c.gone), std::string::npos) << doc.text();
+    if (c.gone) {
+      EXPECT_EQ(doc.text().find(c.gone), std::string::npos) << doc.text();
+    }
     EXPECT_NE(doc.text().find(c.shown), std::string::npos) << doc.text();
     EXPECT_EQ(copy.text(), before);  // a copy keeps its own tree and text
     doc.undo();

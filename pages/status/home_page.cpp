@@ -77,6 +77,9 @@ void CHomePage::ApplyRows() {
     row.label->setVisible(row.shown);
     row.value->setVisible(row.shown);
   }
+  // Hiding a row only asks for a layout later; lay the rows out now, once,
+  // so the page the fill leaves behind already has its rows closed up.
+  if (QWidget* body = rows_.front().label->parentWidget(); body && body->layout()) body->layout()->activate();
 }
 
 bool CHomePage::ReadOnShow() {

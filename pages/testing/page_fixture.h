@@ -21,9 +21,12 @@
 
 namespace kav::pages::testing {
 
+// A frame on one simulated device.  The default time-out is long enough for
+// a sanitized simulator on a loaded machine; tests of silent devices pass
+// their own.
 class WindowFixture {
  public:
-  explicit WindowFixture(const kav::sim::testing::SimProcess& sim, size_t device = 0, int timeoutMs = 2000);
+  explicit WindowFixture(const kav::sim::testing::SimProcess& sim, size_t device = 0, int timeoutMs = 5000);
   ~WindowFixture();
   WindowFixture(const WindowFixture&) = delete;
   WindowFixture& operator=(const WindowFixture&) = delete;
