@@ -282,7 +282,9 @@ TEST_F(Module, TwoHundredDevicesAtOnceEachAnswerWithTheirOwnRecord) {
   for (int i = 0; i < kDevices; ++i)
     scenario += "[" + sim.address(i) + "]\nxml.sys/name = dev-" + sim.address(i) + "\n";
   recreate(sim, scenario);
-  useDevices(sim, 5000);
+  // All requests go out at once, so the last answers wait behind the
+  // others: a sanitized simulator on a loaded machine takes seconds.
+  useDevices(sim, 15000);
   std::vector<Answer> answers(kDevices);
   for (int i = 0; i < kDevices; ++i)
     ASSERT_EQ(api_->getBasicConfigInfor(sim.address(i).c_str(), callbackA, "t", &answers[i]), 0);

@@ -45,7 +45,7 @@ bool WindowFixture::WaitIdle() {
     for (CDevicePage* page : frame_->View()->Pages())
       if (page->IsBusy()) return false;
     return true;
-  });
+  }, std::chrono::seconds(60));
 }
 
 }  // namespace kav::pages::testing

@@ -42,7 +42,8 @@ class WindowFixture {
     return qobject_cast<Page*>(OpenPage(id));
   }
   CDevicePage* OpenPage(int id);
-  // Runs the event loop until no page is busy and the frame is not held.
+  // Runs the event loop until no page is busy and the frame is not held,
+  // for up to a minute: longer than any read's time-outs and retries.
   bool WaitIdle();
 
  private:
