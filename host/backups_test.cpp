@@ -95,10 +95,12 @@ TEST_F(Backups, AreVersionedUnchangedOnesShareAFileAndARestoreIsVerified) {
   EXPECT_TRUE(versions[1].unchanged);
   EXPECT_EQ(versions[1].file, versions[0].file);
   EXPECT_FALSE(versions[2].unchanged);
-  // One file per distinct content, named by its version, owner-only.
+  // One file per distinct content, named by its version, owner-only.  Two
+  // backups in one second get a version "-3" that sorts before its base.
   const QString folder = QFileInfo(versions[0].file).absolutePath();
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
-            (QStringList{versions[0].version + ".dcf", versions[2].version + ".dcf"}));
+  QStringList files{versions[0].version + ".dcf", versions[2].version + ".dcf"};
+  files.sort();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), files);
   EXPECT_TRUE(versions[0].version.contains(QRegularExpression("^\\d{8}-\\d{6}")));
   EXPECT_EQ(QFile::permissions(versions[2].file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             QFileDevice::Permissions());
