@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/snmp_setup.h"
 #include "platform/aphelp/jobs.h"
 
 namespace {
@@ -17,12 +18,7 @@ namespace {
 netsnmp_session& session() {
   static netsnmp_session s = [] {
     netsnmp_session x{};
-    setenv("MIBS", "", 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-    snmp_disable_log();
-    init_snmp("aphelp_notice_fuzz");
-    snmp_sess_init(&x);
+    kav::fuzz::StartSnmp("aphelp_notice_fuzz", &x);
     return x;
   }();
   return s;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/model.h"
+#include "fuzz/snmp_setup.h"
 #include "host/discovery.h"
 
 namespace {
@@ -16,12 +17,7 @@ namespace {
 netsnmp_session& session() {
   static netsnmp_session s = [] {
     netsnmp_session x{};
-    setenv("MIBS", "", 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-    snmp_disable_log();
-    init_snmp("host_discovery_answer_fuzz");
-    snmp_sess_init(&x);
+    kav::fuzz::StartSnmp("host_discovery_answer_fuzz", &x);
     return x;
   }();
   return s;

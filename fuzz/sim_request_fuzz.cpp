@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/snmp_setup.h"
 #include "fuzz/work_dir.h"
 #include "sim/agent.h"
 #include "sim/device.h"
@@ -24,12 +25,7 @@ struct World {
 World& world() {
   static World w = [] {
     World x{};
-    setenv("MIBS", "", 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-    snmp_disable_log();
-    init_snmp("sim_request_fuzz");
-    snmp_sess_init(&x.session);
+    kav::fuzz::StartSnmp("sim_request_fuzz", &x.session);
     const std::string dir = kav::fuzz::MakeWorkDir("kav-sim-fuzz");
     auto scenario = kav::sim::Scenario::parse(
         "band_count = 2\nrestart_seconds = 0\nclient = 00:11:22:33:44:55 0 6 -40 0 1\n"
