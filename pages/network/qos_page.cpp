@@ -389,22 +389,22 @@ void CQosPage::BindRows() {
       .CheckWhen(rule)
       .Check([this](CDataExchange& dx, const QString& name) { return ValidateDeviceText(dx, name, FieldName(name_)); })
       .Check(ValidateNotBlank, kMsgNameBlank);
-  auto host1 = rule;
   auto host1Last = [this, rule, both] { return rule() && both(host1First_, host1Last_); };
   auto host2 = [this, rule] { return rule() && !host2First_->IsBlank(); };
   auto host2Last = [this, rule, both] { return rule() && both(host2First_, host2Last_); };
-  HostBox(rule_, host1First_, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, host1)
-      .CheckWhen(host1)
-      .Check(ValidateIp, kMsgBadIp);
-  HostBox(rule_, host1Last_, &AP_QOS_RULE::host1End, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, host1Last)
-      .CheckWhen(host1Last)
-      .Check(ValidateIp, kMsgBadIp);
-  HostBox(rule_, host2First_, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2)
-      .CheckWhen(host2)
-      .Check(ValidateIp, kMsgBadIp);
-  HostBox(rule_, host2Last_, &AP_QOS_RULE::host2End, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2Last)
-      .CheckWhen(host2Last)
-      .Check(ValidateIp, kMsgBadIp);
+  using Address = char(AP_QOS_RULE::*)[256];
+  const struct {
+    CIpAddressCtrl* box;
+    Address field, first, last;
+    std::function<bool()> checked;
+  } hosts[] = {
+      {host1First_, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, rule},
+      {host1Last_, &AP_QOS_RULE::host1End, &AP_QOS_RULE::host1Start, &AP_QOS_RULE::host1End, host1Last},
+      {host2First_, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2},
+      {host2Last_, &AP_QOS_RULE::host2End, &AP_QOS_RULE::host2Start, &AP_QOS_RULE::host2End, host2Last},
+  };
+  for (const auto& h : hosts)
+    HostBox(rule_, h.box, h.field, h.first, h.last, h.checked).CheckWhen(h.checked).Check(ValidateIp, kMsgBadIp);
   // A port box counts once it holds a number above 0.
   const std::pair<QLineEdit*, int32_t AP_QOS_RULE::*> ports[] = {{port1First_, &AP_QOS_RULE::host1PortStart},
                                                                   {port1Last_, &AP_QOS_RULE::host1PortEnd},
