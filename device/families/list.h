@@ -15,7 +15,8 @@
 //              (bindings yes) and sim::kNameFamily (simulator yes)
 //   subtree    the node the family owns; a family made only of columns of
 //              another family's table starts at its first column
-//   bindings, simulator   yes or no
+//   bindings, simulator   yes when the family has that layer's part, no when
+//              the layer has nothing of it
 //
 // No include guard: the file is read once per expansion.
 //         Name         FILE         subtree               bindings simulator
