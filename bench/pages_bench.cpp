@@ -207,6 +207,9 @@ int main(int argc, char** argv) {
     }
   }
   // Every page that could be rested on, by the requests its showing sends.
+  // A page that holds the frame after showing comes last: the machine idles
+  // through its hold, so the switch away from it would be timed on a cold
+  // process while plain net-snmp, right after the page, runs warm.
   std::vector<std::pair<uint64_t, const PageInfo*>> candidates;
   for (const PageInfo& info : PageTable()) {
     if (rest) break;
@@ -215,10 +218,11 @@ int main(int argc, char** argv) {
     const uint64_t before = lastSeq(requestsOf(stateDir, sim, address));
     frame->ShowPage(info.folder, info.item, QString::fromUtf8(info.title));
     settle();
+    const bool holds = frame->IsHeld();
     idle(p);
     const uint64_t sends = lastSeq(requestsOf(stateDir, sim, address)) - before;
     const bool measured = std::find(built.begin(), built.end(), &info) != built.end();
-    candidates.emplace_back(sends * 2 + (measured ? 1 : 0), &info);
+    candidates.emplace_back((holds ? 1ull << 32 : 0) + sends * 2 + (measured ? 1 : 0), &info);
     if (candidates.size() >= 2 && std::count_if(candidates.begin(), candidates.end(),
                                                 [](const auto& c) { return c.first == 0; }) >= 2)
       break;
