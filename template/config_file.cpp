@@ -93,13 +93,12 @@ bool Unpack(const std::string& sourcePath, const std::string& targetPath) {
   return WriteWholeFile(targetPath, text);
 }
 
-bool Pack(const std::string& xmlPath, const std::string& targetPath) {
-  std::string root;
-  {
-    CXmlConfigDoc doc;
-    if (!doc.Load(xmlPath)) return false;
-    root = doc.RootName();
-  }
+std::string RootNameOf(const std::string& xmlPath) {
+  CXmlConfigDoc doc;
+  return doc.Load(xmlPath) ? doc.RootName() : std::string();
+}
+
+bool Pack(const std::string& xmlPath, const std::string& targetPath, const std::string& root) {
   if (root.empty() || root.size() > kMaxHeader) return false;
 
   std::string raw;
@@ -163,7 +162,15 @@ bool UnpackConfigFile(const std::string& sourcePath, const std::string& targetPa
 
 bool PackConfigFile(const std::string& xmlPath, const std::string& targetPath) {
   try {
-    return Pack(xmlPath, targetPath);
+    return Pack(xmlPath, targetPath, RootNameOf(xmlPath));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool PackConfigFile(const std::string& xmlPath, const std::string& targetPath, const std::string& rootName) {
+  try {
+    return Pack(xmlPath, targetPath, rootName);
   } catch (...) {
     return false;
   }

@@ -28,6 +28,12 @@ bool UnpackConfigFile(const std::string& sourcePath, const std::string& targetPa
 // reader can find, or any write fails (targetPath may then hold partial data).
 bool PackConfigFile(const std::string& xmlPath, const std::string& targetPath);
 
+// The same for an XML file the caller has just saved from a loaded
+// document whose root element is rootName: the file is not parsed again
+// only to learn that name.  False as above, and when rootName is empty or
+// longer than a reader can find.
+bool PackConfigFile(const std::string& xmlPath, const std::string& targetPath, const std::string& rootName);
+
 // The temporary file of UnpackConfigFile: the ten characters of the target
 // path that begin with the last "." of its file name (fewer where the name
 // ends sooner) are replaced by "__tmpFile.tmp", so "192.168.0.50_.xml"

@@ -190,6 +190,24 @@ TEST(ConfigFile, PackFailures) {
   EXPECT_TRUE(UnpackConfigFile(dir.File("out.dcf"), dir.File("back.xml")));
 }
 
+// A caller that has just saved the document names its root: the file
+// packs to the same bytes as when the root is read from it, and a name
+// no reader could find is refused all the same.
+TEST(ConfigFile, PackWithAKnownRootMatchesPackingThatParses) {
+  TempDir dir;
+  for (const char* root : {"KAV-7420", "KAV-7420b"}) {
+    ConfigBuilder config;
+    config.Root(root).MacFilter(3).SecondRadio();
+    config.WriteXml(dir.File("in.xml"));
+    ASSERT_TRUE(PackConfigFile(dir.File("in.xml"), dir.File("parsed.dcf")));
+    ASSERT_TRUE(PackConfigFile(dir.File("in.xml"), dir.File("named.dcf"), root));
+    EXPECT_EQ(ReadFile(dir.File("named.dcf")), ReadFile(dir.File("parsed.dcf"))) << root;
+  }
+  EXPECT_FALSE(PackConfigFile(dir.File("in.xml"), dir.File("out.dcf"), ""));
+  EXPECT_FALSE(PackConfigFile(dir.File("in.xml"), dir.File("out.dcf"), std::string(31, 'R')));
+  EXPECT_FALSE(PackConfigFile(dir.File("missing.xml"), dir.File("out.dcf"), "KAV-7420"));
+}
+
 TEST(ConfigFile, WritesThatFailAreReported) {
   TempDir dir;
   ConfigBuilder().WriteXml(dir.File("in.xml"));

@@ -334,10 +334,11 @@ void CMultiConfigTask::OnConverted() {
   Send("), Download Configuration file Success.");
   if (!UnpackConfigFile(downloadFile_, xmlFile_)) return fail("), Convert Configuration file to XML file Fail.");
   Send("), Convert Configuration file to XML file Success.");
-  if (!fileExists(xmlFile_) || !engine_.ApplyTemplate(xmlFile_, templatePath_, channels_))
+  std::string root;
+  if (!fileExists(xmlFile_) || !engine_.ApplyTemplate(xmlFile_, templatePath_, channels_, &root))
     return fail("), Update XML file by telplete file Fail.");
   Send("), Update XML file by telplete file Success.");
-  if (!PackConfigFile(xmlFile_, newFile_)) return fail("), Convert XML file to Configuration file Fail.");
+  if (!PackConfigFile(xmlFile_, newFile_, root)) return fail("), Convert XML file to Configuration file Fail.");
   Send("), Convert XML file to Configuration file Success.");
   if (!fileExists(newFile_)) return fail("), Create new Configuration file Fail.");
   Send("), Create new Configuration file Success, Prepare for update file to device.");

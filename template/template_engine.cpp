@@ -108,14 +108,16 @@ int CTemplateEngine::ExtractTemplate(const std::string& configFilePath, const st
 }
 
 bool CTemplateEngine::ApplyTemplate(const std::string& xmlPath, const std::string& templatePath,
-                                    const ChannelLists& channels) {
+                                    const ChannelLists& channels, std::string* savedRoot) {
   settings_.Clear();
   CXmlConfigDoc doc;
   if (!doc.Load(xmlPath)) return false;
   std::string text;
   std::ifstream in(templatePath, std::ios::binary);
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return ApplyTemplateText(doc, text, channels);
+  if (!ApplyTemplateText(doc, text, channels)) return false;
+  if (savedRoot) *savedRoot = doc.RootName();
+  return true;
 }
 
 bool CTemplateEngine::ApplyTemplateText(CXmlConfigDoc& doc, std::string_view templateText,

@@ -40,8 +40,11 @@ class CTemplateEngine {
 
   // Changes the XML file at xmlPath (unpacked configuration) by the
   // template at templatePath and saves it.  False when the XML cannot be
-  // loaded, no setting is left to apply, or saving fails.
-  bool ApplyTemplate(const std::string& xmlPath, const std::string& templatePath, const ChannelLists& channels);
+  // loaded, no setting is left to apply, or saving fails.  On success,
+  // *savedRoot (when given) receives the saved document's root element
+  // name, so that packing the file needs no second parse.
+  bool ApplyTemplate(const std::string& xmlPath, const std::string& templatePath, const ChannelLists& channels,
+                     std::string* savedRoot = nullptr);
   // The same on a loaded document with the template's text.
   bool ApplyTemplateText(CXmlConfigDoc& doc, std::string_view templateText, const ChannelLists& channels);
 

@@ -185,11 +185,15 @@ Applied ApplyText(const ConfigBuilder& config, const std::string& templateText, 
   WriteFile(dir.File("dev.tpl"), templateText);
   Applied out;
   CTemplateEngine engine(kDevice, out.log.Sink());
-  out.result = engine.ApplyTemplate(dir.File("dev.xml"), dir.File("dev.tpl"), channels);
+  std::string savedRoot;
+  out.result = engine.ApplyTemplate(dir.File("dev.xml"), dir.File("dev.tpl"), channels, &savedRoot);
   if (out.result && RunShell("xmllint --noout '" + dir.File("dev.xml") + "'") != 0)
     throw std::runtime_error("xmllint rejects the saved document");
   out.doc = std::make_unique<CXmlConfigDoc>();
   if (!out.doc->Load(dir.File("dev.xml"))) throw std::runtime_error("saved document does not load");
+  // Packing trusts this name instead of parsing the file again.
+  if (out.result && savedRoot != out.doc->RootName())
+    throw std::runtime_error("the root name given back is not the saved document's");
   return out;
 }
 
