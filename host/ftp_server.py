@@ -83,9 +83,18 @@ class Dtp(DTPHandler):
         super().handle_close()
 
     def close(self):
-        # Closed while settling: the control connection went first.
-        if self.receive and getattr(self, "_settling", False) and not getattr(self, "_settled", False):
-            self.transfer_finished = False
+        if self.receive and not self._closed:
+            # Closed while settling: the control connection went first.
+            if getattr(self, "_settling", False) and not getattr(self, "_settled", False):
+                self.transfer_finished = False
+            if self.transfer_finished and self.file_obj is not None:
+                # The file is complete under its own name before the client
+                # hears so: a client that reports the upload done at once
+                # must never send a reader to a name that is not there yet.
+                error = self.cmd_channel.keep_upload(self.file_obj)
+                if error is not None:
+                    self.transfer_finished = False
+                    self._resp = ("451 %s." % error, logging.debug)
         super().close()
 
     def _settle(self):
@@ -186,20 +195,35 @@ class Handler(FTPHandler):
     def ftp_APPE(self, file):
         self.respond("550 Appending is not allowed.")
 
-    def on_file_received(self, file):
-        entry = Handler.incoming.pop(file, None)
+    def keep_upload(self, file_obj):
+        """Gives a complete upload its own name; None, or why it could not
+        (the upload is then gone and the client is told it failed)."""
+        part = file_obj.name
+        entry = Handler.incoming.pop(part, None)
         if entry is None:
-            return
+            return None
         final, claim = entry
         try:
+            # Written out before it counts: a full disk shows here.  (The
+            # library closes the file itself, and still looks at it first.)
+            if not file_obj.closed:
+                file_obj.flush()
             # A link never replaces a file that appeared meanwhile.
-            os.link(file, final)
+            os.link(part, final)
+            return None
         except OSError as err:
-            if err.errno != errno.EEXIST:
-                logging.warning("cannot keep the upload %s: %s", final, err)
+            if err.errno == errno.EEXIST:
+                return "The file exists already"
+            logging.warning("cannot keep the upload %s: %s", final, err)
+            return "Cannot store the file"
         finally:
-            remove(file)
+            remove(part)
             remove(claim)
+
+    def on_file_received(self, file):
+        # Kept by keep_upload before the reply; only a transfer that ended
+        # some other way is still listed here.
+        self.on_incomplete_file_received(file)
 
     def on_incomplete_file_received(self, file):
         entry = Handler.incoming.pop(file, None)

@@ -1,8 +1,9 @@
 // The host's FTP server as a device (curl) meets it: the rights of each kind
 // of job, what names reach, no overwrite, uploads that take their name only
-// when complete, several worker processes serving a crowd and ending with
-// the server, the addresses it listens on, a clear error for a port in use,
-// and hand-edited settings refused by every job that would use them.
+// when complete and are confirmed only once they hold it, several worker
+// processes serving a crowd and ending with the server, the addresses it
+// listens on, a clear error for a port in use, and hand-edited settings
+// refused by every job that would use them.
 #include "host/ftp_server.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,31 @@ TEST(FtpServer, AnUploadCutShortLeavesNoFileBehind) {
   EXPECT_EQ(s.curl({"-T", big.toStdString(), s.base + "backup.dcf"}), 0);
   EXPECT_EQ(s.read("backup.dcf").size(), 5 << 20);
   EXPECT_EQ(s.files(), (QStringList{"backup.dcf", "image.bin"}));
+}
+
+// An upload is confirmed only once it holds its name: when the name was
+// taken meanwhile (by hand, outside the server), the client hears that the
+// upload failed, and the file found under the name is the one put there.
+TEST(FtpServer, AnUploadThatCannotTakeItsNameIsNotConfirmed) {
+  Served s(FtpServer::Rights::Store);
+  QTemporaryDir local;
+  const QString big = local.filePath("big.dcf");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1 << 20, 'x'));
+  }
+  const std::string folder = s.dir.path().toStdString();
+  // The name is taken once the upload runs (its temporary file exists).
+  const std::string script = "curl -sS --max-time 30 --limit-rate 400k -T " + big.toStdString() + " " + s.base +
+                             "backup.dcf & until ls -A '" + folder + "' | grep -q '^\\.upload-'; do sleep 0.02; done;"
+                             " echo by-hand > '" + folder + "/backup.dcf'; wait $!; echo status $?";
+  auto r = runCommand({"sh", "-c", script}, std::chrono::seconds(60));
+  ASSERT_NE(r.out.find("status "), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(r.out.find("status 0"), std::string::npos) << "the upload was confirmed\n" << r.out << r.err;
+  EXPECT_EQ(s.read("backup.dcf"), QByteArray("by-hand\n"));
+  EXPECT_TRUE(kav::testing::waitUntil([&] { return s.files() == QStringList{"backup.dcf", "image.bin"}; }))
+      << s.files().join(",").toStdString();
 }
 
 TEST(FtpServer, ListensOnlyOnTheAddressesDevicesAreTold) {
