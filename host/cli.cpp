@@ -156,7 +156,7 @@ bool parseOptions(const QStringList& arguments, Options* o, QString* error) {
   p.addOption({"extra-time", "batch-upgrade: added to the two above for the watches (10000).", "ms"});
   p.addOption({"reset-timeout", "batch-upgrade: time-out of the restart request (6000).", "ms"});
   p.addOption({"template", "apply-template: the template file.", "file"});
-  p.addOption({"parallel", "apply-template: devices at once (100); discover: requests at once (256).", "n"});
+  p.addOption({"parallel", "apply-template: devices at once (256); discover: requests at once (256).", "n"});
   p.addOption({"dry-run", "apply-template: show what would change, write nothing."});
   p.addOption({"keep", "apply-template --dry-run: keep each device's XML before and after here.", "folder"});
   p.addOption({"verify", "apply-template: read each device back and check what changed."});

@@ -114,7 +114,7 @@ int runWatch(ModuleApi& api, const QStringList& addresses, const SnmpParams& par
 struct TemplateOptions {
   QStringList addresses;
   QString templateFile;  // as the extraction writes it, or with full keys
-  int parallel = 0;      // devices at once; 0: the default (100)
+  int parallel = 0;      // devices at once; 0: the default (256)
   bool dryRun = false;   // show what would change, write nothing
   QString keep;          // dry run: keep <address>.before.xml and .after.xml here
   bool verify = false;   // read each device back and check what changed

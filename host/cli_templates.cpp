@@ -60,10 +60,11 @@ constexpr const char* kNoValidSetting = "No valid setting in template, the progr
 constexpr int kJobLimitMs = 180000;
 // How long a device may take to come back after the restart of a job.
 constexpr int kBackLimitMs = 90000;
-// Devices at once unless the operator says otherwise: enough to keep the
-// FTP server and the library busy, few enough that a fleet of a thousand
-// shares them without a device's transfer waiting past its time.
-constexpr int kDefaultParallel = 100;
+// Devices at once unless the operator says otherwise: a whole /24 of them
+// in one wave, since each wave pays the FTP server's wait at the end of
+// every upload once; the module sizes each transfer's wait to the jobs
+// running, so a fleet of a thousand still shares the server in time.
+constexpr int kDefaultParallel = 256;
 
 struct Device {
   QString address;
