@@ -286,6 +286,23 @@ TEST(HostCli, WithoutADisplayTheUsageIsPrinted) {
   }
 }
 
+// A command that shows no window lays out no text: it never reads the font
+// configuration (a missing one would make fontconfig complain on stderr).
+TEST(HostCli, CommandsWithoutAWindowReadNoFonts) {
+  QTemporaryDir home;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"settings"}, {"settings", "--help"}, {"backups", "127.0.0.2"}}) {
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                     "FONTCONFIG_FILE=" + home.filePath("no-fonts.conf").toStdString(),
+                                     "XDG_CONFIG_HOME=" + home.path().toStdString(), KAV_BIN_DIR "/orvane"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = runCommand(argv, std::chrono::seconds(30));
+    SCOPED_TRACE(args.front() + ": " + r.out + r.err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("ontconfig"), std::string::npos);
+  }
+}
+
 // A settings file edited by hand: a job refuses values it cannot use,
 // naming the value, before anything is sent.
 TEST(HostCli, HandEditedSettingsAreCheckedBeforeAJob) {

@@ -52,9 +52,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", dir);
   }
   // The command line needs no display (the module still makes widgets),
-  // except to show the configuration window.
+  // except to show the configuration window.  Nothing of it is ever drawn,
+  // so it needs no fonts either: the minimal platform has no font database,
+  // where the offscreen one reads the whole font configuration when the
+  // application ends, even though no text was ever laid out.
   if (cli && !kav::host::needsDisplay(args) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "minimal");
   QApplication app(argc, argv);
   app.setApplicationName("orvane");
   if (cli) return kav::host::runCli(args);
