@@ -398,10 +398,14 @@ int runCli(const QStringList& arguments) {
   // command line too.  Progress texts go to standard output, or, when it
   // carries JSON, to standard error.
   std::unique_ptr<HostMessageWindow> host(createHostWindows());
-  if (o.json)
-    host->onProgressText = [](const QString& t) { QTextStream(stderr) << t << "\n"; };
-  else
-    host->onProgressText = [](const QString& t) { QTextStream(stdout) << t << "\n"; };
+  // A line at a time, shown as it comes; a fleet's jobs send thousands, so
+  // no stream object is made for each.
+  std::FILE* progressTo = o.json ? stderr : stdout;
+  host->onProgressText = [progressTo](const QString& t) {
+    const QByteArray line = t.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), progressTo);
+    std::fflush(progressTo);
+  };
 
   ModuleApi api;
   if (!api.load(o.module, &error)) {

@@ -68,6 +68,9 @@ bool CXmlConfigDoc::LoadText(std::string_view text, const std::string& path) {
   doc_.Clear();
   utf8_ = false;
   doc_.SetValue(path);
+  // No row and column are kept for each node: nothing here reads them, and
+  // counting them is a good part of the parse.
+  doc_.SetTabSize(0);
   if (!ParseXmlText(doc_, text, TIXML_ENCODING_UNKNOWN) && !doc_.Error()) {
     doc_.SetValue(path);
     return false;  // refused before parsing
