@@ -12,7 +12,8 @@
 // a placeholder is skipped, so new pages join without an edit here.
 // Between two switches the window goes to a page that reads nothing (a
 // placeholder, or a built page that sends nothing when shown), or else to
-// the page that sends the fewest requests, once its read and busy period
+// the page that sends the fewest requests and, among those, has the fewest
+// widgets (never one that holds the frame), once its read and busy period
 // are over; a page's busy period is over before the next switch.
 // Prints one line per page:
 //   page <id> "<title>" pdus <n> gets <g> bulks <b> nexts <x> sets <s> objects <o>
@@ -33,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "KAV7420apHelp.h"
@@ -209,8 +211,20 @@ int main(int argc, char** argv) {
   // Every page that could be rested on, by the requests its showing sends.
   // A page that holds the frame after showing comes last: the machine idles
   // through its hold, so the switch away from it would be timed on a cold
-  // process while plain net-snmp, right after the page, runs warm.
-  std::vector<std::pair<uint64_t, const PageInfo*>> candidates;
+  // process while plain net-snmp, right after the page, runs warm.  Among
+  // the rest, the one with the fewest widgets: every timed switch begins by
+  // hiding the rest page, which Qt pays per widget (leaving a page with two
+  // tables costs more than some pages' whole showing), and that cost belongs
+  // to the page left, not to the page measured.
+  struct Candidate {
+    bool holds;
+    uint64_t sends;
+    bool measured;
+    qsizetype widgets;
+    const PageInfo* info;
+    auto key() const { return std::tuple(holds, sends, measured, widgets); }
+  };
+  std::vector<Candidate> candidates;
   for (const PageInfo& info : PageTable()) {
     if (rest) break;
     CDevicePage* p = view->Page(info.id);
@@ -222,16 +236,17 @@ int main(int argc, char** argv) {
     idle(p);
     const uint64_t sends = lastSeq(requestsOf(stateDir, sim, address)) - before;
     const bool measured = std::find(built.begin(), built.end(), &info) != built.end();
-    candidates.emplace_back((holds ? 1ull << 32 : 0) + sends * 2 + (measured ? 1 : 0), &info);
-    if (candidates.size() >= 2 && std::count_if(candidates.begin(), candidates.end(),
-                                                [](const auto& c) { return c.first == 0; }) >= 2)
+    candidates.push_back({holds, sends, measured, p->findChildren<QWidget*>().size(), &info});
+    // Two quiet pages that are not measured are as good as any.
+    if (std::count_if(candidates.begin(), candidates.end(),
+                      [](const Candidate& c) { return !c.holds && c.sends == 0 && !c.measured; }) >= 2)
       break;
   }
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const Candidate& a, const Candidate& b) { return a.key() < b.key(); });
   // The measured page rests on another one: the second best for the best.
-  if (!rest && !candidates.empty()) rest = candidates[0].second;
-  const PageInfo* restAlt = candidates.size() > 1 ? candidates[1].second : nullptr;
+  if (!rest && !candidates.empty()) rest = candidates[0].info;
+  const PageInfo* restAlt = candidates.size() > 1 ? candidates[1].info : nullptr;
   if (!rest) {
     std::fprintf(stderr, "no page to rest on\n");
     return 1;

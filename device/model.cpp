@@ -144,10 +144,33 @@ bool usedBy(const ObjectDef& def, Feature feature, uint32_t mask) {
   return false;
 }
 
+namespace {
+
+// The objects each feature uses, in model order, found once: every request
+// a page sends looks up its objects here, and a walk of the whole model per
+// request cost more than the rest of the request together.
+const std::vector<const ObjectDef*>& objectsUsedBy(Feature feature) {
+  static const auto index = [] {
+    std::unordered_map<Feature, std::vector<const ObjectDef*>> byFeature;
+    for (const auto& o : allObjects())
+      for (const Use& u : o.uses) {
+        if (u.group == 0) continue;
+        auto& list = byFeature[u.feature];
+        if (list.empty() || list.back() != &o) list.push_back(&o);
+      }
+    return byFeature;
+  }();
+  static const std::vector<const ObjectDef*> none;
+  auto it = index.find(feature);
+  return it == index.end() ? none : it->second;
+}
+
+}  // namespace
+
 std::vector<const ObjectDef*> objectsOf(Feature feature, uint32_t mask) {
   std::vector<const ObjectDef*> out;
-  for (const auto& o : allObjects())
-    if (usedBy(o, feature, mask)) out.push_back(&o);
+  for (const ObjectDef* o : objectsUsedBy(feature))
+    if (usedBy(*o, feature, mask)) out.push_back(o);
   return out;
 }
 

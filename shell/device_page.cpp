@@ -286,10 +286,15 @@ void CDevicePage::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) FollowOwnEnabledState();
 }
 
+void CDevicePage::SetWindowDisabledByDialog(bool disabled) {
+  disabledByDialog_ = disabled;
+  FollowOwnEnabledState();
+}
+
 // Only the page's own state counts: Qt also reports a disabled ancestor
 // (the frame during a long operation) as a change of the page.
 void CDevicePage::FollowOwnEnabledState() {
-  const bool own = !testAttribute(Qt::WA_ForceDisabled);
+  const bool own = !testAttribute(Qt::WA_ForceDisabled) && !disabledByDialog_;
   if (own == ownEnabled_) return;
   ownEnabled_ = own;
   const bool follow = own ? (options_ & kEnableChildren) : (options_ & kDisableChildren);

@@ -122,6 +122,11 @@ class CDevicePage : public QWidget {
   int ChangedGroups() const { return changed_; }
   uint8_t Options() const { return options_; }
   void SetOptions(uint8_t options) { options_ = options; }
+  // The wait dialog over the page disables the page's window while it is
+  // open: the dialog keeps the operator's input away, and the page's
+  // controls follow only where its options say so, as they do when the
+  // page itself is disabled.
+  void SetWindowDisabledByDialog(bool disabled);
   CScrollManager* ScrollManager() const { return scroll_; }
   // The frame this page lives in, or null (a page tested on its own).
   CMainFrame* Frame() const;
@@ -243,6 +248,7 @@ class CDevicePage : public QWidget {
   QDeadlineTimer longEnd_;  // when a long operation's whole time is up
   QPointer<CWaitDlg> wait_;
   bool ownEnabled_ = true;
+  bool disabledByDialog_ = false;
   bool deferHold_ = false;  // inside ReadOnShow(): a long operation waits for the read
   bool showReadSent_ = false;  // setVisible() sent the read the show event would send
   int deferredHoldMs_ = 0;

@@ -265,7 +265,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   EXPECT_EQ(page->ShowWaitDialog("Connect to Server, please wait..."), wait.data());
   EXPECT_EQ(page->WaitDialog(), wait.data());
   EXPECT_TRUE(wait->isVisible());
-  EXPECT_FALSE(page->isEnabled());
+  EXPECT_TRUE(wait->HoldsParent());
   EXPECT_EQ(wait->Text(), "Connect to Server, please wait...");
   EXPECT_EQ(wait->windowTitle(), "Please wait...");
   EXPECT_EQ(wait->StatusText(), "");
@@ -276,6 +276,7 @@ TEST_F(Page, LongOperationHoldsTheFrameThenGivesItBack) {
   ASSERT_TRUE(waitUntil([&] { return page->longEnds == 2; }));
   EXPECT_FALSE(wait->isVisible());
   EXPECT_EQ(page->WaitDialog(), nullptr);
+  EXPECT_FALSE(wait->HoldsParent());
   EXPECT_TRUE(page->isEnabled());
   EXPECT_FALSE(animation->IsPlaying());
   EXPECT_EQ(page->findChildren<CWaitDlg*>().size(), 1);
@@ -320,6 +321,15 @@ TEST_F(Page, OptionByteDecidesWhetherChildrenFollowThePage) {
       holder.setEnabled(false);
       EXPECT_FALSE(page.edit->testAttribute(Qt::WA_ForceDisabled));
       holder.setEnabled(true);
+
+      // The wait dialog disables the page's window the same way, without
+      // disabling the page widget itself.
+      page.edit->setEnabled(!c.childDisabledBefore);
+      page.SetWindowDisabledByDialog(true);
+      EXPECT_TRUE(page.isEnabled());
+      EXPECT_EQ(page.edit->testAttribute(Qt::WA_ForceDisabled), c.forcedAfterDisable);
+      page.SetWindowDisabledByDialog(false);
+      EXPECT_EQ(page.edit->isEnabled(), c.enabledAfterEnable);
     }
   }
 }

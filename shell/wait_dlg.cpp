@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "shell/avi_player.h"
+#include "shell/device_page.h"
+#include "shell/input_hold.h"
 #include "shell/module_dir.h"
 
 namespace {
@@ -73,11 +75,7 @@ void CWaitDlg::Open(const QString& text) {
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : QRect(0, 0, 800, 600));
   move(area.center() - rect().center());
-  if (parent) {
-    disabledParent_ = parent;
-    parent->setEnabled(false);
-    setEnabled(true);  // a window stays enabled when its parent is disabled
-  }
+  HoldParent(true);
   clock_.start(1000, this);
 }
 
@@ -88,9 +86,20 @@ void CWaitDlg::Reopen(const QString& text) {
 }
 
 CWaitDlg::~CWaitDlg() {
-  // Closing by deletion (the page went away) still gives the parent back.
-  if (disabledParent_) disabledParent_->setEnabled(true);
+  // Deleted while open: the parent gets its input back (it is going away
+  // itself when it deletes the dialog, which then also takes the hold).
+  if (parentHold_) parentHold_->Set(false);
 }
+
+void CWaitDlg::HoldParent(bool held) {
+  QWidget* parent = parentWidget();
+  if (!parent) return;
+  if (!parentHold_) parentHold_ = new CInputHold(parent);
+  parentHold_->Set(held);
+  if (auto* page = qobject_cast<CDevicePage*>(parent)) page->SetWindowDisabledByDialog(held);
+}
+
+bool CWaitDlg::HoldsParent() const { return parentHold_ && parentHold_->IsHeld(); }
 
 bool CWaitDlg::PlayAnimation() { return animation_->Play(0, -1, -1); }
 
@@ -112,8 +121,7 @@ void CWaitDlg::Close() {
   animation_->Stop();
   // A kept dialog keeps its animation loaded for the next opening.
   if (!kept_) animation_->Close();
-  if (disabledParent_) disabledParent_->setEnabled(true);
-  disabledParent_ = nullptr;
+  HoldParent(false);
   hide();
   if (!kept_) deleteLater();
 }

@@ -4,7 +4,14 @@
 // KAV-7420/res/DOWNLOAD.AVI beside the module file (without it the dialog
 // simply has no animation), sets the text "Device is rebooting, please
 // wait...", records the start time, centres itself over its parent's
-// window, disables the parent and starts its one-second clock.  Every
+// window, disables the parent and starts its one-second clock.
+//
+// Disabling the parent holds its input (CInputHold) instead of disabling
+// every widget in it: the operator's clicks and keys do not reach the page,
+// its controls keep the look their own state gives them, and opening the
+// dialog costs the same on a page of two controls as on one of two hundred.
+// A page parent is told (CDevicePage::SetWindowDisabledByDialog), so that
+// its controls follow where its options say.  Every
 // second the status bar shows "Elapsed Time\t\t%02d:%02d:%02d" (hours
 // modulo 24); with auto-close on, the count-down closes the dialog.
 //
@@ -32,6 +39,7 @@
 #include <QPointer>
 
 class CAviPlayer;
+class CInputHold;
 class QLabel;
 class QStatusBar;
 
@@ -60,6 +68,8 @@ class CWaitDlg : public QDialog {
   void Reopen(const QString& text);
   // Between opening and Close().
   bool IsOpen() const { return !closing_; }
+  // Whether the operator's input to the parent is held (open, with a parent).
+  bool HoldsParent() const;
 
   // The status bar text, tabs included ("\t\t" puts the time at the right).
   QString StatusText() const { return statusText_; }
@@ -85,7 +95,9 @@ class CWaitDlg : public QDialog {
   QStatusBar* status_;
   QLabel* statusParts_[3];  // left, centre, right of the tab-separated text
   QString statusText_;
-  QPointer<QWidget> disabledParent_;
+  // Lives on the parent, whose destruction may come first.
+  QPointer<CInputHold> parentHold_;
+  void HoldParent(bool held);
   QBasicTimer clock_;
   long long startTime_ = 0;
   bool autoClose_ = false;

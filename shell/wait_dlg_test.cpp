@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -37,13 +38,22 @@ TEST_F(WaitDlg, OpensWithAnimationAndDisablesItsParent) {
   EXPECT_EQ(ModuleDirectory(), QStringLiteral(KAV_BIN_DIR));
   QWidget page;
   page.resize(400, 300);
+  auto* button = new QPushButton(QStringLiteral("Save"), &page);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
   page.show();
   QPointer<CWaitDlg> dlg = new CWaitDlg(&page);
   EXPECT_TRUE(dlg->HasAnimation());
   EXPECT_TRUE(dlg->PlayAnimation());
   EXPECT_EQ(dlg->windowTitle(), "Please Wait...");
   EXPECT_EQ(dlg->Text(), "Device is rebooting, please wait...");
-  EXPECT_FALSE(page.isEnabled());
+  // The page takes no input while the dialog is open, and its controls
+  // keep their look; the dialog itself stays usable.
+  EXPECT_TRUE(dlg->HoldsParent());
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::keyClick(button, Qt::Key_Space);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(button->isEnabled());
   EXPECT_TRUE(dlg->isEnabled());
   EXPECT_NE(dlg->findChild<CAviPlayer*>("1367"), nullptr);
   EXPECT_NE(dlg->findChild<QLabel*>("1368"), nullptr);
@@ -60,7 +70,9 @@ TEST_F(WaitDlg, OpensWithAnimationAndDisablesItsParent) {
   dlg->close();  // the operator cannot close it
   EXPECT_TRUE(dlg->isVisible());
   dlg->Close();
-  EXPECT_TRUE(page.isEnabled());
+  EXPECT_FALSE(dlg->HoldsParent());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
   QTRY_VERIFY(dlg.isNull());
 }
 
@@ -70,9 +82,9 @@ TEST_F(WaitDlg, AutoCloseCountsDown) {
   dlg->SetAutoClose(3);
   dlg->OnTimer();
   dlg->OnTimer();
-  EXPECT_FALSE(page.isEnabled());
+  EXPECT_TRUE(dlg->HoldsParent());
   dlg->OnTimer();
-  EXPECT_TRUE(page.isEnabled());
+  EXPECT_FALSE(dlg->HoldsParent());
   QTRY_VERIFY(dlg.isNull());
 }
 
@@ -85,7 +97,7 @@ TEST_F(WaitDlg, WorksWithoutAnimationFile) {
   dlg->OnTimer();
   EXPECT_TRUE(dlg->StatusText().startsWith("Elapsed Time\t\t"));
   dlg->Close();
-  EXPECT_TRUE(page.isEnabled());
+  EXPECT_FALSE(dlg->HoldsParent());
 }
 
 TEST_F(WaitDlg, DeletingThePageTakesTheDialogAlong) {

@@ -101,6 +101,21 @@ TEST(DeviceModel, NamesFindTheirOwnRowAndNothingElse) {
   EXPECT_EQ(findByName(std::string_view("dot11Band\0", 10)), nullptr);
 }
 
+// A request's objects come from an index by feature: it must give what a
+// walk of the whole model gives, in model order and each object once, for
+// every feature and for single groups as well as the widest mask.
+TEST(DeviceModel, ObjectsOfAFeatureAreThoseAWalkFinds) {
+  for (int f = 0; f <= static_cast<int>(Feature::Intrusion); ++f) {
+    const auto feature = static_cast<Feature>(f);
+    for (uint32_t mask : {~0u, 1u, 2u, 4u, 0x100u, 0x80000000u, 0u}) {
+      std::vector<const ObjectDef*> walked;
+      for (const ObjectDef& o : objects())
+        if (kav::device::usedBy(o, feature, mask)) walked.push_back(&o);
+      EXPECT_EQ(kav::device::objectsOf(feature, mask), walked) << "feature " << f << " mask " << mask;
+    }
+  }
+}
+
 TEST(DeviceModel, BindingTablesFitTheirRecordsAndObjects) {
   for (const BindingTable& t : kav::aphelp::bindingTables()) EXPECT_EQ(checkBindings(t.bindings, t.recordSize), "") << t.name;
   // The check itself finds the faults it is for.
