@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <set>
 
 #include "platform/win/deferred.h"
@@ -42,6 +43,14 @@ constexpr const char* kFtpAddressFail = "Get FTP SERVER IP Address fail.";
 constexpr const char* kBusyDevice = "A configuration job for this device is still running.";
 
 int gLiveTasks = 0;
+
+// Tasks waiting for their turn to convert, first come first served, and
+// whether a turn is already queued on the event loop.
+std::deque<CMultiConfigTask*>& waitingConversions() {
+  static auto* tasks = new std::deque<CMultiConfigTask*>;
+  return *tasks;
+}
+bool gConversionQueued = false;
 // Addresses whose job is running; a second job would share their files.
 std::set<std::string>& runningAddresses() {
   static std::set<std::string>* s = new std::set<std::string>;
@@ -155,6 +164,8 @@ CMultiConfigTask::CMultiConfigTask(std::string device, std::string templatePath,
 }
 
 CMultiConfigTask::~CMultiConfigTask() {
+  auto& waiting = waitingConversions();
+  waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
   for (AP_HANDLE h : {commandHandle_, wirelessHandle_, commandSession_, wirelessSession_})
     if (h) apHandleClose(h);
   FreeAddress();
@@ -256,8 +267,29 @@ int CMultiConfigTask::RestartCallback(intptr_t, int, const char*, void* context,
 }
 
 int CMultiConfigTask::ConversionCallback(intptr_t, int, const char*, void* context, const char*) {
-  static_cast<CMultiConfigTask*>(context)->OnConverted();
+  static_cast<CMultiConfigTask*>(context)->QueueConversion();
   return 0;
+}
+
+void CMultiConfigTask::QueueConversion() {
+  waitingConversions().push_back(this);
+  if (gConversionQueued) return;
+  gConversionQueued = true;
+  win::Defer(&CMultiConfigTask::RunNextConversion);
+}
+
+void CMultiConfigTask::RunNextConversion() {
+  gConversionQueued = false;
+  auto& waiting = waitingConversions();
+  if (waiting.empty()) return;
+  CMultiConfigTask* task = waiting.front();
+  waiting.pop_front();
+  task->OnConverted();
+  // The next turn is queued behind whatever this one set going.
+  if (!waiting.empty() && !gConversionQueued) {
+    gConversionQueued = true;
+    win::Defer(&CMultiConfigTask::RunNextConversion);
+  }
 }
 
 void CMultiConfigTask::OnStageA(int status) {
@@ -314,7 +346,7 @@ void CMultiConfigTask::OnStageB(int status) {
   if (rc != 0) {
     // Without the read the lists stay empty; the job goes on as after a
     // failed read, later on the event loop.
-    win::Defer([this] { OnConverted(); });
+    QueueConversion();
   }
 }
 

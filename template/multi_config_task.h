@@ -119,6 +119,12 @@ class CMultiConfigTask {
 
   void OnStageA(int status);
   void OnStageB(int status);
+  // The conversion is the job's one long step: the tasks that are ready
+  // for it take turns, one per pass of the event loop, so that the answers
+  // other devices' jobs wait for are read between two of them instead of
+  // after a whole fleet's conversions.
+  void QueueConversion();
+  static void RunNextConversion();
   void OnConverted();
   // The device's restart was answered (or not): the job is over.
   void OnRestarted();
