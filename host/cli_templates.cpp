@@ -12,6 +12,7 @@
 // what the FTP server serves while the jobs run, "incoming/" what it serves
 // for backups (for storing only: no device reads another's), "backups/"
 // keeps each configuration file once it has arrived.
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -100,6 +101,29 @@ struct Device {
 };
 
 QString text(const char* s) { return s ? QString::fromLocal8Bit(s) : QString(); }
+
+// Room a run keeps for each device's files (its configuration as taken,
+// unpacked, changed and packed, the backups of a check): far more than a
+// device's configuration takes.
+constexpr qint64 kRoomPerDevice = qint64{1} << 20;
+
+// Where a run makes its private folder.  A fleet's jobs write and remove
+// thousands of small files there, and those files hold the devices'
+// secrets: a folder in memory (the session's runtime folder, else the
+// shared memory one) serves both better than a disk, when it has room for
+// the run.  TMPDIR, when set, decides instead.
+QString runParentFolder(size_t devices) {
+  if (!qEnvironmentVariableIsEmpty("TMPDIR")) return QDir::tempPath();
+  constexpr long kTmpfsMagic = 0x01021994;
+  const qint64 wanted = kRoomPerDevice * static_cast<qint64>(std::max<size_t>(devices, 1));
+  for (const QString& dir : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+    struct statfs fs {};
+    if (dir.isEmpty() || statfs(QFile::encodeName(dir).constData(), &fs) != 0 || fs.f_type != kTmpfsMagic) continue;
+    if (access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0) continue;
+    if (static_cast<qint64>(fs.f_bavail) * static_cast<qint64>(fs.f_bsize) >= wanted) return dir;
+  }
+  return QDir::tempPath();
+}
 
 // Texts from templates and devices as the terminal or the window shows
 // them: no control sequences, no endless values.
@@ -205,7 +229,7 @@ class TemplateRun {
   HostMessageWindow& host_;
   const TemplateOptions& o_;
   std::vector<TemplateResult>* results_;
-  QTemporaryDir root_{QDir::tempPath() + "/orvane-apply-XXXXXX"};
+  QTemporaryDir root_{runParentFolder(o_.addresses.size()) + "/orvane-apply-XXXXXX"};
   QString templatePath_;
   QString tempFolder_;
   QString incomingFolder_;

@@ -1,10 +1,13 @@
 // `orvane apply-template` against simulated devices and the host's FTP
 // server: a template applied to a fleet, its preview, the check afterwards
 // and the way back.
+#include <sys/statfs.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -113,6 +116,39 @@ TEST_F(ApplyTemplate, TwentyDevicesTakeExactlyWhatTheTemplateNames) {
   auto r2 = kav::sim::testing::runCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", "-r3", "-t2", sim.peer(3),
                                            "1.3.6.1.4.1.32473.10.37.38.2.1.3.3.1.1.1.2.1"});
   EXPECT_EQ(r2.out, "\"Fleet\"\n") << r2.err;
+}
+
+// The run's private folder: under TMPDIR when it is set, else in memory
+// when the session's runtime folder is a memory one; gone after the run.
+TEST_F(ApplyTemplate, TheRunsFolderIsWhereTheSessionKeepsShortLivedFiles) {
+  SimProcess sim(fleet(1));
+  QTemporaryDir chosen;
+  const QByteArray oldTmp = qgetenv("TMPDIR"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  struct Case {
+    const char* what;
+    QByteArray tmpdir, runtime;
+    QString expected;
+  } cases[] = {
+      {"TMPDIR decides", chosen.path().toLocal8Bit(), "/dev/shm", chosen.path()},
+      {"a runtime folder in memory", "", "/dev/shm", "/dev/shm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct statfs fs {};
+    if (c.expected == "/dev/shm" && (statfs("/dev/shm", &fs) != 0 || fs.f_type != 0x01021994)) continue;
+    c.tmpdir.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", c.tmpdir);
+    qputenv("XDG_RUNTIME_DIR", c.runtime);
+    CliRun r = apply(sim, {});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // The report names the template as the run keeps it.
+    const std::string start = c.expected.toStdString() + "/orvane-apply-";
+    const size_t at = r.err.find("||||" + start);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string folder = r.err.substr(at + 4, r.err.find("/templates/", at) - at - 4);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder))) << folder << ": left behind";
+  }
+  oldTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp);
+  oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 TEST_F(ApplyTemplate, DryRunWritesNothingAndShowsWhatTheJobThenDoes) {
