@@ -18,6 +18,10 @@ FTP_PORT=$(free_port tcp)
 export XDG_CONFIG_HOME=$(mktemp -d)
 WORK=$(mktemp -d)
 SIM_EXTRA="--ftp-port $FTP_PORT"
+# The simulated devices keep their state in memory when the system has a
+# memory folder: their storage is not what is measured, and a disk slow to
+# create files would add its cost once for every device of the fleet.
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then SIM_STATE_PARENT=/dev/shm; fi
 trap 'sim_stop; rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
 "$BIN/orvane" settings --ftp-method 0 --ftp-user bench --ftp-port "$FTP_PORT" >/dev/null
 printf '[2.4GHz_WirelessSettings]\r\nSSID=bench\r\n' > "$WORK/bench.tpl"

@@ -20,9 +20,10 @@ print(s.getsockname()[1])' "$1"
 }
 
 # sim_start DEVICES [SCENARIO_TEXT]: sets SIM_PID, SIM_PORT, SIM_STATE, SIM_ADDRS
+# (the devices' state lives under SIM_STATE_PARENT when set, else in TMPDIR)
 sim_start() {
   local n=$1 scenario=${2:-}
-  SIM_STATE=$(mktemp -d)
+  SIM_STATE=$(mktemp -d ${SIM_STATE_PARENT:+-p "$SIM_STATE_PARENT"})
   SIM_PORT=$(free_port udp)
   local prefix="127.$((100 + RANDOM % 100)).$((RANDOM % 200))"
   local last=$n
