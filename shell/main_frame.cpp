@@ -13,6 +13,7 @@
 #include <QStaticText>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimerEvent>
 
 #include "platform/win/messages.h"
 #include "shell/about_dlg.h"
@@ -170,9 +171,21 @@ void CMainFrame::BuildNavigationBar() {
   SelectFolder(0);
 }
 
-void CMainFrame::SetStatusText(const QString& text) { statusText_->setText(text); }
+// How long the status line may lag behind the latest text.
+constexpr int kStatusLineDelayMs = 16;
 
-QString CMainFrame::StatusText() const { return statusText_->text(); }
+void CMainFrame::SetStatusText(const QString& text) {
+  status_ = text;
+  if (!statusTimer_.isActive()) statusTimer_.start(kStatusLineDelayMs, this);
+}
+
+QString CMainFrame::StatusText() const { return status_; }
+
+void CMainFrame::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != statusTimer_.timerId()) return QMainWindow::timerEvent(event);
+  statusTimer_.stop();
+  statusText_->setText(status_);
+}
 
 void CMainFrame::SetBusy(bool busy) {
   busy_ = busy;

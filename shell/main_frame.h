@@ -15,6 +15,12 @@
 // Prevention Settings" cannot be selected.  The rule is applied when the
 // texts change and whenever a folder is opened.
 //
+// Status line: SetStatusText() takes effect at once for StatusText(); the
+// line itself shows the latest text within 16 ms (a screen refresh or so).
+// A page's "Reading" text and the answer's text that comes a moment later
+// are then one repaint instead of two, and the frame does not draw the
+// line between sending a read and handling its answer.
+//
 // Busy flag: while set the cursor over the frame is the wait cursor.
 //
 // Hold: what a page does to "disable the frame" while it reads or waits.
@@ -31,6 +37,7 @@
 // Deleting the frame deletes the view and every page.
 #pragma once
 
+#include <QBasicTimer>
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
@@ -94,6 +101,7 @@ class CMainFrame : public QMainWindow {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   void BuildMenu();
@@ -107,6 +115,8 @@ class CMainFrame : public QMainWindow {
   QSplitter* splitter_;
   CKAV7420View* view_;
   QLabel* statusText_;
+  QString status_;           // the latest text; the line catches up from the loop
+  QBasicTimer statusTimer_;  // the line catches up when it fires
   CInputHold* hold_;
   QMap<int, QAction*> commands_;
   int selectedFolder_ = 0;

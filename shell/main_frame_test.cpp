@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -350,21 +351,56 @@ class LayoutWatch : public QObject {
 };
 
 // Every page switch and every answer puts a text in the status line; the
-// status bar takes it without being laid out again.
+// status bar takes it without being laid out again.  The frame knows the
+// text at once; the line shows the latest one a moment later, so texts set
+// in quick succession (a read and its answer) are drawn once.
 TEST_F(Frame, StatusTextLaysOutNothingElse) {
   frame->show();
   QCoreApplication::processEvents();
+  auto* line = frame->findChild<QLabel*>(QStringLiteral("statusText"));
+  ASSERT_NE(line, nullptr);
   LayoutWatch watch;
   frame->statusBar()->installEventFilter(&watch);
   for (const char* text : {"Reading Config from... ...", "Read from the device successfully.", ""}) {
     frame->SetStatusText(QString::fromLatin1(text));
-    QCoreApplication::processEvents();
     EXPECT_EQ(frame->StatusText(), text);
+    EXPECT_TRUE(kav::testing::waitUntil([&] { return line->text() == QLatin1String(text); })) << text;
   }
   EXPECT_EQ(watch.requests, 0);
-  frame->SetStatusText(QStringLiteral("Read from the device successfully."));
-  auto* line = frame->findChild<QLabel*>(QStringLiteral("statusText"));
-  ASSERT_NE(line, nullptr);
+  struct PaintWatch : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } watchLine;
+  line->installEventFilter(&watchLine);
+  // The answer's text on its own, then a read's text and, a few turns of
+  // the event loop later (the device answering), the answer's: the same
+  // drawing, the read's text never drawn.
+  auto show = [&](std::initializer_list<const char*> texts) {
+    frame->SetStatusText(QStringLiteral("Device is ready."));
+    EXPECT_TRUE(kav::testing::waitUntil([&] { return line->text() == "Device is ready."; }));
+    kav::testing::spin(std::chrono::milliseconds(50));
+    watchLine.paints = 0;
+    QElapsedTimer turns;
+    turns.start();
+    for (const char* text : texts) {
+      frame->SetStatusText(QString::fromLatin1(text));
+      for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    }
+    // A machine so loaded that these turns took a screen refresh or more
+    // shows the read's text, rightly: nothing to compare then.
+    if (turns.elapsed() >= 10) return -1;
+    EXPECT_EQ(frame->StatusText(), "Read from the device successfully.");
+    EXPECT_TRUE(kav::testing::waitUntil([&] { return line->text() == "Read from the device successfully."; }));
+    kav::testing::spin(std::chrono::milliseconds(50));
+    return watchLine.paints;
+  };
+  const int paintsForOne = show({"Read from the device successfully."});
+  const int paintsForPair = show({"Reading Config from... ...", "Read from the device successfully."});
+  if (paintsForOne >= 0 && paintsForPair >= 0) EXPECT_EQ(paintsForPair, paintsForOne);
+  line->removeEventFilter(&watchLine);
   EXPECT_GT(line->width(), frame->width() / 2);  // the text takes the bar's width
   EXPECT_GE(line->height(), line->sizeHint().height());
 }
