@@ -23,6 +23,6 @@ for round in 1 2 3; do
   t2=$(now)
   one=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b-a}')
   all=$(awk -v a="$t1" -v b="$t2" 'BEGIN{print b-a}')
-  rows=$(grep -c ': failed (no answer)' "$WORK/all.out" || true)
+  rows=$(grep -c ': failed (no answer' "$WORK/all.out" || true)
   echo "round $round: one silent device ${one}s, $DEVICES silent devices ${all}s ($rows final rows), ratio $(ratio "$all" "$one")"
 done
