@@ -26,6 +26,12 @@ namespace {
 using kav::host::FtpServer;
 using kav::sim::testing::runCommand;
 
+// A local file of `size` bytes to upload.
+bool WriteBytes(const QString& path, int size) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, 'x')) == size;
+}
+
 struct Served {
   QTemporaryDir dir;
   FtpServer server;
@@ -170,11 +176,7 @@ TEST(FtpServer, AnUploadCutShortLeavesNoFileBehind) {
   Served s(FtpServer::Rights::Store);
   QTemporaryDir local;
   const QString big = local.filePath("big.dcf");
-  {
-    QFile f(big);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(5 << 20, 'x'));
-  }
+  ASSERT_TRUE(WriteBytes(big, 5 << 20));
   // curl is killed mid-upload, as a device that dies.
   auto cut = runCommand({"curl", "-sS", "--limit-rate", "500k", "-T", big.toStdString(), s.base + "backup.dcf"},
                         std::chrono::milliseconds(1500));
@@ -194,11 +196,7 @@ TEST(FtpServer, AnUploadThatCannotTakeItsNameIsNotConfirmed) {
   Served s(FtpServer::Rights::Store);
   QTemporaryDir local;
   const QString big = local.filePath("big.dcf");
-  {
-    QFile f(big);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(1 << 20, 'x'));
-  }
+  ASSERT_TRUE(WriteBytes(big, 1 << 20));
   const std::string folder = s.dir.path().toStdString();
   // The name is taken once the upload runs (its temporary file exists).
   const std::string script = "curl -sS --max-time 30 --limit-rate 400k -T " + big.toStdString() + " " + s.base +
