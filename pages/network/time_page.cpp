@@ -166,6 +166,16 @@ bool Warn(CDataExchange& dx, const char* text) {
   return false;
 }
 
+// The first entry whose text begins with `piece`, case ignored: what
+// QComboBox::findText finds with Qt::MatchStartsWith, read from the entries'
+// texts directly; the model search behind findText cost more than the rest
+// of the page's fill together.
+int FirstEntryBeginning(const QComboBox* box, const QString& piece) {
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemText(i).startsWith(piece, Qt::CaseInsensitive)) return i;
+  return -1;
+}
+
 }  // namespace
 
 QStringList CTimePage::ZoneTexts() {
@@ -355,7 +365,7 @@ void CTimePage::BindRows() {
                 }
                 const QStringList pieces = FieldText(form.dates).trimmed().split(QLatin1Char(','));
                 for (int i = 0; i < pieces.size() && i < 8; ++i) {
-                  const int at = dates_[i]->findText(pieces[i], Qt::MatchStartsWith);
+                  const int at = FirstEntryBeginning(dates_[i], pieces[i]);
                   if (at >= 0) dates_[i]->setCurrentIndex(at);
                 }
               })
