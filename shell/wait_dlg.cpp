@@ -86,15 +86,19 @@ void CWaitDlg::Reopen(const QString& text) {
 }
 
 CWaitDlg::~CWaitDlg() {
-  // Deleted while open: the parent gets its input back (it is going away
-  // itself when it deletes the dialog, which then also takes the hold).
-  if (parentHold_) parentHold_->Set(false);
+  // Deleted while open gives the parent back as closing does.  A parent
+  // that is itself going away has taken its hold along already, or is no
+  // page any more by now.
+  if (!closing_) HoldParent(false);
 }
 
 void CWaitDlg::HoldParent(bool held) {
   QWidget* parent = parentWidget();
   if (!parent) return;
-  if (!parentHold_) parentHold_ = new CInputHold(parent);
+  if (!parentHold_) {
+    if (!held) return;
+    parentHold_ = new CInputHold(parent);
+  }
   parentHold_->Set(held);
   if (auto* page = qobject_cast<CDevicePage*>(parent)) page->SetWindowDisabledByDialog(held);
 }

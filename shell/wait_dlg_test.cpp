@@ -4,12 +4,14 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
 #include "shell/avi_player.h"
+#include "shell/device_page.h"
 #include "shell/module_dir.h"
 #include "platform/testing/qt_wait.h"
 #include "shell/test_shots.h"
@@ -98,6 +100,19 @@ TEST_F(WaitDlg, WorksWithoutAnimationFile) {
   EXPECT_TRUE(dlg->StatusText().startsWith("Elapsed Time\t\t"));
   dlg->Close();
   EXPECT_FALSE(dlg->HoldsParent());
+}
+
+// A page whose controls follow its window's state gets them back when the
+// dialog over it is deleted while open, as when it is closed.
+TEST_F(WaitDlg, DeletedWhileOpenGivesThePageBack) {
+  CDevicePage page(QStringLiteral("Test"), nullptr);
+  page.SetOptions(CDevicePage::kEnableChildren | CDevicePage::kDisableChildren);
+  auto* edit = new QLineEdit(&page);
+  auto* dlg = new CWaitDlg(&page);
+  EXPECT_TRUE(dlg->HoldsParent());
+  EXPECT_FALSE(edit->isEnabled());
+  delete dlg;
+  EXPECT_TRUE(edit->isEnabled());
 }
 
 TEST_F(WaitDlg, DeletingThePageTakesTheDialogAlong) {
