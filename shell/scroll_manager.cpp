@@ -141,8 +141,16 @@ void CScrollManager::PlaceBars() {
   const int hh = h->isVisibleTo(page_) ? h->sizeHint().height() : 0;
   h->setGeometry(0, page_->height() - hh, page_->width() - vw, hh);
   v->setGeometry(page_->width() - vw, 0, vw, page_->height() - hh);
-  h->raise();
-  v->raise();
+  // Above every other child, the vertical bar on top.  Raising one that is
+  // already there still costs Qt a repaint region and an event, and raising
+  // the horizontal bar always undoes the order the last call left, so the
+  // bars are raised only when something was put above them.
+  const QObjectList& order = page_->children();
+  const qsizetype n = order.size();
+  if (n < 2 || order[n - 2] != h || order[n - 1] != v) {
+    h->raise();
+    v->raise();
+  }
   placing_ = false;
 }
 

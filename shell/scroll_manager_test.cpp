@@ -73,4 +73,37 @@ TEST_F(ScrollManager, ResizeRescalesThePosition) {
   SaveShot(&page, "scroll_manager");
 }
 
+// The bars lie above the content, the vertical one on top, also over a
+// control the page adds later; a recalculation that finds them there
+// leaves them be (no z-order change reaches them).
+TEST_F(ScrollManager, BarsStayAboveTheContent) {
+  QScrollBar* h = manager.Bar(Qt::Horizontal);
+  QScrollBar* v = manager.Bar(Qt::Vertical);
+  auto onTop = [&] {
+    const QObjectList& order = page.children();
+    return order.size() >= 2 && order[order.size() - 2] == h && order.last() == v;
+  };
+  EXPECT_TRUE(onTop());
+  struct ZOrderCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::ZOrderChange;
+      return false;
+    }
+  } changes;
+  h->installEventFilter(&changes);
+  v->installEventFilter(&changes);
+  manager.Recalculate();
+  manager.SetDisplaySize(500, 900);
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_TRUE(onTop());
+
+  auto* later = new QLabel("added later", &page);
+  EXPECT_FALSE(onTop());
+  manager.Recalculate();
+  EXPECT_TRUE(onTop());
+  EXPECT_EQ(page.children().indexOf(later), page.children().size() - 3);
+  EXPECT_GT(changes.count, 0);
+}
+
 }  // namespace
