@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "shell/page_widgets.h"
@@ -31,7 +33,8 @@ CLanPage::CLanPage(AP_HANDLE session, QWidget* parent)
       subnetMask_(Named<CIpAddressCtrl>(this, "subnetMask")),
       gateway_(Named<CIpAddressCtrl>(this, "gateway")),
       save_(Named<QPushButton>(this, "save")),
-      binder_(this) {
+      binder_(this),
+      read_(LanRecord()) {
   getIpFrom_->addItems({QStringLiteral("Static IP( Manual)"), QStringLiteral("Dynamic IP( DHCP)")});
   save_->setText(QStringLiteral("Save"));
 
@@ -74,9 +77,11 @@ bool CLanPage::ReadOnShow() {
 }
 
 void CLanPage::OnGetDone() {
-  auto record = LanRecord();
-  if (!CheckResult(apSysDeviceGetInfor(Handle(), record.get()))) return;
-  Fill(*record);
+  // The library writes nothing past the LAN fields for this layout.
+  std::memset(read_.get(), 0, offsetof(AP_LAN_INFO, reserved2));
+  read_->selector = 2;
+  if (!CheckResult(apSysDeviceGetInfor(Handle(), read_.get()))) return;
+  Fill(*read_);
 }
 
 void CLanPage::Fill(const AP_LAN_INFO& record) { binder_.Load(record); }

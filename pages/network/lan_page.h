@@ -16,6 +16,8 @@
 //     read back.
 #pragma once
 
+#include <memory>
+
 #include "shell/binder.h"
 #include "shell/device_page.h"
 
@@ -48,4 +50,8 @@ class CLanPage : public CDevicePage {
   CIpAddressCtrl* gateway_;
   QPushButton* save_;
   CRecordBinder<AP_LAN_INFO> binder_;
+  // The record every read fills: allocated and zeroed once, its LAN fields
+  // cleared before each read.  Zeroing all of its 32 KB on every showing
+  // cost more than the rest of the fill.
+  std::unique_ptr<AP_LAN_INFO> read_;
 };

@@ -167,12 +167,12 @@ bool Warn(CDataExchange& dx, const char* text) {
 }
 
 // The first entry whose text begins with `piece`, case ignored: what
-// QComboBox::findText finds with Qt::MatchStartsWith, read from the entries'
-// texts directly; the model search behind findText cost more than the rest
-// of the page's fill together.
-int FirstEntryBeginning(const QComboBox* box, const QString& piece) {
-  for (int i = 0; i < box->count(); ++i)
-    if (box->itemText(i).startsWith(piece, Qt::CaseInsensitive)) return i;
+// QComboBox::findText finds with Qt::MatchStartsWith.  The entries' texts
+// are the list's fixed contents, kept beside it: asking the box for each
+// one, or searching its model, cost more than the rest of the page's fill.
+int FirstEntryBeginning(const QStringList& entries, QStringView piece) {
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    if (entries[i].startsWith(piece, Qt::CaseInsensitive)) return static_cast<int>(i);
   return -1;
 }
 
@@ -223,6 +223,7 @@ CTimePage::CTimePage(AP_HANDLE session, QWidget* parent) : CDevicePage(kTimePage
   for (int i = 0; i < 8; ++i) {
     dates_[i] = Named<QComboBox>(config, names[i]);
     dates_[i]->addItems(contents[i % 4]);
+    dateEntries_[i] = contents[i % 4];
     grid->addWidget(dates_[i], i < 4 ? 6 : 7, 1 + i % 4);
   }
   // NTP panel.
@@ -363,10 +364,16 @@ void CTimePage::BindRows() {
                   SetField(form.dates, text);
                   return;
                 }
-                const QStringList pieces = FieldText(form.dates).trimmed().split(QLatin1Char(','));
-                for (int i = 0; i < pieces.size() && i < 8; ++i) {
-                  const int at = FirstEntryBeginning(dates_[i], pieces[i]);
+                // The comma-separated pieces, read in place: an empty text
+                // is one empty piece, as a split would give.
+                const QString all = FieldText(form.dates).trimmed();
+                qsizetype from = 0;
+                for (int i = 0; i < 8 && from <= all.size(); ++i) {
+                  qsizetype end = all.indexOf(QLatin1Char(','), from);
+                  if (end < 0) end = all.size();
+                  const int at = FirstEntryBeginning(dateEntries_[i], QStringView(all).sliced(from, end - from));
                   if (at >= 0) dates_[i]->setCurrentIndex(at);
+                  from = end + 1;
                 }
               })
       .CheckWhen([this] { return dst_->isEnabled() && dst_->isChecked(); })

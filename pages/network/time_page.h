@@ -79,6 +79,7 @@ class CTimePage : public CDevicePage {
   QComboBox* dstOffset_;
   QLabel* dstOffsetLabel_;
   std::array<QComboBox*, 8> dates_;  // start month, week, day, time; end the same
+  std::array<QStringList, 8> dateEntries_;  // each list's entries, as it holds them
   QCheckBox* ntp_;
   CIpAddressCtrl* ntpServer_;
   QPushButton* copyServer_;

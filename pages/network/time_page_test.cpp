@@ -43,14 +43,17 @@ class Time : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     kav::testing::ensureApp();
-    // Device 1 runs NTP; device 0 has it off and daylight saving on.
-    sim_ = new SimProcess(3,
+    // Device 1 runs NTP; device 0 has it off and daylight saving on;
+    // device 3's dates are written loosely.
+    sim_ = new SimProcess(4,
                           "[*]\n"
                           "xml.time/dst/enable = 1\n"
                           "xml.time/zone = 27\n"
                           "[${1}]\n"
                           "xml.time/ntp/enable = 1\n"
-                          "xml.time/ntp/server = 192.168.0.5\n");
+                          "xml.time/ntp/server = 192.168.0.5\n"
+                          "[${3}]\n"
+                          "xml.time/dst/dates = apr,3RD,,Noon,oct\n");
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -112,6 +115,25 @@ TEST_F(Time, ManualSaveSendsEverything) {
   EXPECT_EQ(Element(xml, "<dst>", "dates"), "Mar,2nd,Sun,2 am,Nov,1st,Sun,2 am");
   EXPECT_EQ(Element(xml, "<ntp>", "enable"), "0");
   EXPECT_TRUE(ui.Calls().empty());
+}
+
+// Each piece of the dates text selects the first entry of its list that
+// begins with it, case ignored; an empty piece the first entry; a piece no
+// entry begins, and a list the text has no piece for, keep what they show.
+TEST_F(Time, DatePiecesSelectByBeginning) {
+  WindowFixture w(*sim_, 3);
+  CTimePage* page = Open(w);
+  Child<QComboBox>(page, "startDay")->setCurrentText("Wed");
+  Child<QComboBox>(page, "startTime")->setCurrentText("5 am");
+  Child<QComboBox>(page, "endWeek")->setCurrentText("4th");
+  page->Refresh();
+  ASSERT_TRUE(waitUntil([&] { return !page->IsBusy(); }));
+  const struct {
+    const char* list;
+    const char* shows;
+  } rows[] = {{"startMonth", "Apr"}, {"startWeek", "3rd"}, {"startDay", "Sun"}, {"startTime", "5 am"},
+              {"endMonth", "Oct"},   {"endWeek", "4th"},   {"endDay", "Sun"},   {"endTime", "12 am"}};
+  for (const auto& row : rows) EXPECT_EQ(Child<QComboBox>(page, row.list)->currentText(), row.shows) << row.list;
 }
 
 // NTP on: a zone whose line starts with "0" unchecks and disables daylight

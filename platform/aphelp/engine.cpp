@@ -188,7 +188,9 @@ long SnmpEngine::sendAsync(const Target& target, const std::string& community, s
     requests_.erase(id);
     return rc;
   }
-  rearm();
+  // The look transmit queued arms the timer once it has read what is
+  // waiting; timers only fire from the event loop, after that look.
+  if (!lookPosted_) rearm();
   return id;
 }
 
