@@ -39,7 +39,7 @@ void CPageContent::Fit() {
     // rows need more height than the page has: nothing lies under the bar.
     int width = std::max(page_->width(), want.width());
     if (want.height() > page_->height() && scroll_)
-      width = std::max(page_->width() - scroll_->Bar(Qt::Vertical)->sizeHint().width(), want.width());
+      width = std::max(page_->width() - scroll_->BarThickness(Qt::Vertical), want.width());
     size = QSize(width, std::max(page_->height(), want.height()));
   }
   resize(size);

@@ -38,9 +38,20 @@ void CScrollManager::Attach(QWidget* page) {
     bar->setStyleSheet(QLatin1String(kBarStyle));
     connect(bar, &QAbstractSlider::actionTriggered, this,
             [this, axis](int action) { OnBarAction(axis, action); });
+    bar->installEventFilter(this);
     bars_[axis] = bar;
   }
   page->installEventFilter(this);
+}
+
+int CScrollManager::BarThickness(Qt::Orientation o) {
+  const int axis = o == Qt::Horizontal ? 0 : 1;
+  if (!bars_[axis]) return 0;
+  if (thickness_[axis] < 0) {
+    const QSize hint = bars_[axis]->sizeHint();
+    thickness_[axis] = axis == 0 ? hint.height() : hint.width();
+  }
+  return thickness_[axis];
 }
 
 void CScrollManager::SetDisplaySize(int width, int height) {
@@ -137,8 +148,8 @@ void CScrollManager::PlaceBars() {
   placing_ = true;
   QScrollBar* h = bars_[0];
   QScrollBar* v = bars_[1];
-  const int vw = v->isVisibleTo(page_) ? v->sizeHint().width() : 0;
-  const int hh = h->isVisibleTo(page_) ? h->sizeHint().height() : 0;
+  const int vw = v->isVisibleTo(page_) ? BarThickness(Qt::Vertical) : 0;
+  const int hh = h->isVisibleTo(page_) ? BarThickness(Qt::Horizontal) : 0;
   h->setGeometry(0, page_->height() - hh, page_->width() - vw, hh);
   v->setGeometry(page_->width() - vw, 0, vw, page_->height() - hh);
   // Above every other child, the vertical bar on top.  Raising one that is
@@ -155,6 +166,10 @@ void CScrollManager::PlaceBars() {
 }
 
 bool CScrollManager::eventFilter(QObject* watched, QEvent* event) {
+  for (int axis = 0; axis < 2; ++axis) {
+    if (watched == bars_[axis] && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+      thickness_[axis] = -1;
+  }
   if (watched == page_) {
     if (event->type() == QEvent::Resize) {
       Recalculate();

@@ -48,6 +48,10 @@ class CScrollManager : public QObject {
   QSize VisibleSize() const { return {visible_[0], visible_[1]}; }
   QSize DisplaySize() const { return {display_[0], display_[1]}; }
   QScrollBar* Bar(Qt::Orientation o) const { return bars_[o == Qt::Horizontal ? 0 : 1]; }
+  // How much room a bar takes across: the horizontal bar's height, the
+  // vertical bar's width.  Asked of the bar once and kept until its style or
+  // font changes (a styled bar's size hint is costly to work out).
+  int BarThickness(Qt::Orientation o);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,4 +68,5 @@ class CScrollManager : public QObject {
   int display_[2] = {0, 0};
   int pos_[2] = {0, 0};
   bool placing_ = false;
+  int thickness_[2] = {-1, -1};  // -1: ask the bar
 };

@@ -106,4 +106,19 @@ TEST_F(ScrollManager, BarsStayAboveTheContent) {
   EXPECT_GT(changes.count, 0);
 }
 
+// The room a bar takes follows its style: kept between recalculations,
+// asked again once the style changed.
+TEST_F(ScrollManager, BarThicknessFollowsTheStyle) {
+  manager.SetDisplaySize(500, 900);  // both bars
+  QScrollBar* v = manager.Bar(Qt::Vertical);
+  EXPECT_EQ(v->width(), 14);
+  EXPECT_EQ(v->x(), 300 - 14);
+  v->setStyleSheet(v->styleSheet() + "QScrollBar:vertical { width: 30px; }");
+  manager.Recalculate();
+  EXPECT_EQ(manager.BarThickness(Qt::Vertical), 30);
+  EXPECT_EQ(v->width(), 30);
+  EXPECT_EQ(v->x(), 300 - 30);
+  EXPECT_EQ(manager.Bar(Qt::Horizontal)->width(), 300 - 30);
+}
+
 }  // namespace
