@@ -15,17 +15,25 @@
 
 namespace kav::bench {
 
+// The wait itself, for a caller that keeps a tick running (a QTimer started
+// with 20 ms): a timed wait starts its tick before the clock, since setting
+// up a timer is no part of the work under measure.
 template <typename Pred>
-bool pumpUntil(Pred pred, int ms) {
+bool pumpWhileTicking(Pred pred, int ms) {
   QElapsedTimer t;
   t.start();
-  QTimer tick;
-  tick.start(20);
   while (!pred()) {
     if (t.elapsed() > ms) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
+}
+
+template <typename Pred>
+bool pumpUntil(Pred pred, int ms) {
+  QTimer tick;
+  tick.start(20);
+  return pumpWhileTicking(pred, ms);
 }
 
 }  // namespace kav::bench

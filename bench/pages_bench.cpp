@@ -307,12 +307,14 @@ int main(int argc, char** argv) {
     auto timedSwitch = [&]() -> double {
       toRest(info);
       view->setUpdatesEnabled(false);
+      QTimer tick;  // the wait's tick, started before the clock
+      tick.start(20);
       settle();
       watch.filledAt = -1;
       watch.clock.start();
       Counting(true);
       show(info);
-      const bool filled = pumpUntil([&] { return watch.filledAt >= 0; });
+      const bool filled = kav::bench::pumpWhileTicking([&] { return watch.filledAt >= 0; }, 8000);
       Counting(false);
       const double us = watch.filledAt / 1e3;
       idle(page);  // the page's busy period, if it has one, ends before the next switch
