@@ -20,7 +20,8 @@ print(s.getsockname()[1])' "$1"
 }
 
 # sim_start DEVICES [SCENARIO_TEXT]: sets SIM_PID, SIM_PORT, SIM_STATE, SIM_ADDRS
-# (the devices' state lives under SIM_STATE_PARENT when set, else in TMPDIR)
+# (the devices' state lives under SIM_STATE_PARENT when set, else in TMPDIR;
+# SIM_CPU=N keeps the simulator on CPU N)
 sim_start() {
   local n=$1 scenario=${2:-}
   SIM_STATE=$(mktemp -d ${SIM_STATE_PARENT:+-p "$SIM_STATE_PARENT"})
@@ -59,7 +60,7 @@ sim_start() {
   # The output file exists before the simulator starts, so waiting for its
   # "ready" line never reads a file that is not there yet.
   : > "$SIM_STATE/sim.out"
-  "$BIN/kav7420-sim" --devices "$SIM_ADDRS" --port "$SIM_PORT" --state "$SIM_STATE/state" \
+  ${SIM_CPU:+taskset -c "$SIM_CPU"} "$BIN/kav7420-sim" --devices "$SIM_ADDRS" --port "$SIM_PORT" --state "$SIM_STATE/state" \
     --scenario "$SIM_STATE/scenario.ini" ${SIM_EXTRA:-} >> "$SIM_STATE/sim.out" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 200); do

@@ -16,6 +16,10 @@
 # BUSY=1 runs the whole measure with one core kept busy by a process of its
 # own (a shell loop, started before and stopped after); the time goal is then
 # ratio <= 2.  The load average before the run is printed first.
+# SIM_CPU=1 BENCH_CPU=0 keeps the simulator and the measuring process on
+# CPUs of their own (SIM_CPU=0 BENCH_CPU=0 on one): left alone, this kind of
+# machine's scheduler may put both on one CPU, where the device's answer is
+# worked out in the time of the process that asked, as no remote device's is.
 # bench/pages_profile.sh counts the same switches in instructions with
 # callgrind, which a busy machine does not disturb.
 set -euo pipefail
@@ -46,7 +50,7 @@ fi
 
 printf '%-9s %-32s %5s %4s %5s %5s %8s %10s %10s %6s %s\n' \
   page title pdus min gets bulks objects page_us plain_us ratio goals
-QT_QPA_PLATFORM=offscreen "$BIN/pages-bench" "$addr" "$SIM_PORT" "$SIM_STATE/state" "$SIM_PID" "$COUNT" 2>/dev/null |
+QT_QPA_PLATFORM=offscreen ${BENCH_CPU:+taskset -c "$BENCH_CPU"} "$BIN/pages-bench" "$addr" "$SIM_PORT" "$SIM_STATE/state" "$SIM_PID" "$COUNT" 2>/dev/null |
   awk -v limit="$LIMIT" '
     $1 == "page" && $0 ~ / pdus / {
       match($0, /"[^"]*"/); title = substr($0, RSTART, RLENGTH)
