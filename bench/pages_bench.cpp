@@ -93,9 +93,12 @@ std::vector<Logged> requestsOf(const std::string& stateDir, pid_t sim, const std
 
 uint64_t lastSeq(const std::vector<Logged>& log) { return log.empty() ? 0 : log.back().seq; }
 
+// The longest any wait of the benchmark takes before it counts as failed.
+constexpr int kWaitMs = 8000;
+
 template <typename Pred>
 bool pumpUntil(Pred pred) {
-  return kav::bench::pumpUntil(pred, 8000);
+  return kav::bench::pumpUntil(pred, kWaitMs);
 }
 
 void settle() {
@@ -314,7 +317,7 @@ int main(int argc, char** argv) {
       watch.clock.start();
       Counting(true);
       show(info);
-      const bool filled = kav::bench::pumpWhileTicking([&] { return watch.filledAt >= 0; }, 8000);
+      const bool filled = kav::bench::pumpWhileTicking([&] { return watch.filledAt >= 0; }, kWaitMs);
       Counting(false);
       const double us = watch.filledAt / 1e3;
       idle(page);  // the page's busy period, if it has one, ends before the next switch

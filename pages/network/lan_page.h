@@ -52,6 +52,6 @@ class CLanPage : public CDevicePage {
   CRecordBinder<AP_LAN_INFO> binder_;
   // The record every read fills: allocated and zeroed once, its LAN fields
   // cleared before each read.  Zeroing all of its 32 KB on every showing
-  // cost more than the rest of the fill.
+  // touched far more memory than the fill ever reads.
   std::unique_ptr<AP_LAN_INFO> read_;
 };
