@@ -17,10 +17,13 @@ constexpr int kMsgInvalidIp = 61719;
 constexpr int kMsgInvalidGateway = 61721;
 constexpr int kMsgInvalidMask = 61722;
 
+// The selector value that asks the library for the LAN layout.
+constexpr int32_t kLanLayout = 2;
+
 // A zeroed record with the LAN layout selected.
 std::unique_ptr<AP_LAN_INFO> LanRecord() {
   auto record = std::make_unique<AP_LAN_INFO>();  // value-initialised: all zero
-  record->selector = 2;
+  record->selector = kLanLayout;
   return record;
 }
 
@@ -79,7 +82,7 @@ bool CLanPage::ReadOnShow() {
 void CLanPage::OnGetDone() {
   // The library writes nothing past the LAN fields for this layout.
   std::memset(read_.get(), 0, offsetof(AP_LAN_INFO, reserved2));
-  read_->selector = 2;
+  read_->selector = kLanLayout;
   if (!CheckResult(apSysDeviceGetInfor(Handle(), read_.get()))) return;
   Fill(*read_);
 }
